@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "File64.h"
+#include "PageFormat.h"
+
+using PageBuffer = std::array<std::uint8_t, page::kSize>;
+
+// The header fields of a page that the engine uses.
+struct PageHeader {
+    std::uint16_t nWord = 0;  // header version | page type << 8
+    std::uint16_t nFlags = 0;
+    std::uint16_t nIndexId = 0;
+    std::uint32_t nPrevPage = 0;
+    std::uint32_t nNextPage = 0;
+    std::uint16_t nSlotCount = 0;
+    std::uint32_t nObjectId = 0;
+    std::uint32_t nPageId = 0;
+};
+
+PageHeader DecodePageHeader(const std::uint8_t* header);
+
+// A primary data file read page by page. Only pages that lie wholly within the file and whose
+// header names their own page number are pages of this file: unallocated space can hold
+// leftover disk contents shaped like page headers, and those are passed over.
+class CDataFile {
+public:
+    bool Open(const std::u16string& path) { return m_File.Open(path); }
+    void Close() { m_File.Close(); }
+    std::uint64_t GetSize() const { return m_File.GetSize(); }
+    std::uint32_t GetPageCount() const;
+    bool HoldsPage(std::uint32_t page) const {
+        return page::PageOffset(page) + page::kSize <= m_File.GetSize();
+    }
+    // False when the page lies outside the file, cannot be read or is not this page.
+    bool ReadHeader(std::uint32_t page, PageHeader& header);
+    bool ReadPage(std::uint32_t page, PageBuffer& buffer);
+
+private:
+    CFile64 m_File;
+};

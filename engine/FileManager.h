@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Names and places the engine's work files (record files and value files) in the working
+// folder's "MERVALSQL" sub-folder.
+class CFileManager {
+public:
+    virtual ~CFileManager() = default;
+
+    // Answers the working folder's path, ending in a separator. The user interface installs it,
+    // in place of the window message by which the engine asks the main window.
+    using WorkFolderProvider = std::function<std::u16string()>;
+    static void SetWorkFolderProvider(WorkFolderProvider provider);
+
+    // A new GUID printed as "%X-%X-%X-%X%X-%X%X%X%X%X%X" (no leading zeros).
+    std::u16string MakeUniqueName();
+    // The full path of a work file of that name (a new unique one when empty); creates the
+    // sub-folder when missing, never the file itself.
+    std::u16string GetWorkFilePath(std::u16string name);
+};
+
+// Creates every folder along the path; false (and nothing created) when the path is empty or
+// holds no separator. Failures of single steps (an existing folder, the root) are ignored.
+bool CreateFolderPath(const std::u16string& path);
+// Deletes a folder with everything inside; false when the folder itself could not be removed
+// (it is not a folder, or something in it could not be deleted).
+bool DeleteFolderTree(const std::u16string& path);
+// The separator followed by the text.
+std::u16string PrefixBackslash(const std::u16string& text);

@@ -1,0 +1,91 @@
+#include "IAMPageParser.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "ByteReader.h"
+#include "DataPageParser.h"
+#include "EngineFlags.h"
+#include "IAMPage.h"
+
+namespace {
+// The record offset of a slot, or 0 when the slot entry holds no usable offset.
+std::size_t SlotRecordOffset(const PageBuffer& buffer, std::size_t slot) {
+    const std::uint16_t offset = ByteReader(buffer).U16Or(page::SlotEntryOffset(slot));
+    return page::IsRecordOffset(offset) ? offset : 0;
+}
+}  // namespace
+
+bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& path,
+                                      StopCallback stop, void* context) {
+    m_pStop = stop;
+    m_pStopContext = context;
+    if (g_bStopParsing) return false;
+    CDataFile file;
+    if (!file.Open(path)) return false;
+    const std::uint32_t pageCount = file.GetPageCount();
+    CDataPageParser repair(stop, context);
+    std::unordered_set<std::uint32_t> visited;
+    PageBuffer buffer;
+    for (std::uint32_t current = table.m_nFirstIAM; current != 0;) {
+        if (g_bStopParsing) return false;
+        PageHeader header;
+        if (!visited.insert(current).second || !file.ReadHeader(current, header) ||
+            header.nWord != page::kIamPage || !repair.ReadRepairedPage(file, current, buffer))
+            break;
+        const ByteReader reader(buffer);
+        std::uint32_t startPage = 0;
+        if (const std::size_t slot0 = SlotRecordOffset(buffer, 0)) {
+            startPage = reader.U32Or(slot0 + iam::kStartPage);
+            for (std::size_t entry = 0; entry < iam::kSinglePageEntries; ++entry) {
+                std::uint32_t single = 0;
+                if (reader.U32(slot0 + iam::kSinglePages + entry * iam::kSinglePageEntrySize,
+                               single) &&
+                    single != 0)
+                    table.m_Pages.Append(single);
+            }
+        }
+        if (const std::size_t slot1 = SlotRecordOffset(buffer, 1); slot1 + iam::kBitmap < page::kSize) {
+            // One bitmap byte maps 64 pages; no more bytes are read than the file has pages
+            // from the interval's start, nor than the bitmap record holds.
+            std::size_t bytesNeeded = 0;
+            if (startPage < pageCount)
+                bytesNeeded = (pageCount - startPage + iam::kPagesPerBitmapByte - 1) /
+                              iam::kPagesPerBitmapByte;
+            const std::uint16_t recordLength = reader.U16Or(slot1 + iam::kBitmapLength);
+            if (recordLength >= iam::kBitmap)
+                bytesNeeded = std::min<std::size_t>(bytesNeeded, recordLength - iam::kBitmap);
+            if (slot1 != 0) ParseExtentBitmap(table, buffer, slot1, bytesNeeded, startPage);
+        }
+        current = header.nNextPage;
+    }
+    return !g_bStopParsing;
+}
+
+bool CSqlIAMPageParser::ParseExtentBitmap(CSqlTable& table, const PageBuffer& iamPage,
+                                          std::size_t slot1Offset, std::size_t byteCount,
+                                          std::uint32_t startPage) {
+    if (g_bStopParsing) return false;
+    if (slot1Offset + iam::kBitmap + byteCount > page::kSize) return false;
+    const std::uint8_t* bitmap = iamPage.data() + slot1Offset + iam::kBitmap;
+    while (byteCount > 0 && bitmap[byteCount - 1] == 0) --byteCount;
+    std::vector<std::uint32_t> extents;
+    for (std::size_t j = 0; j < byteCount; ++j) {
+        if (g_bStopParsing) return false;
+        if (bitmap[j] == 0) continue;
+        for (unsigned k = 0; k < 8; ++k) {
+            if (g_bStopParsing) return false;
+            if (bitmap[j] >> k & 1) extents.push_back(static_cast<std::uint32_t>(8 * j + k));
+        }
+    }
+    for (std::uint32_t extent : extents) {
+        for (std::uint32_t i = 0; i < iam::kPagesPerExtent; ++i) {
+            if (g_bStopParsing) return false;
+            const std::uint64_t pageNumber = std::uint64_t{startPage} + extent * iam::kPagesPerExtent + i;
+            if (pageNumber > UINT32_MAX) return true;
+            table.m_Pages.Append(static_cast<std::uint32_t>(pageNumber));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "DataFile.h"
+#include "SqlDataContainer.h"
+
+// Reads a table's IAM chain into its page list. A short-lived object built for one run.
+class CSqlIAMPageParser {
+public:
+    CSqlIAMPageParser() = default;
+    virtual ~CSqlIAMPageParser() = default;
+
+    // Appends the pages that the IAM chain starting at the table's first IAM page maps: per IAM
+    // page, its single pages, then the pages of its extents. Only IAM pages are followed, and a
+    // page already met ends the chain.
+    bool ParseIAMChain(CSqlTable& table, const std::u16string& path, StopCallback stop,
+                       void* context);
+    // Appends the pages of the extents marked in the bitmap at slot-1 record offset + 4, for
+    // an IAM page whose interval starts at startPage.
+    bool ParseExtentBitmap(CSqlTable& table, const PageBuffer& iamPage, std::size_t slot1Offset,
+                           std::size_t byteCount, std::uint32_t startPage);
+
+private:
+    std::int16_t m_nPageSize = static_cast<std::int16_t>(page::kSize);
+    StopCallback m_pStop = nullptr;
+    void* m_pStopContext = nullptr;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "SqlDataContainer.h"
+
+// Whole-file scans and page-chain walks used by the catalog readers. Each polls the
+// container's stop poll and opens and closes the data file itself.
+
+// The first page (walking back along previous links) of the chain that holds the first page
+// with this header word and object id, at least one slot and an index id below 256; 0 when
+// none is found, the file does not open, or a stop was seen.
+std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t headerWord,
+                            std::int32_t objectId, const std::u16string& path);
+
+// Builds a system table's page list from its start page (the list's first entry) along the
+// next links; a broken chain falls back to the table's IAM chain.
+bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
+                      const std::u16string& path);
+
+// Gives every table of the container that has no first IAM page yet the lowest-numbered IAM
+// page of its object without a predecessor (SQL Server 2000 files).
+bool ScanFirstIAMPages(const CSqlDataContainer& container);

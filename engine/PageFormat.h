@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The layout of a SQL Server data-file page, as far as the engine reads it (both formats).
+namespace page {
+
+constexpr std::size_t kSize = 8192;
+constexpr std::size_t kHeaderSize = 96;
+
+// Header fields (offsets from the page start; little-endian).
+constexpr std::size_t kHeaderVersion = 0;  // read with the page type as one 16-bit word
+constexpr std::size_t kFlags = 4;          // 16-bit
+constexpr std::size_t kIndexId = 6;        // 16-bit; 256 and above on user allocation units
+constexpr std::size_t kPrevPage = 8;       // first 4 bytes of the 6-byte previous-page pointer
+constexpr std::size_t kNextPage = 16;      // first 4 bytes of the 6-byte next-page pointer
+constexpr std::size_t kSlotCount = 22;     // 16-bit unsigned
+constexpr std::size_t kObjectId = 24;      // 32-bit owner object (2000) or allocation unit part
+constexpr std::size_t kPageId = 32;        // the page's own number; another value: not our page
+constexpr std::size_t kTornBits = 60;      // 32-bit
+
+// Header flag: the torn-bits word is in force.
+constexpr std::uint16_t kFlagTornBits = 0x0100;
+
+// Header word = header version | page type << 8.
+constexpr std::uint16_t kDataPage = 0x0101;
+constexpr std::uint16_t kLobPage = 0x0301;
+constexpr std::uint16_t kLobPage2 = 0x0401;
+constexpr std::uint16_t kIamPage = 0x0A01;
+
+// Byte offset of slot i's 16-bit record offset; slots are stored backwards from the page end.
+constexpr std::size_t SlotEntryOffset(std::size_t slot) { return kSize - 2 * (slot + 1); }
+// A slot's record offset is usable when it lies after the header and inside the page.
+constexpr bool IsRecordOffset(std::uint32_t offset) {
+    return offset >= kHeaderSize && offset < kSize;
+}
+
+constexpr std::uint64_t PageOffset(std::uint32_t page) { return std::uint64_t{page} * kSize; }
+
+}  // namespace page

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "SqlList.h"
+#include "SqlObject.h"
+#include "SqlUserType.h"
+
+// The stop poll of every long loop: called with 0 and its context, true when the run must stop.
+using StopCallback = bool (*)(int, void*);
+
+// Where the engine reports progress: a range, then positions within it. The user interface
+// implements it over its progress bar; the engine knows nothing of any toolkit.
+class IProgressBar {
+public:
+    virtual ~IProgressBar() = default;
+    virtual void SetRange(int maximum) = 0;
+    virtual void SetPos(int position) = 0;
+};
+
+// One parsed data file: its path, catalog objects and user types, progress bar and stop poll.
+class CSqlDataContainer {
+public:
+    CSqlDataContainer();
+    CSqlDataContainer(const CSqlDataContainer&) = delete;
+    CSqlDataContainer& operator=(const CSqlDataContainer&) = delete;
+    // Deletes every object (each table removes its record file), then the user types.
+    virtual ~CSqlDataContainer();
+
+    // Calls the stop poll (when there is one), keeps its answer in the engine's stop flag and
+    // returns it.
+    bool PollStop() const;
+    // Sends a range and a position to the progress bar, when there is one.
+    void SetProgressRange(int maximum) const;
+    void SetProgressPos(int position) const;
+
+    std::u16string m_strFilePath;
+    CSqlList<CSqlObject>* m_pObjects;
+    CSqlList<CSqlUserType>* m_pUserTypes;
+    IProgressBar* m_pProgress = nullptr;
+    IProgressBar* m_pProgress2 = nullptr;
+    // The "Tables" node of the tree, stored by the views.
+    void* m_hTablesItem = nullptr;
+    StopCallback m_pStopCallback = nullptr;
+    void* m_pStopContext = nullptr;
+};

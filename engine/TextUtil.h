@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Conversions between the engine's UTF-16 text, UTF-8 and file-system paths.
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+// ASCII only: for fixed names and numbers printed by the engine itself.
+std::u16string AsciiToUtf16(std::string_view text);
+
+inline std::filesystem::path PathFromText(const std::u16string& text) {
+    return std::filesystem::path(Utf16ToUtf8(text));
+}
+inline std::u16string TextFromPath(const std::filesystem::path& path) {
+    return Utf8ToUtf16(path.string());
+}
+
+// The platform's path separator as text.
+inline constexpr char16_t kPathSeparator = u'/';
