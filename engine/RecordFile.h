@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "FileSwift.h"
+
+// The record file: a table's rows back to back, no header. Per row and per column, in
+// column-list order, a 16-bit little-endian length word W and its bytes:
+//   W = 0        NULL, absent or empty;
+//   bit 15 clear W bytes of the value;
+//   bit 15 set   W & 0x7FFF bytes of the UTF-16LE path of a value file holding the value.
+namespace record_file {
+constexpr std::uint16_t kValueFileFlag = 0x8000;
+constexpr std::uint16_t kLengthMask = 0x7FFF;
+}  // namespace record_file
+
+// One item of a row as read back.
+struct RecordItem {
+    std::uint16_t nWord = 0;
+    std::vector<std::uint8_t> bytes;
+
+    bool IsNull() const { return nWord == 0; }
+    bool IsValueFile() const { return (nWord & record_file::kValueFileFlag) != 0; }
+    // The value-file path of an item with bit 15 set.
+    std::u16string ValueFilePath() const;
+};
+
+// Appends rows to a record file, which stays open for one table's extraction. A row is
+// written whole and flushed before the next one is decoded; a row that cannot be written
+// leaves nothing of itself behind.
+class CRecordFileWriter {
+public:
+    CRecordFileWriter() = default;
+    CRecordFileWriter(const CRecordFileWriter&) = delete;
+    CRecordFileWriter& operator=(const CRecordFileWriter&) = delete;
+    ~CRecordFileWriter() { Close(); }
+
+    // Opens for appending, creating the file when missing and keeping its content.
+    bool Open(const std::u16string& path);
+    void Close();
+    bool IsOpen() const { return m_pFile != nullptr; }
+
+    // Items of the row being built.
+    void AddItem(std::uint16_t word, std::span<const std::uint8_t> bytes);
+    void AddNull() { AddItem(0, {}); }
+    void AddValueFilePath(const std::u16string& path);
+    // Writes the row built so far; false (and the file as before the row) on failure.
+    bool CommitRow();
+    void DiscardRow() { m_Row.clear(); }
+
+private:
+    std::FILE* m_pFile = nullptr;
+    std::u16string m_strPath;
+    std::uint64_t m_nLength = 0;
+    std::vector<std::uint8_t> m_Row;
+};
+
+// Reads a record file back row by row.
+class CRecordFileReader {
+public:
+    bool Open(const std::u16string& path) { return m_File.Open(path); }
+    // Reads the next row of columnCount items; false when the rows have ended (no whole row
+    // remains).
+    bool ReadRow(std::size_t columnCount, std::vector<RecordItem>& row);
+
+private:
+    CFileSwift m_File;
+};
+
+// The whole content of a value file; false when it cannot be read.
+bool ReadValueFile(const std::u16string& path, std::vector<std::uint8_t>& content);
