@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MdfFormat.h"
+#include "MdfWriter.h"
+
+namespace mdfw {
+
+// The SharePoint content-database tables the samples hold, with SharePoint's column types.
+// AllDocStreams keeps its content as image in the 2000 format and varbinary(max) later.
+std::vector<TableDef> SharePointTables(MdfFormat format);
+
+struct SampleDocument {
+    std::string dirName;
+    std::string leafName;
+    std::uint64_t size;
+};
+
+struct SampleSummary {
+    std::vector<std::string> siteTree;      // one line per web, list and folder, indented
+    std::vector<SampleDocument> documents;  // "AllDocs" rows with DocFlags 0x100 and 0x40
+    std::uint64_t allDocsRows = 0;
+};
+
+// The small sample: a top-level site with two sub-sites, document libraries with nested folders,
+// documents of several types and sizes (two over 1 MiB), versions, a recycled and a deleted row.
+SampleSummary WriteSharePointSample(MdfFormat format, const std::filesystem::path& path);
+
+// Writes the expected site tree and document list of the small sample into folder.
+void WriteSampleExpectations(const SampleSummary& summary, const std::filesystem::path& folder);
+
+// A large content database for benchmarks: documents spread over sites, libraries and
+// folders, each with documentSize bytes of content. Written page by page in bounded memory.
+SampleSummary WriteLargeSharePoint(MdfFormat format, const std::filesystem::path& path,
+                                   std::uint64_t documents, std::uint32_t documentSize);
+
+}  // namespace mdfw

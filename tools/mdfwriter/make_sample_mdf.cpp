@@ -1,0 +1,77 @@
+// Writes the SharePoint sample data files, or a large generated one for benchmarks.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "SharePointSample.h"
+
+namespace {
+
+void Usage() {
+    std::fprintf(
+        stderr,
+        "usage: make_sample_mdf --format 2000|2005|2008 --output FILE.mdf\n"
+        "                       [--expected FOLDER] [--documents N [--document-size BYTES]]\n"
+        "  --expected   also writes the sample's expected site tree and document list\n"
+        "  --documents  writes a generated database of N documents instead of the sample\n");
+}
+
+bool ParseNumber(const char* text, std::uint64_t& value) {
+    const char* end = text + std::strlen(text);
+    return std::from_chars(text, end, value).ptr == end;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    mdfw::MdfFormat format = mdfw::MdfFormat::Sql2000;
+    bool valid = false;
+    std::string output, expected;
+    std::uint64_t documents = 0, documentSize = 2200;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!value) {
+            Usage();
+            return 2;
+        }
+        ++i;
+        if (arg == "--format") {
+            const auto parsed = mdfw::ParseFormat(value);
+            valid = parsed.has_value();
+            if (parsed) format = *parsed;
+        } else if (arg == "--output") {
+            output = value;
+        } else if (arg == "--expected") {
+            expected = value;
+        } else if (arg == "--documents") {
+            if (!ParseNumber(value, documents)) valid = false;
+        } else if (arg == "--document-size") {
+            if (!ParseNumber(value, documentSize) || documentSize > 16 * 1024 * 1024) valid = false;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (!valid || output.empty()) {
+        Usage();
+        return 2;
+    }
+    try {
+        if (documents > 0) {
+            const auto summary = mdfw::WriteLargeSharePoint(
+                format, output, documents, static_cast<std::uint32_t>(documentSize));
+            std::printf("%s: %llu AllDocs rows\n", output.c_str(),
+                        static_cast<unsigned long long>(summary.allDocsRows));
+        } else {
+            const auto summary = mdfw::WriteSharePointSample(format, output);
+            if (!expected.empty()) mdfw::WriteSampleExpectations(summary, expected);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_sample_mdf: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
