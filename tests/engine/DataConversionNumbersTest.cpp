@@ -76,6 +76,7 @@ TEST(DataConversionNumbersTest, DecimalPlacesTheScaleOnEveryWidth) {
         {Decimal(false, {7}), 0, u"7"},
         {Decimal(false, {0}), 0, u"0"},
         {Decimal(true, {7}), 0, u"-7"},
+        {Decimal(true, {0}), 2, u"-0.00"},  // the sign byte alone decides the sign
         {Decimal(false, {1050}), 2, u"10.50"},
         {Decimal(false, {123}), 3, u"0.123"},
         {Decimal(false, {0xFFFFFFFF}), 0, u"4294967295"},
