@@ -4,9 +4,9 @@
 
 #include "CatalogLookup.h"
 #include "CatalogRowReader.h"
+#include "DataConversion.h"
 #include "PregressStatus.h"
 #include "SqlTableParser2005.h"
-#include "SqlVariantText.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ bool CSqlTableParser2005::LoadSysXProps(CSqlDataContainer* container, CSqlTable*
         const RecordItem& item = rows.Item(kValue);
         std::vector<std::uint8_t> value = item.bytes;
         if (item.IsValueFile() && !ReadValueFile(item.ValueFilePath(), value)) value.clear();
-        const std::u16string text = SqlVariantText(value);
+        const std::u16string text = CDataConversion::SqlVariantToString(value);
 
         CSqlTable* owner = FindTableById(*container, rows.Int32(kId));
         if (!owner) continue;
