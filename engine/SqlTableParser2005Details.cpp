@@ -190,7 +190,10 @@ bool CSqlTableParser2005::LoadSysObjValues(CSqlDataContainer* container, CSqlTab
 }
 
 bool CSqlTableParser2005::LoadSysSingleObjRefs(CSqlDataContainer* container, CSqlTable* table) {
-    enum { kDepId = 1, kDepSubId = 2, kIndepId = 3, kIndepSubId = 4 };
+    enum { kClass = 0, kDepId = 1, kDepSubId = 2, kIndepId = 3, kIndepSubId = 4 };
+    // A foreign key's column rows name their side by class; the table comparison alone puts
+    // both sides of a key that refers to its own table on the referencing side.
+    constexpr std::uint8_t kReferencingColumn = 28, kReferencedColumn = 29;
     if (!container || !table) return false;
     CCatalogRowReader rows(*container, *table);
     if (!rows.Open()) return false;
@@ -199,8 +202,10 @@ bool CSqlTableParser2005::LoadSysSingleObjRefs(CSqlDataContainer* container, CSq
         if (!key || rows.Int32(kDepSubId) == 0 || key->GetObjType() != u"F ") continue;
         const auto indepid = static_cast<std::uint32_t>(rows.Int32(kIndepId));
         const auto column = static_cast<std::uint32_t>(rows.Int32(kIndepSubId));
-        // The key's parent is the table holding it; any other table is the one referred to.
-        if (key->m_nParentObj == indepid) {
+        const std::uint8_t side = rows.UInt8(kClass);
+        const bool referencing = side == kReferencingColumn ||
+                                 (side != kReferencedColumn && key->m_nParentObj == indepid);
+        if (referencing) {
             key->m_nObjIdFKey = indepid;
             key->m_FKeyColIds.push_back(column);
         } else {

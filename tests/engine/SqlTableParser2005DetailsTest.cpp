@@ -189,3 +189,21 @@ TEST_F(SysSingleObjRefsTest, ForeignKeyColumnsBySide) {
     EXPECT_EQ(primary->GetObjIdFKey(), 0u);
     EXPECT_TRUE(primary->GetPKeyColId().empty());
 }
+
+TEST_F(SysSingleObjRefsTest, SelfReferenceSplitsByColumnClass) {
+    auto* key = AddObject<CSqlObjectKeys>(m_Container, 30, u"F ", 10);
+    auto ref = [](std::uint8_t side, std::int32_t indepsub) {
+        return CatalogRow()
+            .Set(u"class", U8(side))
+            .Set(u"depid", I32(30))
+            .Set(u"depsubid", I32(1))
+            .Set(u"indepid", I32(10))
+            .Set(u"indepsubid", I32(indepsub));
+    };
+    ASSERT_TRUE(Load(&P::AddSysSingleObjRefsLayout, &P::LoadSysSingleObjRefs, 74,
+                     {ref(28, 17), ref(29, 1)}));
+    EXPECT_EQ(key->GetObjIdFKey(), 10u);
+    EXPECT_EQ(key->GetFKeyColId(), std::vector<std::uint32_t>{17});
+    EXPECT_EQ(key->GetObjIdPKey(), 10u);
+    EXPECT_EQ(key->GetPKeyColId(), std::vector<std::uint32_t>{1});
+}

@@ -149,8 +149,20 @@ TEST_F(CatalogSequenceTest, WholeFileGivesEveryPositionAndTheModuleCounts) {
         EXPECT_EQ(m_Progress.m_Positions, Positions(13));
         EXPECT_EQ(CPregressStatus::GetViewsCount(), c.views);
         EXPECT_EQ(CPregressStatus::GetSPCount(), c.procedures);
-        for (const CSqlObject& object : *container.m_pObjects)
+        int foreignKeys = 0;
+        for (CSqlObject& object : *container.m_pObjects) {
             EXPECT_NE(object.GetObjType(), u"S");
+            auto* key = dynamic_cast<CSqlObjectKeys*>(&object);
+            if (key && key->GetObjType() == u"F " && key->GetObjIdFKey() == key->GetParentObj() &&
+                key->GetObjIdPKey() != 0 && !key->GetFKeyColId().empty() &&
+                key->GetFKeyColId().size() == key->GetPKeyColId().size())
+                ++foreignKeys;
+        }
+        EXPECT_EQ(foreignKeys, 13);
+        auto* orders = dynamic_cast<CSqlTable*>(container.m_pObjects->SearchNode(u"Orders"));
+        ASSERT_NE(orders, nullptr);
+        EXPECT_EQ(orders->GetOwnerName(), u"dbo");
+        EXPECT_EQ(orders->m_nIndexId, 1);
     }
 }
 
