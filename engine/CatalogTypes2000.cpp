@@ -1,0 +1,85 @@
+// Decoders of systypes, sysproperties and sysusers: user-defined types, descriptions of
+// tables and columns, and owner names.
+
+#include "CatalogRowReader.h"
+#include "CatalogValues.h"
+#include "SqlTableParser.h"
+#include "SysTableLayouts2000.h"
+
+namespace {
+// User type ids up to this one are the built-in types (sysname included).
+constexpr std::int32_t kLastBuiltInUserType = 256;
+
+// The text of a sql_variant description value. Descriptions are character values in practice;
+// any other base type gives no text.
+std::u16string VariantText(const std::vector<std::uint8_t>& value) {
+    // Base type id in byte 0; a character value follows its length and collation at byte 8.
+    constexpr std::size_t kCharValue = 8;
+    if (value.size() < kCharValue) return {};
+    const std::span<const std::uint8_t> text(value.data() + kCharValue, value.size() - kCharValue);
+    switch (value[0]) {
+        case 167:  // varchar
+        case 175:  // char
+            return TakeAnsiText(text);
+        case 231:  // nvarchar
+        case 239:  // nchar
+            return TakeUnicodeText(text);
+        default:
+            return {};
+    }
+}
+}  // namespace
+
+bool CSqlTableParser::LoadSysTypes(CSqlDataContainer* container, CSqlTable* table) {
+    if (!container || container->PollStop() || !table) return false;
+    namespace col = sys2000::types;
+    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
+        const std::int32_t userType = TakeNumber<std::int16_t>(row[col::kXUserType]);
+        if (userType <= kLastBuiltInUserType) return;
+        auto* type = new CSqlUserType;
+        type->SetTypeName(TakeUnicodeText(TakeBytes(row[col::kName])));
+        type->m_nXType = TakeNumber<std::uint8_t>(row[col::kXType]);
+        type->m_nStatus = TakeNumber<std::uint8_t>(row[col::kStatus]);
+        type->m_nXUserType = userType;
+        type->m_nLength = TakeNumber<std::int16_t>(row[col::kLength]);
+        type->m_nPrecision = TakeNumber<std::uint8_t>(row[col::kXPrec]);
+        type->m_nScale = TakeNumber<std::uint8_t>(row[col::kXScale]);
+        type->m_nDefId = TakeNumber<std::int32_t>(row[col::kTDefault]);
+        type->m_nRuleId = TakeNumber<std::int32_t>(row[col::kDomain]);
+        type->m_nOwnerId = TakeNumber<std::int16_t>(row[col::kUid]);
+        container->m_pUserTypes->AddNode(type);
+    });
+}
+
+bool CSqlTableParser::LoadSysProperties(CSqlDataContainer* container, CSqlTable* table) {
+    if (!container || container->PollStop() || !table) return false;
+    namespace col = sys2000::properties;
+    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
+        const auto id = TakeNumber<std::int32_t>(row[col::kId]);
+        auto* owner = dynamic_cast<CSqlTable*>(container->m_pObjects->SearchNode(id));
+        if (!owner) return;  // descriptions of views, procedures and the like are not kept
+        const std::u16string name = TakeUnicodeText(TakeBytes(row[col::kName]));
+        const std::u16string value = VariantText(TakeBytes(row[col::kValue]));
+        const auto smallId = TakeNumber<std::int16_t>(row[col::kSmallId]);
+        if (smallId == 0) {
+            owner->SetDescriptionName(name);
+            owner->SetDescriptionValue(value);
+        } else if (CSqlColumn* column = owner->m_pColumns->SearchNode(smallId)) {
+            column->SetDescriptionName(name);
+            column->SetDescriptionValue(value);
+        }
+    });
+}
+
+bool CSqlTableParser::LoadSysUsers(CSqlDataContainer* container, CSqlTable* table) {
+    if (!container || container->PollStop() || !table) return false;
+    namespace col = sys2000::users;
+    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
+        const auto uid = TakeNumber<std::int16_t>(row[col::kUid]);
+        const std::u16string name = TakeUnicodeText(TakeBytes(row[col::kName]));
+        for (CSqlObject& object : *container->m_pObjects)
+            if (object.m_nOwnerId == uid) object.m_strOwnerName = name;
+        for (CSqlUserType& type : *container->m_pUserTypes)
+            if (type.m_nOwnerId == uid) type.m_strOwnerName = name;
+    });
+}
