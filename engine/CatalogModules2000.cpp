@@ -69,9 +69,9 @@ bool CSqlTableParser::LoadSysReferences(CSqlDataContainer* container, CSqlTable*
         const std::vector<std::uint8_t> refKeys = TakeBytes(row[col::kRefKeys]);
         const auto keyCount = TakeNumber<std::int16_t>(row[col::kKeyCnt]);
         // Only the entries that both key arrays really hold are taken.
-        const std::size_t count = std::min<std::size_t>(
-            {static_cast<std::size_t>(std::max<std::int16_t>(keyCount, 0)), forKeys.size() / 2,
-             refKeys.size() / 2});
+        const std::size_t count =
+            std::min<std::size_t>({static_cast<std::size_t>(std::max<std::int16_t>(keyCount, 0)),
+                                   forKeys.size() / 2, refKeys.size() / 2});
         key->m_nObjIdFKey = TakeNumber<std::uint32_t>(row[col::kFKeyId]);
         key->m_nObjIdPKey = TakeNumber<std::uint32_t>(row[col::kRKeyId]);
         key->GetFKeyColId().resize(count);

@@ -23,7 +23,9 @@ CSqlObject* NewCatalogObject(const std::u16string& type) {
     return nullptr;
 }
 
-void RaiseTableCount() { CPregressStatus::SetTableCount(CPregressStatus::GetTableCount() + 1); }
+void RaiseTableCount() {
+    CPregressStatus::SetTableCount(CPregressStatus::GetTableCount() + 1);
+}
 
 // syscolumns "autoval": present when byte 12 is set; the two 32-bit values at bytes 8 and 4.
 STColumnIdentity TakeIdentity(const std::vector<std::uint8_t>& autoval) {
@@ -103,8 +105,7 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
             // A table column whose table sysobjects lacks: keep it in a placeholder table so
             // the table's rows can still be read.
             owningTable = new CSqlTable;
-            owningTable->SetName(kPlaceholderPrefix +
-                                 AsciiToUtf16(std::to_string(placeholders++)));
+            owningTable->SetName(kPlaceholderPrefix + AsciiToUtf16(std::to_string(placeholders++)));
             owningTable->m_nObjId = ownerId;
             owningTable->SetObjType(u"U ");
             container->m_pObjects->AddNode(owningTable);

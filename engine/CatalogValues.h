@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -19,8 +19,8 @@ T TakeNumber(const RecordItem& item) {
     std::make_unsigned_t<T> value = 0;
     const std::size_t count = std::min(item.bytes.size(), sizeof(T));
     for (std::size_t i = 0; i < count; ++i)
-        value |= static_cast<std::make_unsigned_t<T>>(std::make_unsigned_t<T>{item.bytes[i]}
-                                                     << (8 * i));
+        value |=
+            static_cast<std::make_unsigned_t<T>>(std::make_unsigned_t<T>{item.bytes[i]} << (8 * i));
     return static_cast<T>(value);
 }
 

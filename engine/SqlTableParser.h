@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "SqlDataContainer.h"
 
@@ -58,10 +59,10 @@ private:
     // The stop poll of the run's container (none before Parse: go on).
     bool PollStop() const;
     bool AddLayout(CSqlTable* table, const SysTableLayout& layout);
-    // The reading sequence shared by the eight readers; the decoder's result, or false on a
-    // stop before it ran.
-    bool ReadSysTable(CSqlDataContainer* container, const SysTableLayout& layout,
-                      LayoutBuilder builder, Decoder decoder, bool startFromCatalog);
+    // The reading sequence shared by the eight readers: the decoder's result, or none when
+    // the stop poll at its start fired.
+    std::optional<bool> ReadSysTable(CSqlDataContainer* container, const SysTableLayout& layout,
+                                     LayoutBuilder builder, Decoder decoder, bool startFromCatalog);
 
     std::uint16_t m_nPageSize;
     CSqlDataContainer* m_pContainer = nullptr;

@@ -17,29 +17,93 @@ extern const SysTableLayout kSysReferences;
 
 namespace objects {
 enum : std::size_t {
-    kName, kId, kXType, kUid, kInfo, kStatus, kBaseSchemaVer, kReplInfo, kParentObj, kCrDate,
-    kFtCatId, kCount
+    kName,
+    kId,
+    kXType,
+    kUid,
+    kInfo,
+    kStatus,
+    kBaseSchemaVer,
+    kReplInfo,
+    kParentObj,
+    kCrDate,
+    kFtCatId,
+    kCount
 };
 }
 namespace columns {
 enum : std::size_t {
-    kName, kId, kXType, kTypeStat, kXUserType, kLength, kXPrec, kXScale, kColId, kXOffset,
-    kBitPos, kReserved, kColStat, kCDefault, kDomain, kNumber, kColOrder, kAutoVal, kOffset,
-    kCollationId, kLanguage, kCount
+    kName,
+    kId,
+    kXType,
+    kTypeStat,
+    kXUserType,
+    kLength,
+    kXPrec,
+    kXScale,
+    kColId,
+    kXOffset,
+    kBitPos,
+    kReserved,
+    kColStat,
+    kCDefault,
+    kDomain,
+    kNumber,
+    kColOrder,
+    kAutoVal,
+    kOffset,
+    kCollationId,
+    kLanguage,
+    kCount
 };
 }
 namespace indexes {
 enum : std::size_t {
-    kId, kStatus, kFirst, kIndId, kRoot, kMinLen, kKeyCnt, kGroupId, kDPages, kReserved, kUsed,
-    kRowCnt, kRowModCtr, kReserved3, kReserved4, kXMaxLen, kMaxIRow, kOrigFillFactor,
-    kStatVersion, kReserved2, kFirstIAM, kImpId, kLockFlags, kPgModCtr, kKeys, kName, kStatBlob,
+    kId,
+    kStatus,
+    kFirst,
+    kIndId,
+    kRoot,
+    kMinLen,
+    kKeyCnt,
+    kGroupId,
+    kDPages,
+    kReserved,
+    kUsed,
+    kRowCnt,
+    kRowModCtr,
+    kReserved3,
+    kReserved4,
+    kXMaxLen,
+    kMaxIRow,
+    kOrigFillFactor,
+    kStatVersion,
+    kReserved2,
+    kFirstIAM,
+    kImpId,
+    kLockFlags,
+    kPgModCtr,
+    kKeys,
+    kName,
+    kStatBlob,
     kCount
 };
 }
 namespace types {
 enum : std::size_t {
-    kName, kXType, kStatus, kXUserType, kLength, kXPrec, kXScale, kTDefault, kDomain, kUid,
-    kReserved, kCollationId, kCount
+    kName,
+    kXType,
+    kStatus,
+    kXUserType,
+    kLength,
+    kXPrec,
+    kXScale,
+    kTDefault,
+    kDomain,
+    kUid,
+    kReserved,
+    kCollationId,
+    kCount
 };
 }
 namespace properties {
@@ -47,7 +111,16 @@ enum : std::size_t { kId, kSmallId, kType, kName, kValue, kCount };
 }
 namespace users {
 enum : std::size_t {
-    kUid, kStatus, kName, kSid, kRoles, kCreateDate, kUpdateDate, kAltUid, kPassword, kCount
+    kUid,
+    kStatus,
+    kName,
+    kSid,
+    kRoles,
+    kCreateDate,
+    kUpdateDate,
+    kAltUid,
+    kPassword,
+    kCount
 };
 }
 namespace comments {

@@ -64,7 +64,8 @@ protected:
     CSqlTableParser m_Parser;
 };
 
-std::vector<std::uint8_t> IndexKeys(const std::vector<std::pair<std::int16_t, std::int16_t>>& keys) {
+std::vector<std::uint8_t> IndexKeys(
+    const std::vector<std::pair<std::int16_t, std::int16_t>>& keys) {
     std::vector<std::uint8_t> bytes(32 * keys.size(), 0xEE);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto colid = LittleEndian(keys[i].first, 2);
@@ -78,7 +79,8 @@ std::vector<std::uint8_t> IndexKeys(const std::vector<std::pair<std::int16_t, st
 std::vector<std::uint8_t> Words(const std::vector<std::uint16_t>& words) {
     std::vector<std::uint8_t> bytes;
     for (auto w : words)
-        for (auto b : LittleEndian(w, 2)) bytes.push_back(b);
+        for (auto b : LittleEndian(w, 2))
+            bytes.push_back(b);
     return bytes;
 }
 
@@ -110,7 +112,8 @@ TEST_F(SqlTableParserDecodeTest, LayoutBuildersGiveEachColumnItsPositionAndSysna
             EXPECT_EQ(column.GetColId(), ++colid);
             EXPECT_EQ(column.GetColOrder(), static_cast<short>(colid));
             EXPECT_EQ(column.GetColObjId(), static_cast<unsigned long>(c.layout->nObjId));
-            EXPECT_EQ(column.GetUserDataType(), column.GetDataType() == 231 ? 256 : column.GetDataType());
+            EXPECT_EQ(column.GetUserDataType(),
+                      column.GetDataType() == 231 ? 256 : column.GetDataType());
         }
     }
     CSqlTable objects;
@@ -138,16 +141,20 @@ TEST_F(SqlTableParserDecodeTest, SysObjectsRowsBecomeObjectsByType) {
         const char* kind;
     };
     const Case cases[] = {
-        {u"Docs", "U ", "table"},       {u"sysobjects", "S ", "table"},
-        {u"PK_Docs", "PK", "keys"},     {u"FK_Docs", "F ", "keys"},
-        {u"DocsView", "V ", "props"},   {u"nothing", "", "none"},
+        {u"Docs", "U ", "table"},         {u"sysobjects", "S ", "table"},
+        {u"PK_Docs", "PK", "keys"},       {u"FK_Docs", "F ", "keys"},
+        {u"DocsView", "V ", "props"},     {u"nothing", "", "none"},
         {u"dtproperties", "U ", "table"}, {u"DTProperties", "U ", "table"},
     };
     SysRowsBuilder rows(col::kCount);
     std::int32_t id = 100;
     for (const Case& c : cases)
-        rows.Row().Unicode(col::kName, c.name).I32(col::kId, ++id).Ansi(col::kXType, c.type)
-            .I16(col::kUid, -1).I32(col::kParentObj, 7);
+        rows.Row()
+            .Unicode(col::kName, c.name)
+            .I32(col::kId, ++id)
+            .Ansi(col::kXType, c.type)
+            .I16(col::kUid, -1)
+            .I32(col::kParentObj, 7);
     CPregressStatus::SetViewsCount(5);
     ASSERT_TRUE(Decode(sys2000::kSysObjects, rows, &CSqlTableParser::LoadSysObjects));
 
@@ -189,9 +196,14 @@ TEST_F(SqlTableParserDecodeTest, SysColumnsAttachToTablesAndPlaceholdersTakeOrph
     };
     SysRowsBuilder rows(col::kCount);
     for (const Row& r : input)
-        rows.Row().Unicode(col::kName, r.name).I32(col::kId, r.owner).I8(col::kXType, 56)
-            .I16(col::kColId, r.colid).I16(col::kXOffset, r.xoffset)
-            .I16(col::kNumber, r.number).I16(col::kColOrder, r.colid);
+        rows.Row()
+            .Unicode(col::kName, r.name)
+            .I32(col::kId, r.owner)
+            .I8(col::kXType, 56)
+            .I16(col::kColId, r.colid)
+            .I16(col::kXOffset, r.xoffset)
+            .I16(col::kNumber, r.number)
+            .I16(col::kColOrder, r.colid);
     ASSERT_TRUE(Decode(sys2000::kSysColumns, rows, &CSqlTableParser::LoadSysColumns));
 
     ASSERT_EQ(table->m_pColumns->GetItemCount(), 2);
@@ -212,18 +224,35 @@ TEST_F(SqlTableParserDecodeTest, SysColumnsTakeEveryFieldAndTheIdentity) {
     namespace col = sys2000::columns;
     auto* table = Add<CSqlTable>(10, u"Docs", u"U ");
     std::vector<std::uint8_t> autoval(13, 0);
-    autoval[4] = 5;   // second value
-    autoval[8] = 100; // first value
+    autoval[4] = 5;    // second value
+    autoval[8] = 100;  // first value
     autoval[12] = 1;
     SysRowsBuilder rows(col::kCount);
-    rows.Row().Unicode(col::kName, std::u16string(u"Id\0junk", 7)).I32(col::kId, 10)
-        .I8(col::kXType, 106).I8(col::kTypeStat, 3).I16(col::kXUserType, 300)
-        .I16(col::kLength, 9).I8(col::kXPrec, 18).I8(col::kXScale, 2).I16(col::kColId, 1)
-        .I16(col::kXOffset, 4).I8(col::kBitPos, 6).I32(col::kCDefault, 77)
-        .I32(col::kDomain, 88).I16(col::kColOrder, 1).Bytes(col::kAutoVal, autoval)
-        .I16(col::kOffset, 99).I32(col::kCollationId, 99).I32(col::kLanguage, 99);
-    rows.Row().Unicode(col::kName, u"Short").I32(col::kId, 10).I16(col::kColId, 2)
-        .I16(col::kXOffset, -1).Bytes(col::kAutoVal, std::vector<std::uint8_t>(12, 1));
+    rows.Row()
+        .Unicode(col::kName, std::u16string(u"Id\0junk", 7))
+        .I32(col::kId, 10)
+        .I8(col::kXType, 106)
+        .I8(col::kTypeStat, 3)
+        .I16(col::kXUserType, 300)
+        .I16(col::kLength, 9)
+        .I8(col::kXPrec, 18)
+        .I8(col::kXScale, 2)
+        .I16(col::kColId, 1)
+        .I16(col::kXOffset, 4)
+        .I8(col::kBitPos, 6)
+        .I32(col::kCDefault, 77)
+        .I32(col::kDomain, 88)
+        .I16(col::kColOrder, 1)
+        .Bytes(col::kAutoVal, autoval)
+        .I16(col::kOffset, 99)
+        .I32(col::kCollationId, 99)
+        .I32(col::kLanguage, 99);
+    rows.Row()
+        .Unicode(col::kName, u"Short")
+        .I32(col::kId, 10)
+        .I16(col::kColId, 2)
+        .I16(col::kXOffset, -1)
+        .Bytes(col::kAutoVal, std::vector<std::uint8_t>(12, 1));
     ASSERT_TRUE(Decode(sys2000::kSysColumns, rows, &CSqlTableParser::LoadSysColumns));
 
     const CSqlColumn* id = table->m_pColumns->GetHead();
@@ -251,14 +280,21 @@ TEST_F(SqlTableParserDecodeTest, SysIndexesGiveDataPagesIndexMembershipAndPrimar
     namespace col = sys2000::indexes;
     auto* table = Add<CSqlTable>(10, u"Docs", u"U ");
     auto* pk = Add<CSqlObjectKeys>(11, u"PK_Docs", u"PK");
-    for (std::uint32_t colid = 1; colid <= 4; ++colid) AddColumn(table, colid);
+    for (std::uint32_t colid = 1; colid <= 4; ++colid)
+        AddColumn(table, colid);
     auto indexRow = [](SysRowsBuilder& rows, std::int16_t indid, const std::u16string& name,
                        std::vector<std::pair<std::int16_t, std::int16_t>> keys) {
-        rows.Row().I32(col::kId, 10).I32(col::kStatus, indid * 16)
-            .Bytes(col::kFirst, {0x34, 0x12, 0, 0, 1, 0}).I16(col::kIndId, indid)
-            .I16(col::kKeyCnt, static_cast<std::int16_t>(keys.size())).I32(col::kDPages, 3)
-            .I64(col::kRowCnt, 5000000000).I8(col::kOrigFillFactor, 90)
-            .Bytes(col::kFirstIAM, {0x78, 0x56, 0, 0, 1, 0}).Bytes(col::kKeys, IndexKeys(keys))
+        rows.Row()
+            .I32(col::kId, 10)
+            .I32(col::kStatus, indid * 16)
+            .Bytes(col::kFirst, {0x34, 0x12, 0, 0, 1, 0})
+            .I16(col::kIndId, indid)
+            .I16(col::kKeyCnt, static_cast<std::int16_t>(keys.size()))
+            .I32(col::kDPages, 3)
+            .I64(col::kRowCnt, 5000000000)
+            .I8(col::kOrigFillFactor, 90)
+            .Bytes(col::kFirstIAM, {0x78, 0x56, 0, 0, 1, 0})
+            .Bytes(col::kKeys, IndexKeys(keys))
             .Unicode(col::kName, name);
     };
     SysRowsBuilder rows(col::kCount);
@@ -296,11 +332,19 @@ TEST_F(SqlTableParserDecodeTest, SysIndexesHeapRowAndShortKeys) {
     AddColumn(table, 2);
     const std::u16string valueFile = TextFromPath(m_Folder.Path() / "statblob");
     SysRowsBuilder rows(col::kCount);
-    rows.Row().I32(col::kId, 10).Bytes(col::kFirst, {9, 0, 0, 0, 1, 0}).I16(col::kIndId, 0)
-        .I64(col::kRowCnt, 7).ValueFile(col::kStatBlob, valueFile);
+    rows.Row()
+        .I32(col::kId, 10)
+        .Bytes(col::kFirst, {9, 0, 0, 0, 1, 0})
+        .I16(col::kIndId, 0)
+        .I64(col::kRowCnt, 7)
+        .ValueFile(col::kStatBlob, valueFile);
     // keycnt claims 30 entries where "keys" holds two.
-    rows.Row().I32(col::kId, 10).I16(col::kIndId, 2).I16(col::kKeyCnt, 30)
-        .Bytes(col::kKeys, IndexKeys({{1, 0}, {2, 0}})).Unicode(col::kName, u"PK_Docs")
+    rows.Row()
+        .I32(col::kId, 10)
+        .I16(col::kIndId, 2)
+        .I16(col::kKeyCnt, 30)
+        .Bytes(col::kKeys, IndexKeys({{1, 0}, {2, 0}}))
+        .Unicode(col::kName, u"PK_Docs")
         .ValueFile(col::kStatBlob, valueFile);
     ASSERT_TRUE(Decode(sys2000::kSysIndexes, rows, &CSqlTableParser::LoadSysIndexes));
 
@@ -315,9 +359,17 @@ TEST_F(SqlTableParserDecodeTest, SysTypesKeepOnlyUserDefinedTypes) {
     namespace col = sys2000::types;
     SysRowsBuilder rows(col::kCount);
     rows.Row().Unicode(col::kName, u"sysname").I8(col::kXType, 231).I16(col::kXUserType, 256);
-    rows.Row().Unicode(col::kName, u"empid").I8(col::kXType, 175).I8(col::kStatus, 2)
-        .I16(col::kXUserType, 257).I16(col::kLength, 9).I8(col::kXPrec, 9).I8(col::kXScale, 1)
-        .I32(col::kTDefault, 5).I32(col::kDomain, 6).I16(col::kUid, 1);
+    rows.Row()
+        .Unicode(col::kName, u"empid")
+        .I8(col::kXType, 175)
+        .I8(col::kStatus, 2)
+        .I16(col::kXUserType, 257)
+        .I16(col::kLength, 9)
+        .I8(col::kXPrec, 9)
+        .I8(col::kXScale, 1)
+        .I32(col::kTDefault, 5)
+        .I32(col::kDomain, 6)
+        .I16(col::kUid, 1);
     rows.Row().Unicode(col::kName, u"negative").I16(col::kXUserType, -2);
     ASSERT_TRUE(Decode(sys2000::kSysTypes, rows, &CSqlTableParser::LoadSysTypes));
 
@@ -350,11 +402,20 @@ TEST_F(SqlTableParserDecodeTest, SysPropertiesDescribeTablesAndColumns) {
     const std::vector<std::uint8_t> first{'o', 0, 'l', 0, 'd', 0};
     const std::vector<std::uint8_t> later{'n', 0, 'e', 0, 'w', 0};
     SysRowsBuilder rows(col::kCount);
-    rows.Row().I32(col::kId, 10).I16(col::kSmallId, 0).Unicode(col::kName, u"MS_Description")
+    rows.Row()
+        .I32(col::kId, 10)
+        .I16(col::kSmallId, 0)
+        .Unicode(col::kName, u"MS_Description")
         .Bytes(col::kValue, variant(167, table8bit));
-    rows.Row().I32(col::kId, 10).I16(col::kSmallId, 2).Unicode(col::kName, u"first")
+    rows.Row()
+        .I32(col::kId, 10)
+        .I16(col::kSmallId, 2)
+        .Unicode(col::kName, u"first")
         .Bytes(col::kValue, variant(231, first));
-    rows.Row().I32(col::kId, 10).I16(col::kSmallId, 2).Unicode(col::kName, u"later")
+    rows.Row()
+        .I32(col::kId, 10)
+        .I16(col::kSmallId, 2)
+        .Unicode(col::kName, u"later")
         .Bytes(col::kValue, variant(231, later));
     rows.Row().I32(col::kId, 10).I16(col::kSmallId, 3).Unicode(col::kName, u"no column");
     rows.Row().I32(col::kId, 20).I16(col::kSmallId, 0).Unicode(col::kName, u"a view");
@@ -426,8 +487,12 @@ TEST_F(SqlTableParserDecodeTest, SysCommentsJoinModuleTextsAndCountEachObjectOnc
     };
     SysRowsBuilder rows(col::kCount);
     for (const Row& r : input)
-        rows.Row().I32(col::kId, r.id).I16(col::kNumber, r.number).I16(col::kColId, r.colid)
-            .I16(col::kStatus, r.status).Bytes(col::kCText, r.text);
+        rows.Row()
+            .I32(col::kId, r.id)
+            .I16(col::kNumber, r.number)
+            .I16(col::kColId, r.colid)
+            .I16(col::kStatus, r.status)
+            .Bytes(col::kCText, r.text);
     ASSERT_TRUE(Decode(sys2000::kSysComments, rows, &CSqlTableParser::LoadSysComments));
 
     EXPECT_EQ(view->GetValue(), u"create view v") << "each chunk decoded by its own status";
@@ -449,14 +514,26 @@ TEST_F(SqlTableParserDecodeTest, SysReferencesCompleteForeignKeys) {
     auto* pk = Add<CSqlObjectKeys>(31, u"PK_Docs", u"PK");
     auto* shortFk = Add<CSqlObjectKeys>(32, u"FK_Short", u"F ");
     SysRowsBuilder rows(col::kCount);
-    rows.Row().I32(col::kConstId, 30).I32(col::kFKeyId, 10).I32(col::kRKeyId, 20)
-        .I16(col::kKeyCnt, 2).Bytes(col::kForKeys, Words({3, 4, 9, 9}))
+    rows.Row()
+        .I32(col::kConstId, 30)
+        .I32(col::kFKeyId, 10)
+        .I32(col::kRKeyId, 20)
+        .I16(col::kKeyCnt, 2)
+        .Bytes(col::kForKeys, Words({3, 4, 9, 9}))
         .Bytes(col::kRefKeys, Words({1, 2, 9, 9}));
-    rows.Row().I32(col::kConstId, 31).I32(col::kFKeyId, 10).I16(col::kKeyCnt, 1)
-        .Bytes(col::kForKeys, Words({1})).Bytes(col::kRefKeys, Words({1}));
+    rows.Row()
+        .I32(col::kConstId, 31)
+        .I32(col::kFKeyId, 10)
+        .I16(col::kKeyCnt, 1)
+        .Bytes(col::kForKeys, Words({1}))
+        .Bytes(col::kRefKeys, Words({1}));
     // keycnt claims 16 entries where the arrays hold three and one.
-    rows.Row().I32(col::kConstId, 32).I32(col::kFKeyId, 11).I16(col::kKeyCnt, 16)
-        .Bytes(col::kForKeys, Words({5, 6, 7})).Bytes(col::kRefKeys, Words({8}));
+    rows.Row()
+        .I32(col::kConstId, 32)
+        .I32(col::kFKeyId, 11)
+        .I16(col::kKeyCnt, 16)
+        .Bytes(col::kForKeys, Words({5, 6, 7}))
+        .Bytes(col::kRefKeys, Words({8}));
     ASSERT_TRUE(Decode(sys2000::kSysReferences, rows, &CSqlTableParser::LoadSysReferences));
 
     EXPECT_EQ(fk->GetObjIdFKey(), 10u);
