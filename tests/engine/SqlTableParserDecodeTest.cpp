@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "EngineFlags.h"
@@ -331,6 +333,7 @@ TEST_F(SqlTableParserDecodeTest, SysIndexesHeapRowAndShortKeys) {
     AddColumn(table, 1);
     AddColumn(table, 2);
     const std::u16string valueFile = TextFromPath(m_Folder.Path() / "statblob");
+    std::ofstream(PathFromText(valueFile)) << "statistics";
     SysRowsBuilder rows(col::kCount);
     rows.Row()
         .I32(col::kId, 10)
@@ -353,6 +356,7 @@ TEST_F(SqlTableParserDecodeTest, SysIndexesHeapRowAndShortKeys) {
     EXPECT_EQ(table->GetRecords(), 7u);
     EXPECT_EQ(pk->GetPKeyColId(), (std::vector<std::uint32_t>{1, 2}));
     EXPECT_EQ(table->m_pColumns->SearchNode(2)->GetIndexId(), 2);
+    EXPECT_FALSE(std::filesystem::exists(PathFromText(valueFile))) << "goes with its row";
 }
 
 TEST_F(SqlTableParserDecodeTest, SysTypesKeepOnlyUserDefinedTypes) {
