@@ -3,31 +3,13 @@
 
 #include "CatalogRowReader.h"
 #include "CatalogValues.h"
+#include "DataConversion.h"
 #include "SqlTableParser.h"
 #include "SysTableLayouts2000.h"
 
 namespace {
 // User type ids up to this one are the built-in types (sysname included).
 constexpr std::int32_t kLastBuiltInUserType = 256;
-
-// The text of a sql_variant description value. Descriptions are character values in practice;
-// any other base type gives no text.
-std::u16string VariantText(const std::vector<std::uint8_t>& value) {
-    // Base type id in byte 0; a character value follows its length and collation at byte 8.
-    constexpr std::size_t kCharValue = 8;
-    if (value.size() < kCharValue) return {};
-    const std::span<const std::uint8_t> text(value.data() + kCharValue, value.size() - kCharValue);
-    switch (value[0]) {
-        case 167:  // varchar
-        case 175:  // char
-            return TakeAnsiText(text);
-        case 231:  // nvarchar
-        case 239:  // nchar
-            return TakeUnicodeText(text);
-        default:
-            return {};
-    }
-}
 }  // namespace
 
 bool CSqlTableParser::LoadSysTypes(CSqlDataContainer* container, CSqlTable* table) {
@@ -59,7 +41,8 @@ bool CSqlTableParser::LoadSysProperties(CSqlDataContainer* container, CSqlTable*
         auto* owner = dynamic_cast<CSqlTable*>(container->m_pObjects->SearchNode(id));
         if (!owner) return;  // descriptions of views, procedures and the like are not kept
         const std::u16string name = TakeUnicodeText(TakeBytes(row[col::kName]));
-        const std::u16string value = VariantText(TakeBytes(row[col::kValue]));
+        const std::u16string value =
+            CDataConversion::SqlVariantToString(TakeBytes(row[col::kValue]));
         const auto smallId = TakeNumber<std::int16_t>(row[col::kSmallId]);
         if (smallId == 0) {
             owner->SetDescriptionName(name);
