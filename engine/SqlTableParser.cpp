@@ -125,10 +125,12 @@ bool CSqlTableParser::Parse(CSqlDataContainer* container) {
     container->SetProgressRange(kStepCount);
     container->SetProgressPos(0);
     if (PollStop()) return false;
-    for (int step = 0; step < kStepCount; ++step) {
-        if (!(this->*kSteps[step].reader)(container) && kSteps[step].bRequired) return false;
-        container->SetProgressPos(step + 1);
-        if (step + 1 < kStepCount && PollStop()) return false;
+    int done = 0;
+    for (const Step& step : kSteps) {
+        const auto reader = step.reader;
+        if (!(this->*reader)(container) && step.bRequired) return false;
+        container->SetProgressPos(++done);
+        if (done < kStepCount && PollStop()) return false;
     }
     return true;
 }
