@@ -28,13 +28,15 @@ public:
     bool U32(std::size_t offset, std::uint32_t& value) const {
         if (!Has(offset, 4)) return false;
         value = 0;
-        for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{m_Bytes[offset + i]} << (8 * i);
+        for (std::size_t i = 0; i < 4; ++i)
+            value |= std::uint32_t{m_Bytes[offset + i]} << (8 * i);
         return true;
     }
     bool U64(std::size_t offset, std::uint64_t& value) const {
         if (!Has(offset, 8)) return false;
         value = 0;
-        for (std::size_t i = 0; i < 8; ++i) value |= std::uint64_t{m_Bytes[offset + i]} << (8 * i);
+        for (std::size_t i = 0; i < 8; ++i)
+            value |= std::uint64_t{m_Bytes[offset + i]} << (8 * i);
         return true;
     }
 

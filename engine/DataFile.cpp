@@ -25,7 +25,8 @@ std::uint32_t CDataFile::GetPageCount() const {
 
 bool CDataFile::ReadHeader(std::uint32_t page, PageHeader& header) {
     std::uint8_t bytes[page::kHeaderSize];
-    if (!HoldsPage(page) || !m_File.ReadAt(page::PageOffset(page), bytes, sizeof bytes)) return false;
+    if (!HoldsPage(page) || !m_File.ReadAt(page::PageOffset(page), bytes, sizeof bytes))
+        return false;
     header = DecodePageHeader(bytes);
     return header.nPageId == page;
 }

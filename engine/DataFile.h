@@ -30,6 +30,7 @@ class CDataFile {
 public:
     bool Open(const std::u16string& path) { return m_File.Open(path); }
     void Close() { m_File.Close(); }
+    bool IsOpen() const { return m_File.IsOpen(); }
     std::uint64_t GetSize() const { return m_File.GetSize(); }
     std::uint32_t GetPageCount() const;
     bool HoldsPage(std::uint32_t page) const {

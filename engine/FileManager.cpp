@@ -27,11 +27,13 @@ std::u16string CFileManager::MakeUniqueName() {
     std::array<std::uint8_t, 16> guid{};
     for (std::size_t i = 0; i < guid.size(); i += 8) {
         std::uint64_t bits = generator();
-        for (std::size_t k = 0; k < 8; ++k) guid[i + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+        for (std::size_t k = 0; k < 8; ++k)
+            guid[i + k] = static_cast<std::uint8_t>(bits >> (8 * k));
     }
     guid[7] = static_cast<std::uint8_t>((guid[7] & 0x0F) | 0x40);  // version 4
     guid[8] = static_cast<std::uint8_t>((guid[8] & 0x3F) | 0x80);  // variant
-    const std::uint32_t data1 = guid[0] | guid[1] << 8 | guid[2] << 16 | std::uint32_t{guid[3]} << 24;
+    const std::uint32_t data1 =
+        guid[0] | guid[1] << 8 | guid[2] << 16 | std::uint32_t{guid[3]} << 24;
     const unsigned data2 = guid[4] | guid[5] << 8;
     const unsigned data3 = guid[6] | guid[7] << 8;
     char text[64];
@@ -90,4 +92,6 @@ bool DeleteFolderTree(const std::u16string& path) {
     return fs::remove(folder, error) && !error;
 }
 
-std::u16string PrefixBackslash(const std::u16string& text) { return kPathSeparator + text; }
+std::u16string PrefixBackslash(const std::u16string& text) {
+    return kPathSeparator + text;
+}

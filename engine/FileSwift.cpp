@@ -64,7 +64,8 @@ std::int64_t CFileSwift::SetPosition(std::uint64_t position, std::uint64_t extra
         m_bReload = true;
     }
     if (m_bReload) {
-        m_bReload = !FillBuffer(std::min<std::uint64_t>(m_nWindowSize, m_nFileLength - m_nWindowStart));
+        m_bReload =
+            !FillBuffer(std::min<std::uint64_t>(m_nWindowSize, m_nFileLength - m_nWindowStart));
     }
     m_nPosInWindow = target - m_nWindowStart;
     return static_cast<std::int64_t>(m_nPosInWindow);

@@ -6,8 +6,8 @@
 namespace iam {
 
 // Slot-0 record: the mapped interval's start page, then eight single-page entries.
-constexpr std::size_t kStartPage = 40;        // 4-byte page number, then a 2-byte file number
-constexpr std::size_t kSinglePages = 46;      // eight entries of 6 bytes: page, file number
+constexpr std::size_t kStartPage = 40;    // 4-byte page number, then a 2-byte file number
+constexpr std::size_t kSinglePages = 46;  // eight entries of 6 bytes: page, file number
 constexpr std::size_t kSinglePageEntries = 8;
 constexpr std::size_t kSinglePageEntrySize = 6;
 

@@ -46,7 +46,8 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
                     table.m_Pages.Append(single);
             }
         }
-        if (const std::size_t slot1 = SlotRecordOffset(buffer, 1); slot1 + iam::kBitmap < page::kSize) {
+        if (const std::size_t slot1 = SlotRecordOffset(buffer, 1);
+            slot1 + iam::kBitmap < page::kSize) {
             // One bitmap byte maps 64 pages; no more bytes are read than the file has pages
             // from the interval's start, nor than the bitmap record holds.
             std::size_t bytesNeeded = 0;
@@ -69,7 +70,8 @@ bool CSqlIAMPageParser::ParseExtentBitmap(CSqlTable& table, const PageBuffer& ia
     if (g_bStopParsing) return false;
     if (slot1Offset + iam::kBitmap + byteCount > page::kSize) return false;
     const std::uint8_t* bitmap = iamPage.data() + slot1Offset + iam::kBitmap;
-    while (byteCount > 0 && bitmap[byteCount - 1] == 0) --byteCount;
+    while (byteCount > 0 && bitmap[byteCount - 1] == 0)
+        --byteCount;
     std::vector<std::uint32_t> extents;
     for (std::size_t j = 0; j < byteCount; ++j) {
         if (g_bStopParsing) return false;
@@ -82,7 +84,8 @@ bool CSqlIAMPageParser::ParseExtentBitmap(CSqlTable& table, const PageBuffer& ia
     for (std::uint32_t extent : extents) {
         for (std::uint32_t i = 0; i < iam::kPagesPerExtent; ++i) {
             if (g_bStopParsing) return false;
-            const std::uint64_t pageNumber = std::uint64_t{startPage} + extent * iam::kPagesPerExtent + i;
+            const std::uint64_t pageNumber =
+                std::uint64_t{startPage} + extent * iam::kPagesPerExtent + i;
             if (pageNumber > UINT32_MAX) return true;
             table.m_Pages.Append(static_cast<std::uint32_t>(pageNumber));
         }

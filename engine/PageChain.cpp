@@ -17,8 +17,8 @@ std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t he
         if (container.PollStop()) return 0;
         PageHeader header;
         seen = file.ReadHeader(p, header) && header.nWord == headerWord &&
-               header.nObjectId == static_cast<std::uint32_t>(objectId) &&
-               header.nSlotCount != 0 && header.nIndexId < 256;
+               header.nObjectId == static_cast<std::uint32_t>(objectId) && header.nSlotCount != 0 &&
+               header.nIndexId < 256;
         if (seen) found = p;
     }
     if (!seen) return 0;

@@ -30,12 +30,16 @@ constexpr std::uint16_t kLobPage2 = 0x0401;
 constexpr std::uint16_t kIamPage = 0x0A01;
 
 // Byte offset of slot i's 16-bit record offset; slots are stored backwards from the page end.
-constexpr std::size_t SlotEntryOffset(std::size_t slot) { return kSize - 2 * (slot + 1); }
+constexpr std::size_t SlotEntryOffset(std::size_t slot) {
+    return kSize - 2 * (slot + 1);
+}
 // A slot's record offset is usable when it lies after the header and inside the page.
 constexpr bool IsRecordOffset(std::uint32_t offset) {
     return offset >= kHeaderSize && offset < kSize;
 }
 
-constexpr std::uint64_t PageOffset(std::uint32_t page) { return std::uint64_t{page} * kSize; }
+constexpr std::uint64_t PageOffset(std::uint32_t page) {
+    return std::uint64_t{page} * kSize;
+}
 
 }  // namespace page

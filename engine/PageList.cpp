@@ -35,6 +35,7 @@ void CPageList::Clear() {
 std::vector<std::uint32_t> CPageList::ToVector() const {
     std::vector<std::uint32_t> pages;
     pages.reserve(m_nSize);
-    for (std::uint32_t page : *this) pages.push_back(page);
+    for (std::uint32_t page : *this)
+        pages.push_back(page);
     return pages;
 }

@@ -18,12 +18,12 @@ bool CRecordFileWriter::Open(const std::u16string& path) {
     m_pFile = std::fopen(Utf16ToUtf8(path).c_str(), "ab");
     if (!m_pFile) return false;
     m_strPath = path;
-    std::error_code error;
-    m_nLength = std::filesystem::file_size(PathFromText(path), error);
-    if (error) {
+    const long length = std::fseek(m_pFile, 0, SEEK_END) == 0 ? std::ftell(m_pFile) : -1;
+    if (length < 0) {
         Close();
         return false;
     }
+    m_nLength = static_cast<std::uint64_t>(length);
     return true;
 }
 
@@ -71,7 +71,8 @@ bool CRecordFileReader::ReadRow(std::size_t columnCount, std::vector<RecordItem>
         if (m_File.Read(word, 2) != 2) return false;
         item.nWord = static_cast<std::uint16_t>(word[0] | word[1] << 8);
         item.bytes.resize(item.nWord & record_file::kLengthMask);
-        if (!item.bytes.empty() && m_File.Read(item.bytes.data(), item.bytes.size()) != item.bytes.size())
+        if (!item.bytes.empty() &&
+            m_File.Read(item.bytes.data(), item.bytes.size()) != item.bytes.size())
             return false;
     }
     return true;

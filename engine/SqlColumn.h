@@ -65,7 +65,8 @@ public:
     std::uint8_t m_nPrecision = 0;
     std::uint8_t m_nScale = 0;
     std::uint32_t m_nColId = 0;
-    // Positive: byte offset of a fixed-length value from the record start; -k: k-th variable column.
+    // Positive: byte offset of a fixed-length value from the record start; -k: k-th variable
+    // column.
     std::int16_t m_nXOffset = 0;
     std::uint8_t m_nBitPos = 0;
     std::uint8_t m_nReserved = 0;

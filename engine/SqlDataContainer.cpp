@@ -12,7 +12,9 @@ CSqlDataContainer::~CSqlDataContainer() {
     m_pUserTypes = nullptr;
 }
 
-bool CSqlDataContainer::PollStop() const { return PollStopCallback(m_pStopCallback, m_pStopContext); }
+bool CSqlDataContainer::PollStop() const {
+    return PollStopCallback(m_pStopCallback, m_pStopContext);
+}
 
 void CSqlDataContainer::SetProgressRange(int maximum) const {
     if (m_pProgress) m_pProgress->SetRange(maximum);

@@ -33,7 +33,8 @@ public:
 
     int GetItemCount() const {
         int count = 0;
-        for (const T* node = m_pHead; node; node = node->m_pNext) ++count;
+        for (const T* node = m_pHead; node; node = node->m_pNext)
+            ++count;
         return count;
     }
 

@@ -20,4 +20,6 @@ CSqlTable::~CSqlTable() {
     }
 }
 
-bool IsNonEmptyText(const std::u16string& text) { return !text.empty(); }
+bool IsNonEmptyText(const std::u16string& text) {
+    return !text.empty();
+}

@@ -44,4 +44,3 @@ public:
     std::int32_t m_nCollationId = 0;
     std::u16string m_strOwnerName;
 };
-

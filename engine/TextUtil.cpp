@@ -74,4 +74,6 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-std::u16string AsciiToUtf16(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+std::u16string AsciiToUtf16(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
+}

@@ -7,7 +7,9 @@ constexpr std::size_t kSectorSize = 512;
 constexpr std::size_t kSectors = page::kSize / kSectorSize;
 }  // namespace
 
-bool CDataPageParser::PollStop() const { return PollStopCallback(m_pStop, m_pStopContext); }
+bool CDataPageParser::PollStop() const {
+    return PollStopCallback(m_pStop, m_pStopContext);
+}
 
 bool CDataPageParser::RestoreTornBits(PageBuffer& page) {
     if (PollStop()) return false;

@@ -29,7 +29,8 @@ TEST(FileManagerTest, WorkFilePathsAreDistinctInTheMervalsqlFolder) {
     EXPECT_EQ(second.parent_path(), first.parent_path());
     EXPECT_TRUE(fs::is_directory(first.parent_path()));
     EXPECT_FALSE(fs::exists(first));  // the first writer creates it
-    EXPECT_EQ(PathFromText(manager.GetWorkFilePath(u"named")), folder.Path() / "MERVALSQL" / "named");
+    EXPECT_EQ(PathFromText(manager.GetWorkFilePath(u"named")),
+              folder.Path() / "MERVALSQL" / "named");
     CFileManager::SetWorkFolderProvider(nullptr);
 }
 
@@ -65,7 +66,8 @@ TEST(FolderTreeTest, DeleteFolderTreeRemovesEverythingButNeverFollowsLinks) {
 namespace {
 fs::path WriteCountingFile(const fs::path& path, std::size_t size) {
     std::ofstream out(path, std::ios::binary);
-    for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(i % 251));
+    for (std::size_t i = 0; i < size; ++i)
+        out.put(static_cast<char>(i % 251));
     return path;
 }
 }  // namespace

@@ -13,7 +13,8 @@ constexpr std::uint32_t kTable = 77;
 
 std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t count) {
     std::vector<std::uint32_t> pages;
-    for (std::uint32_t i = 0; i < count; ++i) pages.push_back(first + i);
+    for (std::uint32_t i = 0; i < count; ++i)
+        pages.push_back(first + i);
     return pages;
 }
 
@@ -53,7 +54,8 @@ TEST(TornPageRepairTest, RestoresBitsZeroAndOneOfEachSectorButTheFirst) {
     };
     for (const Case& c : cases) {
         PageBuffer page{};
-        for (std::size_t s = 0; s < 16; ++s) page[512 * s + 511] = c.before;
+        for (std::size_t s = 0; s < 16; ++s)
+            page[512 * s + 511] = c.before;
         PutU32(&page[page::kTornBits], c.word);
         ASSERT_TRUE(CDataPageParser(nullptr, nullptr).RestoreTornBits(page));
         EXPECT_EQ(page[511], c.before) << "sector 0 is left alone";
@@ -75,10 +77,15 @@ TEST_F(PageAccessTest, IamChainListsSinglePagesThenExtentsOnce) {
     DataFileBuilder file;
     file.PageCount(100);
     // Page 20 repeats a single page; the extent of pages 16..23 holds 20 and 21 again.
-    file.Put(10, PageBuilder(10, page::kIamPage).ObjectId(kTable).Next(11)
-                     .IamSinglePages({20, 21}).IamBitmap({0x00, 0x00, 0x00}));
-    file.Put(11, PageBuilder(11, page::kIamPage).ObjectId(kTable)
-                     .IamSinglePages({20, 70000}).IamBitmap({0x04, 0x00, 0x01}));
+    file.Put(10, PageBuilder(10, page::kIamPage)
+                     .ObjectId(kTable)
+                     .Next(11)
+                     .IamSinglePages({20, 21})
+                     .IamBitmap({0x00, 0x00, 0x00}));
+    file.Put(11, PageBuilder(11, page::kIamPage)
+                     .ObjectId(kTable)
+                     .IamSinglePages({20, 70000})
+                     .IamBitmap({0x04, 0x00, 0x01}));
     const auto pages = IamPages(10, Write(file));
     std::vector<std::uint32_t> expected{20, 21, 70000, 16, 17, 18, 19, 22, 23};
     // The bitmap's third byte lies beyond the two bytes a 100-page file needs.
@@ -150,7 +157,8 @@ TEST_F(PageAccessTest, CollectPageChainFollowsNextLinksAndFallsBackToTheIamChain
     file.Put(7, PageBuilder(7, page::kDataPage).ObjectId(5).Prev(4).Next(4).Slot(0, 96));
     // Object 6's chain breaks at page 21 (not a data page); its IAM chain lists 20, 22 and 23.
     file.Put(20, PageBuilder(20, page::kDataPage).ObjectId(6).Next(21).Slot(0, 96));
-    file.Put(25, PageBuilder(25, page::kIamPage).ObjectId(6).IamSinglePages({20, 22, 23}).IamBitmap({}));
+    file.Put(
+        25, PageBuilder(25, page::kIamPage).ObjectId(6).IamSinglePages({20, 22, 23}).IamBitmap({}));
     const std::u16string path = Write(file);
 
     CSqlTable looping;
@@ -194,7 +202,8 @@ TEST_F(PageAccessTest, ScanFirstIamPagesTakesTheLowestIamPageWithoutPredecessor)
 
 TEST(PageListTest, KeepsOrderAndListsEachPageOnce) {
     CPageList pages;
-    for (std::uint32_t p : {5u, 6u, 7u, 5u, 1u, 4000000000u, 8u, 4000000000u}) pages.Append(p);
+    for (std::uint32_t p : {5u, 6u, 7u, 5u, 1u, 4000000000u, 8u, 4000000000u})
+        pages.Append(p);
     EXPECT_EQ(pages.ToVector(), (std::vector<std::uint32_t>{5, 6, 7, 1, 4000000000u, 8}));
     EXPECT_EQ(pages.GetSize(), 6u);
     EXPECT_TRUE(pages.Contains(4000000000u));
@@ -238,7 +247,8 @@ TEST(RealPageAccessTest, FindsSysobjectsAndReadsUserIamChainsOfPubs) {
     REQUIRE_REAL_FIXTURES();
     CSqlDataContainer container;
     container.m_strFilePath = TextFromPath(RealFixture("sql2000-pubs.mdf"));
-    const std::uint32_t first = FindFirstPage(container, page::kDataPage, 1, container.m_strFilePath);
+    const std::uint32_t first =
+        FindFirstPage(container, page::kDataPage, 1, container.m_strFilePath);
     ASSERT_NE(first, 0u);
     CDataFile file;
     ASSERT_TRUE(file.Open(container.m_strFilePath));
@@ -250,12 +260,13 @@ TEST(RealPageAccessTest, FindsSysobjectsAndReadsUserIamChainsOfPubs) {
     // Every IAM page without predecessor starts a chain whose data pages carry its object id.
     int chains = 0;
     for (std::uint32_t p = 0; p < file.GetPageCount(); ++p) {
-        if (!file.ReadHeader(p, header) || header.nWord != page::kIamPage || header.nPrevPage != 0 ||
-            header.nObjectId < 100)
+        if (!file.ReadHeader(p, header) || header.nWord != page::kIamPage ||
+            header.nPrevPage != 0 || header.nObjectId < 100)
             continue;
         CSqlTable table;
         table.m_nFirstIAM = p;
-        ASSERT_TRUE(CSqlIAMPageParser().ParseIAMChain(table, container.m_strFilePath, nullptr, nullptr));
+        ASSERT_TRUE(
+            CSqlIAMPageParser().ParseIAMChain(table, container.m_strFilePath, nullptr, nullptr));
         for (std::uint32_t listed : table.m_Pages) {
             PageHeader data;
             if (!file.ReadHeader(listed, data) || data.nWord != page::kDataPage) continue;

@@ -65,7 +65,8 @@ TEST(SqlListTest, UserTypeKeyUsesTheLow16BitsSigned) {
 
 TEST(SqlListTest, LongListIsDestroyedWithoutRecursion) {
     auto* objects = new CSqlList<CSqlObject>;
-    for (int i = 0; i < 1'000'000; ++i) objects->AddNode(new CSqlTable);
+    for (int i = 0; i < 1'000'000; ++i)
+        objects->AddNode(new CSqlTable);
     EXPECT_EQ(objects->GetItemCount(), 1'000'000);
     delete objects;
 }
@@ -103,6 +104,7 @@ TEST(SqlDataContainerTest, NewContainerIsEmpty) {
 
 TEST(PregressStatusTest, CounterRaisedThreeTimesReadsThree) {
     CPregressStatus::SetRecordsCount(0);
-    for (int i = 0; i < 3; ++i) CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
+    for (int i = 0; i < 3; ++i)
+        CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
     EXPECT_EQ(CPregressStatus::GetRecordsCount(), 3);
 }

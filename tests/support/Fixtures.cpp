@@ -12,7 +12,9 @@ std::filesystem::path ExpectedFixturesFolder() {
     return std::filesystem::path(PROJECT_ROOT) / ".." / "shared" / "fixtures" / "expected";
 }
 
-std::filesystem::path RealFixture(const std::string& name) { return RealFixturesFolder() / name; }
+std::filesystem::path RealFixture(const std::string& name) {
+    return RealFixturesFolder() / name;
+}
 
 TempFolder::TempFolder() {
     std::random_device random;
@@ -26,4 +28,6 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_Path, error);
 }
 
-std::u16string TempFolder::Text() const { return TextFromPath(m_Path) + kPathSeparator; }
+std::u16string TempFolder::Text() const {
+    return TextFromPath(m_Path) + kPathSeparator;
+}

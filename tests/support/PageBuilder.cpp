@@ -12,7 +12,8 @@ void PutU16(std::uint8_t* at, std::uint16_t value) {
 }
 
 void PutU32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 PageBuilder::PageBuilder(std::uint32_t pageId, std::uint16_t headerWord) {

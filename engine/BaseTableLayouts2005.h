@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+// Fixed object ids of the SQL Server 2005/2008 system base tables the catalog reader extracts.
+namespace base_table {
+constexpr std::int32_t kSysRsCols = 3;  // 2008 and later: record positions of rowset columns
+constexpr std::int32_t kSysRowsetColumns = 4;
+constexpr std::int32_t kSysRowsets = 5;
+constexpr std::int32_t kSysAllocUnits = 7;
+constexpr std::int32_t kSysHobtColumns = 13;
+constexpr std::int32_t kSysOwners = 27;
+constexpr std::int32_t kSysSchObjs = 34;
+constexpr std::int32_t kSysColPars = 41;
+constexpr std::int32_t kSysXProps = 49;
+constexpr std::int32_t kSysScalarTypes = 50;
+constexpr std::int32_t kSysIdxStats = 54;
+constexpr std::int32_t kSysIsCols = 55;
+constexpr std::int32_t kSysObjValues = 60;
+constexpr std::int32_t kSysSingleObjRefs = 74;
+}  // namespace base_table

@@ -1,0 +1,175 @@
+// Decoders of sysobjects, syscolumns and sysindexes: the catalog's objects, the columns of its
+// tables, and the tables' pages, row counts and index membership.
+
+#include <algorithm>
+#include <string>
+
+#include "ByteReader.h"
+#include "CatalogRows.h"
+#include "CatalogValues.h"
+#include "PageChain.h"
+#include "PregressStatus.h"
+#include "SqlTableParser.h"
+#include "SysTableLayouts2000.h"
+#include "TextUtil.h"
+
+namespace {
+
+// The kind of catalog node a sysobjects type stands for; null for an empty type.
+CSqlObject* NewCatalogObject(const std::u16string& type) {
+    if (type == u"S " || type == u"U ") return new CSqlTable;
+    if (type == u"F " || type == u"PK") return new CSqlObjectKeys;
+    if (!type.empty()) return new CSqlObjectProps;
+    return nullptr;
+}
+
+void RaiseTableCount() {
+    CPregressStatus::SetTableCount(CPregressStatus::GetTableCount() + 1);
+}
+
+// syscolumns "autoval": present when byte 12 is set; the two 32-bit values at bytes 8 and 4.
+STColumnIdentity TakeIdentity(const std::vector<std::uint8_t>& autoval) {
+    STColumnIdentity identity;
+    const ByteReader reader(autoval);
+    std::uint8_t flag = 0;
+    if (!reader.U8(12, flag) || flag == 0) return identity;
+    identity.bPresent = 1;
+    identity.nFirstValue = reader.I32Or(8);
+    identity.nSecondValue = reader.I32Or(4);
+    return identity;
+}
+
+// Placeholder for the columns of a table that sysobjects does not list.
+constexpr char16_t kPlaceholderPrefix[] = u"RecTab##";
+
+// A sysindexes "keys" entry: 32 bytes per key column.
+namespace index_key {
+constexpr std::size_t kSize = 32;
+constexpr std::size_t kColId = 16;
+constexpr std::size_t kOrder = 30;
+}  // namespace index_key
+
+}  // namespace
+
+bool CSqlTableParser::LoadSysObjects(CSqlDataContainer* container, CSqlTable* table) {
+    if (!container || container->PollStop() || !table) return false;
+    CPregressStatus::SetTableCount(0);
+    CPregressStatus::SetViewsCount(0);
+    CPregressStatus::SetSPCount(0);
+    CPregressStatus::SetRulesCount(0);
+    CPregressStatus::SetTriggersCount(0);
+    CPregressStatus::SetDefaultsCount(0);
+    CPregressStatus::SetUserFunctionCount(0);
+    namespace col = sys2000::objects;
+    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
+        const std::u16string type = TakeAnsiText(row[col::kXType].bytes);
+        CSqlObject* object = NewCatalogObject(type);
+        if (!object) return;
+        object->SetName(TakeUnicodeText(TakeBytes(row[col::kName])));
+        object->m_nObjId = TakeNumber<std::int32_t>(row[col::kId]);
+        object->SetObjType(type);
+        object->m_nOwnerId = TakeNumber<std::int16_t>(row[col::kUid]);
+        object->m_nParentObj = TakeNumber<std::uint32_t>(row[col::kParentObj]);
+        container->m_pObjects->AddNode(object);
+        if (type == u"U " && object->GetName() != u"dtproperties") RaiseTableCount();
+    });
+}
+
+bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* table) {
+    if (!container || container->PollStop() || !table) return false;
+    int placeholders = 0;
+    namespace col = sys2000::columns;
+    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
+        auto* column = new CSqlColumn;
+        column->SetColName(TakeUnicodeText(TakeBytes(row[col::kName])));
+        column->m_nObjId = TakeNumber<std::uint32_t>(row[col::kId]);
+        column->m_nXType = TakeNumber<std::uint8_t>(row[col::kXType]);
+        column->m_nTypeState = TakeNumber<std::uint8_t>(row[col::kTypeStat]);
+        column->m_nXUserType = TakeNumber<std::int16_t>(row[col::kXUserType]);
+        column->m_nLength = TakeNumber<std::int16_t>(row[col::kLength]);
+        column->m_nPrecision = TakeNumber<std::uint8_t>(row[col::kXPrec]);
+        column->m_nScale = TakeNumber<std::uint8_t>(row[col::kXScale]);
+        column->m_nColId = TakeNumber<std::uint32_t>(row[col::kColId]);
+        column->m_nXOffset = TakeNumber<std::int16_t>(row[col::kXOffset]);
+        column->m_nBitPos = TakeNumber<std::uint8_t>(row[col::kBitPos]);
+        column->m_nDefId = TakeNumber<std::uint32_t>(row[col::kCDefault]);
+        column->m_nRuleId = TakeNumber<std::uint32_t>(row[col::kDomain]);
+        column->m_nColOrder = TakeNumber<std::int16_t>(row[col::kColOrder]);
+        column->m_Identity = TakeIdentity(TakeBytes(row[col::kAutoVal]));
+        const auto number = TakeNumber<std::int16_t>(row[col::kNumber]);
+
+        const auto ownerId = static_cast<std::int32_t>(column->m_nObjId);
+        CSqlObject* owner = container->m_pObjects->SearchNode(ownerId);
+        auto* owningTable = dynamic_cast<CSqlTable*>(owner);
+        if (!owner && number == 0 && column->m_nXOffset != 0) {
+            // A table column whose table sysobjects lacks: keep it in a placeholder table so
+            // the table's rows can still be read.
+            owningTable = new CSqlTable;
+            owningTable->SetName(kPlaceholderPrefix + AsciiToUtf16(std::to_string(placeholders++)));
+            owningTable->m_nObjId = ownerId;
+            owningTable->SetObjType(u"U ");
+            container->m_pObjects->AddNode(owningTable);
+            RaiseTableCount();
+        }
+        if (owningTable)
+            owningTable->m_pColumns->AddNode(column);
+        else
+            delete column;  // a view's column, a procedure's parameter or an orphan
+    });
+}
+
+bool CSqlTableParser::LoadSysIndexes(CSqlDataContainer* container, CSqlTable* table) {
+    if (!container || container->PollStop() || !table) return false;
+    namespace col = sys2000::indexes;
+    const bool read =
+        ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
+            const auto id = TakeNumber<std::int32_t>(row[col::kId]);
+            auto* owner = dynamic_cast<CSqlTable*>(container->m_pObjects->SearchNode(id));
+            if (!owner) return;
+            const auto indid = TakeNumber<std::int16_t>(row[col::kIndId]);
+            if (indid < 2) {
+                // The heap or clustered-index row: the table's own data.
+                owner->m_Pages.Clear();
+                owner->m_Pages.Append(TakeNumber<std::uint32_t>(row[col::kFirst]));
+                owner->m_nIndexId = indid;
+                owner->m_nDataPages = TakeNumber<std::int32_t>(row[col::kDPages]);
+                owner->m_nRecords = TakeNumber<std::uint64_t>(row[col::kRowCnt]);
+                owner->m_nFirstIAM = TakeNumber<std::uint32_t>(row[col::kFirstIAM]);
+            }
+            if (indid < 1 || indid > 254) return;
+
+            const auto status = TakeNumber<std::int32_t>(row[col::kStatus]);
+            const auto fillFactor = TakeNumber<std::uint8_t>(row[col::kOrigFillFactor]);
+            const std::u16string name = TakeUnicodeText(TakeBytes(row[col::kName]));
+            const std::vector<std::uint8_t> keys = TakeBytes(row[col::kKeys]);
+            const ByteReader keyReader(keys);
+            // Only the entries that "keys" really holds are taken.
+            const std::size_t keyCount = std::min<std::size_t>(
+                TakeNumber<std::uint16_t>(row[col::kKeyCnt]), keys.size() / index_key::kSize);
+
+            auto* key = dynamic_cast<CSqlObjectKeys*>(container->m_pObjects->SearchNode(name));
+            if (key) {
+                key->m_nObjIdPKey = static_cast<std::uint32_t>(id);
+                key->GetPKeyColId().resize(keyCount, 0);
+            }
+            for (std::size_t i = 0; i < keyCount; ++i) {
+                const std::size_t entry = i * index_key::kSize;
+                const auto colid = keyReader.I16Or(entry + index_key::kColId);
+                if (colid == 0) continue;
+                if (key) key->GetPKeyColId()[i] = static_cast<std::uint32_t>(std::int32_t{colid});
+                CSqlColumn* column = owner->m_pColumns->SearchNode(colid);
+                // A clustered-index column keeps that index's data.
+                if (!column || column->m_nIndexId == 1) continue;
+                column->m_nIndexId = indid;
+                column->SetIndexName(name);
+                column->m_nIndexFillFactor = fillFactor;
+                column->m_nIndexStatus = status;
+                column->m_nIndexOrder = keyReader.I16Or(entry + index_key::kOrder);
+            }
+        });
+    if (!read) return false;
+    // Tables without a heap or clustered-index row of their own (placeholders) find their
+    // first IAM page by scanning the file.
+    ScanFirstIAMPages(*container);
+    return true;
+}

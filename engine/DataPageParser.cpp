@@ -1,0 +1,178 @@
+#include "DataPageParser.h"
+
+#include <vector>
+
+#include "ByteReader.h"
+#include "DataRecord.h"
+#include "EngineFlags.h"
+#include "PregressStatus.h"
+#include "SqlTypes.h"
+
+bool CDataPageParser::OpenDataFile(const std::u16string& path) {
+    m_nLobPage = 0;
+    return m_DataFile.Open(path);
+}
+
+bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& path) {
+    if (!table || PollStop()) return false;
+    if (!OpenDataFile(path)) return false;
+    m_bWriteFailed = false;
+    std::uint64_t written = 0;
+    bool haveReference = false;
+    std::uint32_t referenceId = 0;
+    const bool userTable = table->m_strType == u"U ";
+    PageBuffer buffer;
+    bool completed = true;
+    for (std::uint32_t p : table->m_Pages) {
+        if (PollStop()) {
+            m_DataFile.Close();
+            m_RecordFile.Close();
+            return false;
+        }
+        PageHeader header;
+        if (!m_DataFile.ReadHeader(p, header) || header.nWord != page::kDataPage) continue;
+        // The first data page fixes the object every decoded page must belong to.
+        if (!haveReference) {
+            haveReference = true;
+            referenceId = header.nObjectId;
+        }
+        if (header.nObjectId != referenceId ||
+            (!g_bFileVersion2005 &&
+             header.nObjectId != static_cast<std::uint32_t>(table->m_nObjId)))
+            continue;
+        if (!ReadRepairedPage(m_DataFile, p, buffer)) {
+            if (g_bStopParsing) {
+                m_DataFile.Close();
+                m_RecordFile.Close();
+                return false;
+            }
+            continue;
+        }
+        const ByteReader reader(buffer);
+        for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
+            if (PollStop()) {
+                m_DataFile.Close();
+                m_RecordFile.Close();
+                return false;
+            }
+            if (2 * (slot + 1) > page::kSize) break;
+            const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
+            if (!page::IsRecordOffset(r)) continue;
+            if (ParseRecord(table, buffer, r, path)) {
+                if (userTable)
+                    CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
+                ++written;
+            } else if (m_bWriteFailed || g_bStopParsing) {
+                break;
+            }
+        }
+        if (g_bStopParsing) {
+            m_DataFile.Close();
+            m_RecordFile.Close();
+            return false;
+        }
+        if (m_bWriteFailed) {
+            completed = false;
+            break;
+        }
+    }
+    m_DataFile.Close();
+    m_RecordFile.Close();
+    table->m_nRecords = written;
+    return completed;
+}
+
+bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
+                                  const std::u16string& path) {
+    using namespace data_record;
+    if (!table || PollStop()) return false;
+    if (r + 4 >= page::kSize || r < page::kHeaderSize) return false;
+    // Large values are read from the same data file, kept open for the whole table.
+    if (!m_DataFile.IsOpen() && !OpenDataFile(path)) return false;
+    if (!m_RecordFile.IsOpen() || m_strRecordFilePath != table->m_strRecordFile) {
+        m_strRecordFilePath = table->m_strRecordFile;
+        // A record file that cannot be opened loses the rows: the table's result is false.
+        if (!m_RecordFile.Open(m_strRecordFilePath)) {
+            m_bWriteFailed = true;
+            return false;
+        }
+    }
+    const ByteReader reader(page);
+    const std::uint16_t status = reader.U16Or(r + kStatus);
+    if (!HoldsRow(status)) return false;
+
+    const std::int16_t f = reader.I16Or(r + kFixedPartEnd);
+    if (f <= 0 || r + f + 2 >= page::kSize) return false;
+    const std::int16_t n = reader.I16Or(r + f);
+    if (n <= 0 || r + n >= page::kSize) return false;
+    const std::size_t m = (static_cast<std::size_t>(n) + 7) / 8;
+    if (r + f + m + 4 >= page::kSize) return false;
+    const std::size_t bitmap = r + f + 2;
+    auto isNull = [&](std::int16_t order) {
+        if (order < 1) return false;
+        const std::size_t bit = static_cast<std::size_t>(order - 1);
+        return (page[bitmap + bit / 8] >> (bit % 8) & 1) != 0;
+    };
+    // A record without the variable-column flag has no variable-column block at all.
+    std::int32_t t = 0;
+    if (status & kHasVariableColumns) t = std::max<std::int16_t>(0, reader.I16Or(r + f + 2 + m));
+    const std::size_t endOffsets = r + f + m + 4;
+
+    for (const CSqlColumn& column : *table->m_pColumns) {
+        if (PollStop()) {
+            m_RecordFile.DiscardRow();
+            return false;
+        }
+        std::int32_t len = column.m_nLength;
+        if (column.m_nColOrder > n || isNull(column.m_nColOrder)) len = 0;
+        std::int32_t start = 0;
+        bool complex = false;
+        bool present = len != 0;
+        if (column.m_nXOffset < 0) {
+            const std::int32_t k = -column.m_nXOffset;
+            if (k > t) present = false;
+            if (present) {
+                std::uint16_t end = 0;
+                if (k == 1) {
+                    start = static_cast<std::int32_t>(endOffsets - r) + 2 * t;
+                    end = reader.U16Or(endOffsets);
+                } else {
+                    start = reader.U16Or(endOffsets + 2 * (k - 2));
+                    end = reader.U16Or(endOffsets + 2 * (k - 1));
+                    present = reader.Has(endOffsets + 2 * (k - 1), 2);
+                }
+                complex = (end & kComplexColumn) != 0;
+                start &= kEndOffsetMask;
+                len = static_cast<std::int16_t>((end & kEndOffsetMask) - start);
+            }
+        } else {
+            // A fixed-length value lies inside the fixed part; beyond it is another column.
+            start = column.m_nXOffset;
+            if (start < static_cast<std::int32_t>(kFixedPartStart) || start + len > f)
+                present = false;
+        }
+        present = present && len > 0 && start > 0 && r + start + len < page::kSize;
+        if (!present) {
+            m_RecordFile.AddNull();
+            continue;
+        }
+        const std::span<const std::uint8_t> bytes(page.data() + r + start,
+                                                  static_cast<std::size_t>(len));
+        if (IsTextPointerType(column.m_nXType)) {
+            AddLobColumn(bytes, path);
+        } else if (complex) {
+            AddComplexColumn(bytes);
+        } else {
+            m_RecordFile.AddItem(static_cast<std::uint16_t>(len), bytes);
+        }
+        if (g_bStopParsing) {
+            m_RecordFile.DiscardRow();
+            return false;
+        }
+    }
+    if (!m_RecordFile.CommitRow()) {
+        m_bWriteFailed = true;
+        return false;
+    }
+    return true;
+}

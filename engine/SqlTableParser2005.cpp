@@ -1,0 +1,192 @@
+#include "SqlTableParser2005.h"
+
+#include "BaseTableLayouts2005.h"
+#include "CatalogLookup.h"
+#include "DataFile.h"
+#include "DataPageParser.h"
+#include "FileManager.h"
+#include "PageChain.h"
+
+namespace {
+constexpr int kBaseTableCount = 13;
+// The column-table step: without columns no user table can be read, so it ends the run.
+constexpr int kColParsStep = 3;
+// Pages of user allocation units carry index ids from 256 on in their headers.
+constexpr std::uint16_t kFirstUserIndexId = 256;
+}  // namespace
+
+bool CSqlTableParser2005::Parse(CSqlDataContainer* container) {
+    m_pContainer = container;
+    if (!container) return false;
+    container->SetProgressRange(kBaseTableCount);
+    container->SetProgressPos(0);
+    if (container->PollStop()) return false;
+    using Reader = bool (CSqlTableParser2005::*)(CSqlDataContainer*);
+    // The order matters: each loader builds on what the earlier ones stored.
+    constexpr Reader kReaders[kBaseTableCount] = {
+        &CSqlTableParser2005::ReadSysSchObjs,       &CSqlTableParser2005::ReadSysRowsets,
+        &CSqlTableParser2005::ReadSysColPars,       &CSqlTableParser2005::ReadSysRowsetColumns,
+        &CSqlTableParser2005::ReadSysHobtColumns,   &CSqlTableParser2005::ReadSysAllocUnits,
+        &CSqlTableParser2005::ReadSysIsCols,        &CSqlTableParser2005::ReadSysIdxStats,
+        &CSqlTableParser2005::ReadSysScalarTypes,   &CSqlTableParser2005::ReadSysXProps,
+        &CSqlTableParser2005::ReadSysOwners,        &CSqlTableParser2005::ReadSysObjValues,
+        &CSqlTableParser2005::ReadSysSingleObjRefs,
+    };
+    for (int step = 1; step <= kBaseTableCount; ++step) {
+        const bool read = (this->*kReaders[step - 1])(container);
+        if (step == kColParsStep && !read) return false;
+        container->SetProgressPos(step);
+        if (step == kBaseTableCount) break;
+        if (container->PollStop()) return false;
+    }
+    return true;
+}
+
+bool CSqlTableParser2005::ReadSysSchObjs(CSqlDataContainer* container) {
+    return ReadBaseTable(container, u"sysschobjs", base_table::kSysSchObjs,
+                         &CSqlTableParser2005::AddSysSchObjsLayout, FirstPage::Scan,
+                         &CSqlTableParser2005::LoadSysSchObjs);
+}
+
+bool CSqlTableParser2005::ReadSysRowsets(CSqlDataContainer* container) {
+    return ReadBaseTable(container, u"sysrowsets", base_table::kSysRowsets,
+                         &CSqlTableParser2005::AddSysRowsetsLayout, FirstPage::Scan,
+                         &CSqlTableParser2005::LoadSysRowsets);
+}
+
+bool CSqlTableParser2005::ReadSysColPars(CSqlDataContainer* container) {
+    return ReadBaseTable(container, u"syscolpars", base_table::kSysColPars,
+                         &CSqlTableParser2005::AddSysColParsLayout, FirstPage::Scan,
+                         &CSqlTableParser2005::LoadSysColPars);
+}
+
+bool CSqlTableParser2005::ReadSysRowsetColumns(CSqlDataContainer* container) {
+    return ReadBaseTable(container, u"sysrowsetcolumns", base_table::kSysRowsetColumns,
+                         &CSqlTableParser2005::AddSysRowsetColumnsLayout, FirstPage::Scan,
+                         &CSqlTableParser2005::LoadSysRowsetColumns);
+}
+
+bool CSqlTableParser2005::ReadSysHobtColumns(CSqlDataContainer* container) {
+    const bool read = ReadBaseTable(container, u"syshobtcolumns", base_table::kSysHobtColumns,
+                                    &CSqlTableParser2005::AddSysHobtColumnsLayout, FirstPage::Scan,
+                                    &CSqlTableParser2005::LoadSysHobtColumns);
+    // SQL Server 2008 keeps the record positions in sysrscols alone; a file upgraded to 2008
+    // may still hold pages of the two 2005 tables from before, so sysrscols has the last word.
+    // In a 2005 file no sysrscols row names a rowset of the catalog.
+    if (container->PollStop()) return false;
+    ReadBaseTable(container, u"sysrscols", base_table::kSysRsCols,
+                  &CSqlTableParser2005::AddSysRsColsLayout, FirstPage::Scan,
+                  &CSqlTableParser2005::LoadSysRsCols);
+    return read;
+}
+
+bool CSqlTableParser2005::ReadSysAllocUnits(CSqlDataContainer* container) {
+    return ReadBaseTable(container, u"sysallocunits", base_table::kSysAllocUnits,
+                         &CSqlTableParser2005::AddSysAllocUnitsLayout, FirstPage::Scan,
+                         &CSqlTableParser2005::LoadSysAllocUnits);
+}
+
+bool CSqlTableParser2005::ReadSysIsCols(CSqlDataContainer* container) {
+    return ReadBaseTable(container, u"sysiscols", base_table::kSysIsCols,
+                         &CSqlTableParser2005::AddSysIsColsLayout, FirstPage::Scan,
+                         &CSqlTableParser2005::LoadSysIsCols);
+}
+
+bool CSqlTableParser2005::ReadSysIdxStats(CSqlDataContainer* container) {
+    return ReadBaseTable(container, u"sysidxstats", base_table::kSysIdxStats,
+                         &CSqlTableParser2005::AddSysIdxStatsLayout, FirstPage::Scan,
+                         &CSqlTableParser2005::LoadSysIdxStats);
+}
+
+bool CSqlTableParser2005::ReadSysScalarTypes(CSqlDataContainer* container) {
+    ReadBaseTable(container, u"sysscalartypes", base_table::kSysScalarTypes,
+                  &CSqlTableParser2005::AddSysScalarTypesLayout, FirstPage::Scan,
+                  &CSqlTableParser2005::LoadSysScalarTypes);
+    return true;
+}
+
+bool CSqlTableParser2005::ReadSysXProps(CSqlDataContainer* container) {
+    ReadBaseTable(container, u"sysxprops", base_table::kSysXProps,
+                  &CSqlTableParser2005::AddSysXPropsLayout, FirstPage::Catalog,
+                  &CSqlTableParser2005::LoadSysXProps);
+    return true;
+}
+
+bool CSqlTableParser2005::ReadSysOwners(CSqlDataContainer* container) {
+    ReadBaseTable(container, u"sysowners", base_table::kSysOwners,
+                  &CSqlTableParser2005::AddSysOwnersLayout, FirstPage::Catalog,
+                  &CSqlTableParser2005::LoadSysOwners);
+    return true;
+}
+
+bool CSqlTableParser2005::ReadSysObjValues(CSqlDataContainer* container) {
+    ReadBaseTable(container, u"sysobjvalues", base_table::kSysObjValues,
+                  &CSqlTableParser2005::AddSysObjValuesLayout, FirstPage::CatalogOrScan,
+                  &CSqlTableParser2005::LoadSysObjValues);
+    return true;
+}
+
+bool CSqlTableParser2005::ReadSysSingleObjRefs(CSqlDataContainer* container) {
+    ReadBaseTable(container, u"syssingleobjrefs", base_table::kSysSingleObjRefs,
+                  &CSqlTableParser2005::AddSysSingleObjRefsLayout, FirstPage::Catalog,
+                  &CSqlTableParser2005::LoadSysSingleObjRefs);
+    return true;
+}
+
+bool CSqlTableParser2005::ReadBaseTable(CSqlDataContainer* container, const char16_t* name,
+                                        std::int32_t objectId, LayoutBuilder layout,
+                                        FirstPage firstPage, Loader loader) {
+    // The descriptor lives for this read only; deleting it removes its record file.
+    CSqlTable descriptor;
+    descriptor.SetName(name);
+    descriptor.m_nObjId = objectId;
+    descriptor.SetObjType(u"S");
+    descriptor.m_nParentObj = 0;
+    (this->*layout)(&descriptor);
+
+    const std::u16string& path = container->m_strFilePath;
+    const std::uint32_t first = firstPage == FirstPage::Scan
+                                    ? FindFirstPage(*container, page::kDataPage, objectId, path)
+                                    : CatalogFirstPage(*container, objectId);
+    descriptor.m_Pages.Append(first);
+    if (firstPage == FirstPage::CatalogOrScan && !IsDataPage(first, path)) {
+        descriptor.m_Pages.Clear();
+        ScanSysObjValuesPages(&descriptor, path);
+    } else {
+        CollectPageChain(*container, descriptor, path);
+    }
+    descriptor.m_strRecordFile = CFileManager().GetWorkFilePath(u"");
+    CDataPageParser(container->m_pStopCallback, container->m_pStopContext)
+        .ReadTablePages(&descriptor, path);
+    return (this->*loader)(container, &descriptor);
+}
+
+std::uint32_t CSqlTableParser2005::CatalogFirstPage(const CSqlDataContainer& container,
+                                                    std::int32_t objectId) const {
+    const CSqlTable* table = FindTableById(container, objectId);
+    return table && !table->m_Pages.IsEmpty() ? *table->m_Pages.begin() : 0;
+}
+
+bool CSqlTableParser2005::IsDataPage(std::uint32_t page, const std::u16string& path) {
+    CDataFile file;
+    PageHeader header;
+    return file.Open(path) && file.ReadHeader(page, header) && header.nWord == page::kDataPage;
+}
+
+bool CSqlTableParser2005::ScanSysObjValuesPages(CSqlTable* table, const std::u16string& path) {
+    if (!table || !m_pContainer || m_pContainer->PollStop()) return false;
+    CDataFile file;
+    if (!file.Open(path)) return false;
+    const std::uint32_t pageCount = file.GetPageCount();
+    for (std::uint32_t p = 0; p < pageCount; ++p) {
+        if (m_pContainer->PollStop()) return false;
+        PageHeader header;
+        // As in the first-page scans: only this file's own pages, and no user table's page
+        // whose allocation-unit id happens to share the base table's object id.
+        if (file.ReadHeader(p, header) && header.nWord == page::kDataPage &&
+            header.nObjectId == static_cast<std::uint32_t>(base_table::kSysObjValues) &&
+            header.nSlotCount != 0 && header.nIndexId < kFirstUserIndexId)
+            table->m_Pages.Append(p);
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "SqlDataContainer.h"
+
+// Reads the catalog of a SQL Server 2005/2008 primary data file from its system base tables
+// into a container. Built for one run. Per base table a short-lived descriptor (a "S" table
+// with a hard-coded layout) has its pages decoded into a record file, which a loader then
+// turns into catalog objects, columns and user types.
+class CSqlTableParser2005 {
+public:
+    CSqlTableParser2005() = default;
+    CSqlTableParser2005(const CSqlTableParser2005&) = delete;
+    CSqlTableParser2005& operator=(const CSqlTableParser2005&) = delete;
+    virtual ~CSqlTableParser2005() = default;
+
+    // Reads the whole catalog; true only when every base table was processed. A stop, or a
+    // column table that yields nothing, ends the run with false.
+    bool Parse(CSqlDataContainer* container);
+
+    // Layout builders: append the base table's columns to a descriptor.
+    bool AddSysSchObjsLayout(CSqlTable* table);
+    bool AddSysRowsetsLayout(CSqlTable* table);
+    bool AddSysColParsLayout(CSqlTable* table);
+    bool AddSysRowsetColumnsLayout(CSqlTable* table);
+    bool AddSysHobtColumnsLayout(CSqlTable* table);
+    bool AddSysRsColsLayout(CSqlTable* table);
+    bool AddSysAllocUnitsLayout(CSqlTable* table);
+    bool AddSysIsColsLayout(CSqlTable* table);
+    bool AddSysIdxStatsLayout(CSqlTable* table);
+    bool AddSysScalarTypesLayout(CSqlTable* table);
+    bool AddSysXPropsLayout(CSqlTable* table);
+    bool AddSysOwnersLayout(CSqlTable* table);
+    bool AddSysObjValuesLayout(CSqlTable* table);
+    bool AddSysSingleObjRefsLayout(CSqlTable* table);
+
+    // Loaders: read a descriptor's record file into the container. True at the end of the
+    // rows; false on a stop or when there is no record file.
+    bool LoadSysSchObjs(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysRowsets(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysColPars(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysRowsetColumns(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysHobtColumns(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysRsCols(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysAllocUnits(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysIsCols(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysIdxStats(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysScalarTypes(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysXProps(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysOwners(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysObjValues(CSqlDataContainer* container, CSqlTable* table);
+    bool LoadSysSingleObjRefs(CSqlDataContainer* container, CSqlTable* table);
+
+    // True when the page's header word says data page.
+    bool IsDataPage(std::uint32_t page, const std::u16string& path);
+    // Appends every data page of sysobjvalues with at least one slot, in file order.
+    bool ScanSysObjValuesPages(CSqlTable* table, const std::u16string& path);
+
+private:
+    using LayoutBuilder = bool (CSqlTableParser2005::*)(CSqlTable*);
+    using Loader = bool (CSqlTableParser2005::*)(CSqlDataContainer*, CSqlTable*);
+    enum class FirstPage { Scan, Catalog, CatalogOrScan };
+
+    bool ReadSysSchObjs(CSqlDataContainer* container);
+    bool ReadSysRowsets(CSqlDataContainer* container);
+    bool ReadSysColPars(CSqlDataContainer* container);
+    bool ReadSysRowsetColumns(CSqlDataContainer* container);
+    bool ReadSysHobtColumns(CSqlDataContainer* container);
+    bool ReadSysAllocUnits(CSqlDataContainer* container);
+    bool ReadSysIsCols(CSqlDataContainer* container);
+    bool ReadSysIdxStats(CSqlDataContainer* container);
+    bool ReadSysScalarTypes(CSqlDataContainer* container);
+    bool ReadSysXProps(CSqlDataContainer* container);
+    bool ReadSysOwners(CSqlDataContainer* container);
+    bool ReadSysObjValues(CSqlDataContainer* container);
+    bool ReadSysSingleObjRefs(CSqlDataContainer* container);
+    // Locates one base table, decodes its pages into a record file and runs its loader;
+    // the loader's result.
+    bool ReadBaseTable(CSqlDataContainer* container, const char16_t* name, std::int32_t objectId,
+                       LayoutBuilder layout, FirstPage firstPage, Loader loader);
+    // The first page that the in-row allocation unit gives a base table listed in the catalog.
+    std::uint32_t CatalogFirstPage(const CSqlDataContainer& container, std::int32_t objectId) const;
+
+    std::int16_t m_nPageSize = 8192;
+    CSqlDataContainer* m_pContainer = nullptr;
+};

@@ -1,0 +1,219 @@
+// Loaders of the catalog objects and of what locates each table's rows: rowsets, columns,
+// record positions and allocation units.
+#include "ByteReader.h"
+#include "CatalogLookup.h"
+#include "CatalogRowReader.h"
+#include "PregressStatus.h"
+#include "SqlTableParser2005.h"
+#include "TextUtil.h"
+
+namespace {
+
+void RaiseTableCount() {
+    CPregressStatus::SetTableCount(CPregressStatus::GetTableCount() + 1);
+}
+
+// A page pointer: a 32-bit page number, then a 16-bit file number that only a secondary
+// file would need.
+std::uint32_t PagePointerPage(const RecordItem& item) {
+    if (item.IsValueFile() || item.bytes.size() < 4) return 0;
+    return item.bytes[0] | item.bytes[1] << 8 | item.bytes[2] << 16 |
+           static_cast<std::uint32_t>(item.bytes[3]) << 24;
+}
+
+// "status" modulo 2 as the signed remainder, kept in 8 bits (an odd negative status gives 0xFF).
+std::uint8_t TypeState(std::int32_t status) {
+    return static_cast<std::uint8_t>(status % 2);
+}
+
+}  // namespace
+
+bool CSqlTableParser2005::LoadSysSchObjs(CSqlDataContainer* container, CSqlTable* table) {
+    enum { kId = 0, kName = 1, kNsId = 2, kType = 5, kPid = 6 };
+    if (!container || !table) return false;
+    CPregressStatus::SetTableCount(0);
+    CPregressStatus::SetViewsCount(0);
+    CPregressStatus::SetSPCount(0);
+    CPregressStatus::SetRulesCount(0);
+    CPregressStatus::SetTriggersCount(0);
+    CPregressStatus::SetDefaultsCount(0);
+    CPregressStatus::SetUserFunctionCount(0);
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        const std::u16string type = rows.NarrowText(kType);
+        CSqlObject* object;
+        if (type == u"S " || type == u"U ")
+            object = new CSqlTable;
+        else if (type == u"F " || type == u"PK")
+            object = new CSqlObjectKeys;
+        else if (!type.empty())
+            object = new CSqlObjectProps;
+        else
+            continue;
+        const std::u16string name = rows.Name(kName);
+        object->SetName(name);
+        object->m_nObjId = rows.Int32(kId);
+        object->SetObjType(type);
+        object->m_nOwnerId = rows.Int32(kNsId);
+        object->m_nParentObj = static_cast<std::uint32_t>(rows.Int32(kPid));
+        container->m_pObjects->AddNode(object);
+        if (type == u"U " && name != u"dtproperties" && name != u"sysdiagrams") RaiseTableCount();
+    }
+    return !rows.Stopped();
+}
+
+bool CSqlTableParser2005::LoadSysRowsets(CSqlDataContainer* container, CSqlTable* table) {
+    enum { kRowsetId = 0, kIdMajor = 2, kIdMinor = 3, kRcRows = 7 };
+    if (!container || !table) return false;
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        CSqlTable* owner = FindTableById(*container, rows.Int32(kIdMajor));
+        // Index id 0 is the heap, 1 the clustered index: the rowset that holds the rows.
+        if (!owner || rows.Int32(kIdMinor) >= 2) continue;
+        const auto rowsetId = static_cast<std::uint64_t>(rows.Int64(kRowsetId));
+        owner->m_nRowsetIdLow = static_cast<std::uint32_t>(rowsetId);
+        owner->m_nRowsetIdHigh = static_cast<std::uint32_t>(rowsetId >> 32);
+        owner->m_nRecords = static_cast<std::uint64_t>(rows.Int64(kRcRows));
+    }
+    return !rows.Stopped();
+}
+
+bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable* table) {
+    enum {
+        kId = 0,
+        kNumber,
+        kColId,
+        kName,
+        kXType,
+        kUType,
+        kLength,
+        kPrec,
+        kScale,
+        kStatus = 10,
+        kDflt = 13,
+        kChk = 14,
+        kIdtVal = 15
+    };
+    // Identity data: the present flag at byte 12, the two values at bytes 8 and 4.
+    constexpr std::size_t kIdentityFlag = 12, kIdentityFirst = 8, kIdentitySecond = 4;
+    if (!container || !table) return false;
+    int placeholders = 0;
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        auto* column = new CSqlColumn;
+        column->SetColName(rows.Name(kName));
+        column->m_nObjId = static_cast<std::uint32_t>(rows.Int32(kId));
+        column->m_nXType = rows.UInt8(kXType);
+        column->m_nTypeState = TypeState(rows.Int32(kStatus));
+        column->m_nXUserType = static_cast<std::int16_t>(rows.Int32(kUType));
+        column->m_nLength = rows.Int16(kLength);
+        column->m_nPrecision = rows.UInt8(kPrec);
+        column->m_nScale = rows.UInt8(kScale);
+        column->m_nColId = static_cast<std::uint32_t>(rows.Int32(kColId));
+        column->m_nDefId = static_cast<std::uint32_t>(rows.Int32(kDflt));
+        column->m_nRuleId = static_cast<std::uint32_t>(rows.Int32(kChk));
+        const RecordItem& identity = rows.Item(kIdtVal);
+        if (!identity.IsValueFile() && identity.bytes.size() > kIdentityFlag &&
+            identity.bytes[kIdentityFlag] != 0) {
+            const ByteReader bytes(identity.bytes);
+            column->m_Identity.bPresent = 1;
+            column->m_Identity.nFirstValue = bytes.I32Or(kIdentityFirst);
+            column->m_Identity.nSecondValue = bytes.I32Or(kIdentitySecond);
+        }
+
+        CSqlObject* owner = FindObjectById(*container, rows.Int32(kId));
+        if (!owner && rows.Int16(kNumber) == 0) {
+            // Columns whose table the object list lacks still get a table to be read into.
+            auto* placeholder = new CSqlTable;
+            placeholder->SetName(u"RecTab##" + AsciiToUtf16(std::to_string(placeholders)));
+            placeholder->m_nObjId = rows.Int32(kId);
+            placeholder->SetObjType(u"U ");
+            container->m_pObjects->AddNode(placeholder);
+            ++placeholders;
+            RaiseTableCount();
+            owner = placeholder;
+        }
+        if (auto* owningTable = dynamic_cast<CSqlTable*>(owner))
+            owningTable->m_pColumns->AddNode(column);
+        else
+            delete column;
+    }
+    return !rows.Stopped();
+}
+
+bool CSqlTableParser2005::LoadSysRowsetColumns(CSqlDataContainer* container, CSqlTable* table) {
+    enum { kRowsetId = 0, kRowsetColId = 1, kHobtColId = 2 };
+    if (!container || !table) return false;
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        CSqlTable* owner =
+            FindTableByRowsetId(*container, static_cast<std::uint64_t>(rows.Int64(kRowsetId)));
+        if (!owner) continue;
+        if (CSqlColumn* column =
+                FindColumnById(*owner, static_cast<std::uint32_t>(rows.Int32(kRowsetColId))))
+            column->m_nColOrder = static_cast<std::int16_t>(rows.Int32(kHobtColId));
+    }
+    return !rows.Stopped();
+}
+
+bool CSqlTableParser2005::LoadSysHobtColumns(CSqlDataContainer* container, CSqlTable* table) {
+    enum { kHobtId = 0, kHobtColumnId = 1, kOffsetLeaf = 9, kBitPosLeaf = 11 };
+    if (!container || !table) return false;
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        CSqlTable* owner =
+            FindTableByRowsetId(*container, static_cast<std::uint64_t>(rows.Int64(kHobtId)));
+        if (!owner) continue;
+        const std::int32_t hobtColumn = rows.Int32(kHobtColumnId);
+        for (CSqlColumn& column : *owner->m_pColumns) {
+            if (column.m_nColOrder != hobtColumn) continue;
+            column.m_nXOffset = rows.Int16(kOffsetLeaf);
+            column.m_nBitPos = rows.UInt8(kBitPosLeaf);
+        }
+    }
+    return !rows.Stopped();
+}
+
+bool CSqlTableParser2005::LoadSysRsCols(CSqlDataContainer* container, CSqlTable* table) {
+    enum { kRsId = 0, kRsColId = 1, kOffset = 9, kNullBit = 10, kBitPos = 11 };
+    if (!container || !table) return false;
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        CSqlTable* owner =
+            FindTableByRowsetId(*container, static_cast<std::uint64_t>(rows.Int64(kRsId)));
+        if (!owner) continue;
+        // A column the rowset adds itself (a uniquifier) has rowset column id 0: no column.
+        CSqlColumn* column =
+            FindColumnById(*owner, static_cast<std::uint32_t>(rows.Int32(kRsColId)));
+        if (!column) continue;
+        // The leaf-level values are the low halves.
+        column->m_nXOffset = static_cast<std::int16_t>(rows.Int32(kOffset));
+        column->m_nColOrder = static_cast<std::int16_t>(rows.Int32(kNullBit));
+        column->m_nBitPos = static_cast<std::uint8_t>(rows.Int16(kBitPos));
+    }
+    return !rows.Stopped();
+}
+
+bool CSqlTableParser2005::LoadSysAllocUnits(CSqlDataContainer* container, CSqlTable* table) {
+    enum { kType = 1, kOwnerId = 2, kPgFirst = 5, kPgFirstIam = 7, kPcData = 9 };
+    constexpr std::uint8_t kInRowData = 1;
+    if (!container || !table) return false;
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        CSqlTable* owner =
+            FindTableByRowsetId(*container, static_cast<std::uint64_t>(rows.Int64(kOwnerId)));
+        if (!owner || rows.UInt8(kType) != kInRowData) continue;
+        owner->m_Pages.Clear();
+        owner->m_Pages.Append(PagePointerPage(rows.Item(kPgFirst)));
+        owner->m_nDataPages = static_cast<std::int32_t>(rows.Int64(kPcData));
+        owner->m_nFirstIAM = PagePointerPage(rows.Item(kPgFirstIam));
+    }
+    return !rows.Stopped();
+}

@@ -1,0 +1,27 @@
+#include "SysTableLayout.h"
+
+void AppendLayoutColumns(CSqlTable& table, const SysTableLayout& layout) {
+    std::uint32_t colid = 0;
+    for (const SysColumnLayout& spec : layout.columns) {
+        auto* column = new CSqlColumn;
+        column->SetColName(spec.pszName);
+        column->m_nObjId = static_cast<std::uint32_t>(layout.nObjId);
+        column->m_nXType = spec.nXType;
+        column->m_nXUserType =
+            spec.nXType == kNVarCharType ? kSysnameUserType : std::int16_t{spec.nXType};
+        column->m_nLength = spec.nLength;
+        column->m_nColId = ++colid;
+        column->m_nXOffset = spec.nXOffset;
+        column->m_nColOrder = static_cast<std::int16_t>(colid);
+        table.m_pColumns->AddNode(column);
+    }
+}
+
+CSqlTable* NewSysTableDescriptor(const SysTableLayout& layout) {
+    auto* table = new CSqlTable;
+    table->SetName(layout.pszName);
+    table->m_nObjId = layout.nObjId;
+    // One character: the record decoder counts rows only for "U " tables.
+    table->SetObjType(u"S");
+    return table;
+}

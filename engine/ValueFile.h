@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+// A new value file in the working folder: one large value as raw bytes. Every write is
+// checked; a value file that cannot be written whole is removed, so no path ever names a
+// missing or partial value.
+class CValueFile {
+public:
+    CValueFile() = default;
+    CValueFile(const CValueFile&) = delete;
+    CValueFile& operator=(const CValueFile&) = delete;
+    // Removes the file unless Finish succeeded.
+    ~CValueFile();
+
+    // Creates a new uniquely named file.
+    bool Create();
+    bool Append(std::span<const std::uint8_t> bytes);
+    // Closes the file; true when every write succeeded. The file then stays.
+    bool Finish();
+    const std::u16string& GetPath() const { return m_strPath; }
+    std::uint64_t GetSize() const { return m_nSize; }
+
+private:
+    std::FILE* m_pFile = nullptr;
+    std::u16string m_strPath;
+    std::uint64_t m_nSize = 0;
+    bool m_bFailed = false;
+    bool m_bKept = false;
+};

@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include "DataPageParser.h"
+#include "EngineFlags.h"
+#include "FileManager.h"
+#include "Fixtures.h"
+#include "PageBuilder.h"
+#include "PregressStatus.h"
+#include "RecordBuilder.h"
+#include "SqlTypes.h"
+#include "TextUtil.h"
+
+namespace {
+constexpr std::int32_t kTableId = 500;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes Pattern(std::size_t size, std::uint8_t seed) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+// A table of an int at offset 4, a char(3) at 8, and two varchar columns.
+CSqlColumn* AddColumn(CSqlTable& table, std::uint8_t type, std::int16_t length, std::int16_t offset,
+                      std::int16_t order) {
+    auto* column = new CSqlColumn;
+    column->m_nXType = type;
+    column->m_nLength = length;
+    column->m_nXOffset = offset;
+    column->m_nColOrder = order;
+    column->m_nColId = static_cast<std::uint32_t>(order);
+    table.m_pColumns->AddNode(column);
+    return column;
+}
+
+class DataPageParserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_bStopParsing = false;
+        g_bFileVersion2005 = false;
+        CFileManager::SetWorkFolderProvider([this] { return m_Folder.Text(); });
+        m_Table.m_nObjId = kTableId;
+        m_Table.SetObjType(u"U ");
+        m_Table.m_strRecordFile = CFileManager().GetWorkFilePath(u"");
+    }
+    void TearDown() override { CFileManager::SetWorkFolderProvider(nullptr); }
+
+    void FourColumns() {
+        AddColumn(m_Table, sql_type::kInt, 4, 4, 1);
+        AddColumn(m_Table, sql_type::kChar, 3, 8, 2);
+        AddColumn(m_Table, sql_type::kVarChar, 50, -1, 3);
+        AddColumn(m_Table, sql_type::kVarChar, 50, -2, 4);
+    }
+    PageBuilder DataPage(std::uint32_t p, std::uint32_t objectId = kTableId) {
+        return PageBuilder(p, page::kDataPage).ObjectId(objectId);
+    }
+    bool Extract(DataFileBuilder& file) {
+        const auto path = m_Folder.Path() / "data.mdf";
+        file.Write(path);
+        m_strDataFile = TextFromPath(path);
+        return CDataPageParser(nullptr, nullptr).ReadTablePages(&m_Table, m_strDataFile);
+    }
+    // Every row of the record file; a value-file item reads as the file's content.
+    std::vector<std::vector<Bytes>> Rows() {
+        std::vector<std::vector<Bytes>> rows;
+        CRecordFileReader reader;
+        if (!reader.Open(m_Table.m_strRecordFile)) return rows;
+        std::vector<RecordItem> row;
+        while (reader.ReadRow(static_cast<std::size_t>(m_Table.m_pColumns->GetItemCount()), row)) {
+            std::vector<Bytes> values;
+            for (const RecordItem& item : row) {
+                Bytes value = item.bytes;
+                if (item.IsValueFile()) {
+                    EXPECT_TRUE(ReadValueFile(item.ValueFilePath(), value));
+                }
+                values.push_back(value);
+            }
+            rows.push_back(values);
+        }
+        return rows;
+    }
+
+    TempFolder m_Folder;
+    CSqlTable m_Table;
+    std::u16string m_strDataFile;
+};
+
+Bytes Int(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+Bytes FourColumnFixed(std::uint32_t id) {
+    Bytes fixed = Int(id);
+    for (std::uint8_t c : Text("abc"))
+        fixed.push_back(c);
+    return fixed;
+}
+}  // namespace
+
+TEST_F(DataPageParserTest, DecodesOnlyDataRecordsColumnByColumn) {
+    FourColumns();
+    const Bytes fixed = FourColumnFixed(7);
+    struct Case {
+        const char* what;
+        Bytes record;
+        bool row;
+        std::vector<Bytes> values;
+    };
+    const std::vector<Case> cases = {
+        {"all columns",
+         RecordBuilder().Fixed(fixed).Columns(4).Variable(Text("x")).Variable(Text("yz")).Build(),
+         true,
+         {Int(7), Text("abc"), Text("x"), Text("yz")}},
+        {"null variable column",
+         RecordBuilder().Fixed(fixed).Columns(4).Null(4).Variable(Text("x")).Build(),
+         true,
+         {Int(7), Text("abc"), Text("x"), {}}},
+        {"older record with two columns",
+         RecordBuilder(0x0010).Fixed(fixed).Columns(2).Build(),
+         true,
+         {Int(7), Text("abc"), {}, {}}},
+        {"one variable column of two",
+         RecordBuilder().Fixed(fixed).Columns(4).Variable(Text("only")).Build(),
+         true,
+         {Int(7), Text("abc"), Text("only"), {}}},
+        {"null fixed column",
+         RecordBuilder()
+             .Fixed(fixed)
+             .Columns(4)
+             .Null(1)
+             .Variable(Text("x"))
+             .Variable(Text("y"))
+             .Build(),
+         true,
+         {{}, Text("abc"), Text("x"), Text("y")}},
+        {"forwarded record",
+         RecordBuilder(0x0032)
+             .Fixed(fixed)
+             .Columns(4)
+             .Variable(Text("f"))
+             .Variable(Text("g"))
+             .Variable(Bytes(10, 1))
+             .Build(),
+         true,
+         {Int(7), Text("abc"), Text("f"), Text("g")}},
+        {"ghost",
+         RecordBuilder(0x003C).Fixed(fixed).Columns(4).Variable(Text("x")).Build(),
+         false,
+         {}},
+        {"ghost without variable columns",
+         RecordBuilder(0x001C).Fixed(fixed).Columns(4).Build(),
+         false,
+         {}},
+        {"ghost with version tag",
+         RecordBuilder(0x007C).Fixed(fixed).Columns(4).Variable(Text("x")).Build(),
+         false,
+         {}},
+        {"forwarding stub", RecordBuilder(0x0004).Fixed(Bytes(6, 9)).Columns(1).Build(), false, {}},
+        {"index record", RecordBuilder(0x0016).Fixed(fixed).Columns(4).Build(), false, {}},
+        {"fixed part end beyond the page",
+         [] {
+             Bytes r = RecordBuilder().Fixed(Bytes(8, 0)).Columns(4).Build();
+             r[2] = 0xF0;
+             r[3] = 0x1F;
+             return r;
+         }(),
+         false,
+         {}},
+        {"no column count",
+         [] {
+             Bytes r = RecordBuilder().Fixed(Bytes(8, 0)).Columns(4).Build();
+             r[12] = 0;
+             r[13] = 0;
+             return r;
+         }(),
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageBuilder data = DataPage(3);
+        data.AddRecord(c.record);
+        DataFileBuilder file;
+        file.Put(3, data);
+        std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+        m_Table.m_Pages.Clear();
+        m_Table.m_Pages.Append(3);
+        EXPECT_TRUE(Extract(file));
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), c.row ? 1u : 0u);
+        EXPECT_EQ(m_Table.GetRecords(), c.row ? 1u : 0u);
+        if (c.row) {
+            EXPECT_EQ(rows[0], c.values);
+        }
+    }
+}
+
+TEST_F(DataPageParserTest, NullBitmapOfNineColumnsSpansTwoBytes) {
+    Bytes fixed;
+    for (std::int16_t i = 0; i < 9; ++i) {
+        AddColumn(m_Table, sql_type::kTinyInt, 1, static_cast<std::int16_t>(4 + i),
+                  static_cast<std::int16_t>(i + 1));
+        fixed.push_back(static_cast<std::uint8_t>(i + 1));
+    }
+    PageBuilder data = DataPage(3);
+    data.AddRecord(RecordBuilder(0x0010).Fixed(fixed).Columns(9).Null(9).Null(2).Build());
+    data.AddRecord(RecordBuilder(0x0010).Fixed(fixed).Columns(9).Null(8).Build());
+    DataFileBuilder file;
+    file.Put(3, data);
+    m_Table.m_Pages.Append(3);
+    ASSERT_TRUE(Extract(file));
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], Bytes{1});
+    EXPECT_TRUE(rows[0][1].empty());
+    EXPECT_EQ(rows[0][7], Bytes{8});
+    EXPECT_TRUE(rows[0][8].empty());
+    EXPECT_TRUE(rows[1][7].empty());
+    EXPECT_EQ(rows[1][8], Bytes{9});
+}
+
+TEST_F(DataPageParserTest, PagesAreReadInListOrderAndOnlyTheTablesOwn) {
+    FourColumns();
+    DataFileBuilder file;
+    file.PageCount(12);
+    PageBuilder first = DataPage(5);
+    first.AddRecord(RecordBuilder().Fixed(FourColumnFixed(1)).Columns(4).Build());
+    first.AddRecord(RecordBuilder().Fixed(FourColumnFixed(2)).Columns(4).Build());
+    PageBuilder last = DataPage(11);
+    last.AddRecord(RecordBuilder().Fixed(FourColumnFixed(3)).Columns(4).Build());
+    PageBuilder stray = DataPage(7).PageId(70);  // leftover contents: names another page
+    stray.AddRecord(RecordBuilder().Fixed(FourColumnFixed(9)).Columns(4).Build());
+    PageBuilder other = DataPage(8, kTableId + 1);
+    other.AddRecord(RecordBuilder().Fixed(FourColumnFixed(9)).Columns(4).Build());
+    file.Put(5, first).Put(7, stray).Put(8, other).Put(11, last);
+    for (std::uint32_t p : {11u, 7u, 8u, 5u, 40u})
+        m_Table.m_Pages.Append(p);
+    CPregressStatus::SetRecordsCount(0);
+    ASSERT_TRUE(Extract(file));
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], Int(3));
+    EXPECT_EQ(rows[1][0], Int(1));
+    EXPECT_EQ(rows[2][0], Int(2));
+    EXPECT_EQ(CPregressStatus::GetRecordsCount(), 3);
+}
+
+TEST_F(DataPageParserTest, ForeignFirstPageFixesTheReferenceOfA2000Table) {
+    FourColumns();
+    PageBuilder other = DataPage(4, kTableId + 1);
+    other.AddRecord(RecordBuilder().Fixed(FourColumnFixed(1)).Columns(4).Build());
+    PageBuilder own = DataPage(5);
+    own.AddRecord(RecordBuilder().Fixed(FourColumnFixed(2)).Columns(4).Build());
+    DataFileBuilder file;
+    file.Put(4, other).Put(5, own);
+    m_Table.m_Pages.Append(4);
+    m_Table.m_Pages.Append(5);
+    EXPECT_TRUE(Extract(file));
+    EXPECT_EQ(m_Table.GetRecords(), 0u);
+}
+
+TEST_F(DataPageParserTest, EmptyPageListAndGhostOnlyTables) {
+    FourColumns();
+    DataFileBuilder file;
+    file.PageCount(4);
+    EXPECT_TRUE(Extract(file));
+    EXPECT_EQ(m_Table.GetRecords(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(PathFromText(m_Table.m_strRecordFile)));
+
+    PageBuilder ghosts = DataPage(3);
+    ghosts.AddRecord(RecordBuilder(0x003C).Fixed(FourColumnFixed(1)).Columns(4).Build());
+    ghosts.Slot(1, 20).Slot(2, 9000);  // slots that point into the header or past the page
+    file.Put(3, ghosts);
+    m_Table.m_Pages.Append(3);
+    EXPECT_TRUE(Extract(file));
+    EXPECT_EQ(m_Table.GetRecords(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(PathFromText(m_Table.m_strRecordFile)));
+    EXPECT_EQ(std::filesystem::file_size(PathFromText(m_Table.m_strRecordFile)), 0u);
+}
+
+TEST_F(DataPageParserTest, AFailedWriteIsNoSuccessAndLeavesNoRow) {
+    FourColumns();
+    PageBuilder data = DataPage(3);
+    data.AddRecord(RecordBuilder().Fixed(FourColumnFixed(1)).Columns(4).Build());
+    DataFileBuilder file;
+    file.Put(3, data);
+    m_Table.m_Pages.Append(3);
+    m_Table.m_strRecordFile = u"/dev/full";
+    EXPECT_FALSE(Extract(file));
+    EXPECT_EQ(m_Table.GetRecords(), 0u);
+    m_Table.m_strRecordFile = TextFromPath(m_Folder.Path() / "no" / "such" / "folder");
+    EXPECT_FALSE(Extract(file));
+    m_Table.m_strRecordFile.clear();
+}
+
+TEST_F(DataPageParserTest, AStopEndsTheTableWithFalse) {
+    FourColumns();
+    PageBuilder data = DataPage(3);
+    data.AddRecord(RecordBuilder().Fixed(FourColumnFixed(1)).Columns(4).Build());
+    DataFileBuilder file;
+    file.Put(3, data);
+    m_Table.m_Pages.Append(3);
+    const auto path = m_Folder.Path() / "data.mdf";
+    file.Write(path);
+    m_Table.m_nRecords = 99;
+    int polls = 0;
+    auto stopAfterFew = [](int, void* context) { return ++*static_cast<int*>(context) > 3; };
+    EXPECT_FALSE(
+        CDataPageParser(stopAfterFew, &polls).ReadTablePages(&m_Table, TextFromPath(path)));
+    EXPECT_EQ(m_Table.GetRecords(), 99u);
+    EXPECT_TRUE(Rows().empty());
+    g_bStopParsing = false;
+}
+
+// Large values: text pointers and in-row roots into LOB pages.
+class LobTest : public DataPageParserTest {
+protected:
+    void SetUp() override {
+        DataPageParserTest::SetUp();
+        AddColumn(m_Table, sql_type::kInt, 4, 4, 1);
+        AddColumn(m_Table, sql_type::kImage, 16, -1, 2);
+        AddColumn(m_Table, sql_type::kVarBinary, -1, -2, 3);
+    }
+    // One row whose image column holds the text pointer and whose varbinary(max) column holds
+    // the in-row root (either may be empty).
+    std::vector<Bytes> ExtractRow(DataFileBuilder& file, const Bytes& pointer, const Bytes& root) {
+        PageBuilder data = DataPage(3);
+        RecordBuilder record;
+        record.Fixed(Int(1)).Columns(3).Variable(pointer);
+        if (!root.empty()) record.Variable(root, true);
+        data.AddRecord(record.Build());
+        file.Put(3, data);
+        m_Table.m_Pages.Append(3);
+        g_bFileVersion2005 = true;
+        EXPECT_TRUE(Extract(file));
+        const auto rows = Rows();
+        EXPECT_EQ(rows.size(), 1u);
+        return rows.empty() ? std::vector<Bytes>(3) : rows[0];
+    }
+    PageBuilder LobPage(std::uint32_t p) {
+        return PageBuilder(p, page::kLobPage).ObjectId(kTableId);
+    }
+};
+
+TEST_F(LobTest, SmallRootGoesInlineAndBadPointersGiveNoValue) {
+    DataFileBuilder file;
+    PageBuilder lob = LobPage(6);
+    lob.AddRecord(LobSmallRoot(Pattern(10, 1)));
+    file.Put(6, lob);
+    std::vector<Bytes> row = ExtractRow(file, TextPointer(6, 0), {});
+    EXPECT_EQ(row[1], Pattern(10, 1));
+
+    std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+    row = ExtractRow(file, TextPointer(3, 0), {});  // a data page is no LOB page
+    EXPECT_TRUE(row[1].empty());
+    std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+    row = ExtractRow(file, TextPointer(6, 65535), {});
+    EXPECT_TRUE(row[1].empty());
+    std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+    row = ExtractRow(file, Bytes(12, 0), {});  // too short for a text pointer
+    EXPECT_TRUE(row[1].empty());
+}
+
+TEST_F(LobTest, TreesAreGatheredWholeAndInOrderHoweverDeep) {
+    // Three data records per page on pages 10..13; internal nodes on 20 over each page's
+    // records; a large root over the internal nodes; a large root over one internal node.
+    DataFileBuilder file;
+    Bytes whole;
+    std::vector<LobChild> nodes;
+    PageBuilder internals = LobPage(20);
+    for (std::uint32_t p = 10; p < 14; ++p) {
+        PageBuilder lob = LobPage(p);
+        std::vector<LobChild> children;
+        for (std::uint16_t s = 0; s < 3; ++s) {
+            const Bytes part = Pattern(2000, static_cast<std::uint8_t>(p * 3 + s));
+            whole.insert(whole.end(), part.begin(), part.end());
+            lob.AddRecord(LobData(part));
+            children.push_back({p, s});
+        }
+        file.Put(p, lob);
+        internals.AddRecord(LobInternal(children));
+        nodes.push_back({20, static_cast<std::uint16_t>(p - 10)});
+    }
+    PageBuilder roots = LobPage(21);
+    roots.AddRecord(LobLargeRoot(nodes));         // slot 0: the whole value
+    roots.AddRecord(LobLargeRoot({{20, 0}}, 4));  // slot 1: one internal node
+    file.Put(20, internals).Put(21, roots);
+
+    std::vector<Bytes> row =
+        ExtractRow(file, TextPointer(21, 0), InRowRoot({{20, 0}, {20, 1}, {20, 2}, {20, 3}}));
+    EXPECT_EQ(row[1], whole);
+    EXPECT_EQ(row[2], whole);
+
+    std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+    row = ExtractRow(file, TextPointer(21, 1), InRowRoot({{10, 1}}));
+    EXPECT_EQ(row[1], Bytes(whole.begin(), whole.begin() + 6000));
+    EXPECT_EQ(row[2], Bytes(whole.begin() + 2000, whole.begin() + 4000));
+}
+
+TEST_F(LobTest, PointerLoopsEndWithWhatCouldBeRead) {
+    DataFileBuilder file;
+    PageBuilder lob = LobPage(6);
+    lob.AddRecord(LobInternal({{6, 1}, {6, 0}, {6, 2}}));  // slot 0 names itself
+    lob.AddRecord(LobData(Pattern(100, 5)));
+    lob.AddRecord(LobLargeRoot({{6, 2}, {6, 1}}));  // slot 2 names itself too
+    file.Put(6, lob);
+    const std::vector<Bytes> row = ExtractRow(file, TextPointer(6, 0), InRowRoot({{6, 2}}));
+    EXPECT_EQ(row[1], Pattern(100, 5));
+    EXPECT_EQ(row[2], Pattern(100, 5));
+}
+
+TEST_F(LobTest, ComplexColumnShorterThanOneEntryGivesAnEmptyValueFile) {
+    DataFileBuilder file;
+    const std::vector<Bytes> row = ExtractRow(file, {}, Bytes(20, 4));
+    EXPECT_TRUE(row[1].empty());
+    EXPECT_TRUE(row[2].empty());
+    CRecordFileReader reader;
+    ASSERT_TRUE(reader.Open(m_Table.m_strRecordFile));
+    std::vector<RecordItem> items;
+    ASSERT_TRUE(reader.ReadRow(3, items));
+    EXPECT_TRUE(items[2].IsValueFile());
+}

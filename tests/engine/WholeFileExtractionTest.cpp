@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "EngineFlags.h"
+#include "ParseRun.h"
+#include "ReferenceRows.h"
+#include "TextUtil.h"
+
+namespace {
+struct Fixture {
+    const char* name;
+    bool version2005;
+};
+
+const Fixture kFixtures[] = {
+    {"sql2000-distmdl.mdf", false},          {"sql2000-model.mdf", false},
+    {"sql2000-northwind.mdf", false},        {"sql2000-pubs.mdf", false},
+    {"sql2005-ctp-exceptionlog.mdf", true},  {"sql2005-db_database09.mdf", true},
+    {"sql2005-lileds.mdf", true},            {"sql2005-northwind-from2000.mdf", true},
+    {"sql2005-pubs-from2000.mdf", true},     {"sql2005-subsoniccms.mdf", true},
+    {"sql2008-northwind-from2000.mdf", true}, {"sql2008-northwind.mdf", true},
+    {"sql2008-pubs.mdf", true},              {"sql2008r2-bookshop.mdf", true},
+    {"sql2008r2-dnn-from2005.mdf", true},    {"sql2008r2-northwind-from2000.mdf", true},
+};
+
+// Table name -> the reference reader's row count, from the fixture's summary.
+std::map<std::string, std::uint64_t> ReferenceSummary(const std::string& fixture) {
+    std::map<std::string, std::uint64_t> rows;
+    std::ifstream in(ExpectedFixturesFolder() / fixture / "summary.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("TABLE\t", 0) != 0) continue;
+        const std::size_t nameEnd = line.find('\t', 6);
+        std::string name = line.substr(6, nameEnd - 6);
+        const std::size_t shipped = name.find(" [ms_shipped]");
+        if (shipped != std::string::npos) name.erase(shipped);
+        const std::size_t count = line.find("rows=", nameEnd);
+        rows[name] = std::stoull(line.substr(count + 5));
+    }
+    return rows;
+}
+
+class WholeFileExtractionTest : public ::testing::TestWithParam<Fixture> {};
+}  // namespace
+
+// Every user table of every real file: its record file holds as many rows as its catalog
+// states, and, where the reference reader has the table, the same rows.
+TEST_P(WholeFileExtractionTest, EveryUserTableExtractsItsCatalogRows) {
+    REQUIRE_REAL_FIXTURES();
+    const Fixture& fixture = GetParam();
+    ParseRun run(RealFixture(fixture.name), fixture.version2005);
+    ASSERT_TRUE(run.Run()) << fixture.name;
+    const auto summary = ReferenceSummary(fixture.name);
+    std::size_t userTables = 0;
+    for (const CSqlObject& object : *run.Container().m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (!table || table->m_strType != u"U ") continue;
+        const std::string name = Utf16ToUtf8(table->GetName());
+        SCOPED_TRACE(name);
+        ++userTables;
+        const std::uint64_t rows = CountRecordFileRows(*table);
+        EXPECT_EQ(rows, table->GetRecords());
+        EXPECT_EQ(rows, run.CatalogRows(*table));
+        if (const auto it = summary.find(name); it != summary.end()) EXPECT_EQ(rows, it->second);
+
+        const auto reference = LoadReferenceTable(fixture.name, table->GetName());
+        if (!reference) continue;
+        std::vector<const CSqlColumn*> columns;
+        for (const CSqlColumn& column : *table->m_pColumns) columns.push_back(&column);
+        EXPECT_EQ(CompareWithReference(*reference, columns, table->m_strRecordFile), "");
+    }
+    EXPECT_EQ(userTables, summary.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFiles, WholeFileExtractionTest, ::testing::ValuesIn(kFixtures),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+// A newer format than the engine targets: whatever it gives, it gives without crashing.
+TEST(NewerFormatTest, Sql2012FileParsesWithoutCrashing) {
+    REQUIRE_REAL_FIXTURES();
+    ParseRun run(RealFixture("sql2012-mvcmusicstore.mdf"), true);
+    const bool parsed = run.Run();
+    std::size_t tables = 0;
+    std::uint64_t rows = 0;
+    for (const CSqlObject& object : *run.Container().m_pObjects)
+        if (const auto* table = dynamic_cast<const CSqlTable*>(&object); table && table->m_strType == u"U ") {
+            ++tables;
+            rows += CountRecordFileRows(*table);
+        }
+    std::cout << "sql2012-mvcmusicstore.mdf: parse " << (parsed ? "true" : "false") << ", " << tables
+              << " user tables, " << rows << " rows\n";
+}

@@ -1,0 +1,47 @@
+#include "ParseRun.h"
+
+#include "FileManager.h"
+#include "Interface2K.h"
+#include "RecordFile.h"
+#include "TextUtil.h"
+
+ParseRun::ParseRun(const std::filesystem::path& dataFile, bool version2005)
+    : m_pContainer(std::make_unique<CSqlDataContainer>()), m_bVersion2005(version2005) {
+    m_pContainer->m_strFilePath = TextFromPath(dataFile);
+    m_pContainer->m_pProgress = this;
+}
+
+ParseRun::~ParseRun() {
+    m_pContainer.reset();
+    CFileManager::SetWorkFolderProvider(nullptr);
+}
+
+bool ParseRun::Run() {
+    CFileManager::SetWorkFolderProvider([this] { return m_Folder.Text(); });
+    CInterface2K::SetFileVersion(m_bVersion2005);
+    return CInterface2K().ParseFile(m_pContainer.get());
+}
+
+// The engine sets the object range once the catalog is read, before the first table is
+// extracted: the moment the catalog's row counts still stand in the tables.
+void ParseRun::SetRange(int) {
+    if (m_bCatalogRead) return;
+    for (const CSqlObject& object : *m_pContainer->m_pObjects)
+        if (const auto* table = dynamic_cast<const CSqlTable*>(&object))
+            m_CatalogRows[table] = table->m_nRecords;
+    m_bCatalogRead = true;
+}
+
+std::uint64_t ParseRun::CatalogRows(const CSqlTable& table) const {
+    const auto it = m_CatalogRows.find(&table);
+    return it == m_CatalogRows.end() ? 0 : it->second;
+}
+
+std::uint64_t CountRecordFileRows(const CSqlTable& table) {
+    CRecordFileReader reader;
+    if (table.m_strRecordFile.empty() || !reader.Open(table.m_strRecordFile)) return 0;
+    std::uint64_t rows = 0;
+    std::vector<RecordItem> row;
+    while (reader.ReadRow(static_cast<std::size_t>(table.m_pColumns->GetItemCount()), row)) ++rows;
+    return rows;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Fixtures.h"
+#include "SqlDataContainer.h"
+
+// One parse of a data file through the engine's entry, into a working folder of its own,
+// keeping each user table's catalog row count as it stood before the extraction.
+class ParseRun : public IProgressBar {
+public:
+    ParseRun(const std::filesystem::path& dataFile, bool version2005);
+    ~ParseRun() override;
+
+    bool Run();
+    CSqlDataContainer& Container() { return *m_pContainer; }
+    // The catalog's row count of a user table, read when the table phase began.
+    std::uint64_t CatalogRows(const CSqlTable& table) const;
+    bool CatalogWasRead() const { return m_bCatalogRead; }
+
+    void SetRange(int maximum) override;
+    void SetPos(int) override {}
+
+private:
+    TempFolder m_Folder;
+    std::unique_ptr<CSqlDataContainer> m_pContainer;
+    bool m_bVersion2005;
+    bool m_bCatalogRead = false;
+    std::map<const CSqlTable*, std::uint64_t> m_CatalogRows;
+};
+
+// The number of whole rows in a table's record file.
+std::uint64_t CountRecordFileRows(const CSqlTable& table);
