@@ -36,8 +36,9 @@ std::string Join(const std::string& dir, const std::string& leaf) {
     return dir.empty() ? leaf : dir + "/" + leaf;
 }
 
-// Content of a generated document: readable text whose bytes depend on its name and length.
-Bytes DocumentContent(const std::string& name, std::uint64_t size) {
+}  // namespace
+
+Bytes SampleContent(const std::string& name, std::uint64_t size) {
     Bytes content;
     content.reserve(size);
     std::uint64_t line = 0;
@@ -50,6 +51,8 @@ Bytes DocumentContent(const std::string& name, std::uint64_t size) {
     }
     return content;
 }
+
+namespace {
 
 // Writes webs, lists, folders and documents into the four tables and keeps the summary.
 class CSiteBuilder {
@@ -127,7 +130,7 @@ public:
             m_Writer.AppendRow(
                 kAllDocStreams,
                 {G(id), G(kSiteId), Int(v * kMajorVersion),
-                 DocumentContent(Join(folder.path, name) + " v" + std::to_string(v), streamSize)});
+                 SampleContent(Join(folder.path, name) + " v" + std::to_string(v), streamSize)});
         }
         if (listed && !recycled) m_Summary.documents.push_back({folder.path, name, size});
     }

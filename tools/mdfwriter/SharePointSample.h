@@ -26,6 +26,10 @@ struct SampleSummary {
     std::uint64_t allDocsRows = 0;
 };
 
+// The content of a generated document version: readable text that depends on its name
+// ("DirName/LeafName vN") and length.
+Bytes SampleContent(const std::string& name, std::uint64_t size);
+
 // The small sample: a top-level site with two sub-sites, document libraries with nested folders,
 // documents of several types and sizes (two over 1 MiB), versions, a recycled and a deleted row.
 SampleSummary WriteSharePointSample(MdfFormat format, const std::filesystem::path& path);
