@@ -283,3 +283,17 @@ TEST_F(LiveDatabaseTest, AStoredProcedureTheDriverCannotRunFails) {
         recordset.Open(u"proc_GetDocs", m_Database.GetConnection(), CADORecordset::openStoredProc));
     EXPECT_TRUE(StartsWith(recordset.GetLastErrorString(), u"Query = proc_GetDocs\n"));
 }
+
+TEST(OdbcDriverLocatorTest, FallsBackToTheLibraryAndElseGivesNothing) {
+    REQUIRE_SQLITE_ODBC();
+    EXPECT_EQ(FindOdbcDriver({u"No Such Driver"}, {"no-such-driver.so"}), u"");
+    const std::u16string byLibrary = FindOdbcDriver({u"No Such Driver"}, {"libsqlite3odbc.so"});
+    if (byLibrary.empty())
+        GTEST_SKIP() << "the SQLite driver is registered but not in a usual folder";
+    EXPECT_TRUE(StartsWith(byLibrary, u"{/")) << Utf16ToUtf8(byLibrary);
+    TempFolder folder;
+    CADODatabase database;
+    EXPECT_TRUE(database.Open(u"Driver=" + byLibrary + u";Database=" +
+                              TextFromPath(folder.Path() / "by-library.db")))
+        << Utf16ToUtf8(database.GetLastErrorString());
+}
