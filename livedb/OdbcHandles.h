@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AdoError.h"
