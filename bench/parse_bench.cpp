@@ -27,12 +27,13 @@ namespace {
 class CatalogCounts : public IProgressBar {
 public:
     explicit CatalogCounts(CSqlDataContainer& container) : m_Container(container) {}
+    // The last range the engine sets is the object range, after the catalog and before the
+    // first table; the catalog readers set ranges of their own before it.
     void SetRange(int) override {
-        if (m_bTaken) return;
+        m_Rows.clear();
         for (const CSqlObject& object : *m_Container.m_pObjects)
             if (const auto* table = dynamic_cast<const CSqlTable*>(&object))
                 m_Rows[table] = table->m_nRecords;
-        m_bTaken = true;
     }
     void SetPos(int) override {}
     std::uint64_t Rows(const CSqlTable* table) const {
@@ -42,7 +43,6 @@ public:
 
 private:
     CSqlDataContainer& m_Container;
-    bool m_bTaken = false;
     std::map<const CSqlTable*, std::uint64_t> m_Rows;
 };
 
@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const fs::path work = fs::temp_directory_path() / ("parse_bench-" + std::to_string(std::random_device{}()));
+    const fs::path work =
+        fs::temp_directory_path() / ("parse_bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(work);
     CFileManager::SetWorkFolderProvider([&] { return TextFromPath(work) + kPathSeparator; });
 
@@ -111,8 +112,9 @@ int main(int argc, char** argv) {
                       << '\t' << counts.Rows(table) << '\n';
         }
         const double megabytes = static_cast<double>(fileBytes) / 1e6;
-        std::cout << "total\t" << fileBytes << '\t' << seconds << '\t' << megabytes / seconds << '\t'
-                  << static_cast<double>(rows) / seconds << '\t' << PeakResidentKiB() << '\n';
+        std::cout << "total\t" << fileBytes << '\t' << seconds << '\t' << megabytes / seconds
+                  << '\t' << static_cast<double>(rows) / seconds << '\t' << PeakResidentKiB()
+                  << '\n';
 
         const double readSeconds = ReadOnce(dataFile);
         std::cerr << "read once: " << readSeconds << " s, " << megabytes / readSeconds

@@ -8,6 +8,9 @@ bool CFile64::Open(const std::u16string& path) {
     Close();
     m_pFile = std::fopen(Utf16ToUtf8(path).c_str(), "rb");
     if (!m_pFile) return false;
+    // Reads are whole pages or single headers at scattered offsets: a stream buffer would
+    // only copy bytes that are never used.
+    std::setvbuf(m_pFile, nullptr, _IONBF, 0);
     if (std::fseek(m_pFile, 0, SEEK_END) != 0) {
         Close();
         return false;

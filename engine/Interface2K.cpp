@@ -8,7 +8,9 @@
 #include "SqlTableParser.h"
 #include "SqlTableParser2005.h"
 
-void CInterface2K::SetFileVersion(bool bVersion2005) { g_bFileVersion2005 = bVersion2005; }
+void CInterface2K::SetFileVersion(bool bVersion2005) {
+    g_bFileVersion2005 = bVersion2005;
+}
 
 bool CInterface2K::SetStopParsing() {
     g_bStopParsing = true;

@@ -7,21 +7,11 @@
 
 std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t headerWord,
                             std::int32_t objectId, const std::u16string& path) {
-    if (container.PollStop()) return 0;
+    const CPageDirectory* directory = container.GetPageDirectory(path);
+    if (!directory) return 0;
+    std::uint32_t found = directory->FirstPage(headerWord, static_cast<std::uint32_t>(objectId));
     CDataFile file;
-    if (!file.Open(path)) return 0;
-    const std::uint32_t pageCount = file.GetPageCount();
-    std::uint32_t found = 0;
-    bool seen = false;
-    for (std::uint32_t p = 0; p < pageCount && !seen; ++p) {
-        if (container.PollStop()) return 0;
-        PageHeader header;
-        seen = file.ReadHeader(p, header) && header.nWord == headerWord &&
-               header.nObjectId == static_cast<std::uint32_t>(objectId) && header.nSlotCount != 0 &&
-               header.nIndexId < 256;
-        if (seen) found = p;
-    }
-    if (!seen) return 0;
+    if (found == 0 || !file.Open(path)) return 0;
     std::unordered_set<std::uint32_t> visited{found};
     for (PageHeader current; file.ReadHeader(found, current);) {
         PageHeader previous;
@@ -63,18 +53,13 @@ bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
 }
 
 bool ScanFirstIAMPages(const CSqlDataContainer& container) {
-    if (container.PollStop()) return false;
-    CDataFile file;
-    if (!file.Open(container.m_strFilePath)) return false;
-    const std::uint32_t pageCount = file.GetPageCount();
-    for (std::uint32_t p = 0; p < pageCount; ++p) {
+    const CPageDirectory* directory = container.GetPageDirectory(container.m_strFilePath);
+    if (!directory) return false;
+    for (const auto& [objectId, iamPage] : directory->FirstIamPages()) {
         if (container.PollStop()) return false;
-        PageHeader header;
-        if (!file.ReadHeader(p, header) || header.nWord != page::kIamPage || header.nPrevPage != 0)
-            continue;
-        auto* table = dynamic_cast<CSqlTable*>(
-            container.m_pObjects->SearchNode(static_cast<int>(header.nObjectId)));
-        if (table && table->m_nFirstIAM == 0) table->m_nFirstIAM = p;
+        auto* table =
+            dynamic_cast<CSqlTable*>(container.m_pObjects->SearchNode(static_cast<int>(objectId)));
+        if (table && table->m_nFirstIAM == 0) table->m_nFirstIAM = iamPage;
     }
     return true;
 }

@@ -6,7 +6,8 @@
 #include "SqlDataContainer.h"
 
 // Whole-file scans and page-chain walks used by the catalog readers. Each polls the
-// container's stop poll and opens and closes the data file itself.
+// container's stop poll; the scans answer from the container's page directory, which reads
+// every page header once per parse.
 
 // The first page (walking back along previous links) of the chain that holds the first page
 // with this header word and object id, at least one slot and an index id below 256; 0 when

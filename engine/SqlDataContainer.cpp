@@ -23,3 +23,11 @@ void CSqlDataContainer::SetProgressRange(int maximum) const {
 void CSqlDataContainer::SetProgressPos(int position) const {
     if (m_pProgress) m_pProgress->SetPos(position);
 }
+
+const CPageDirectory* CSqlDataContainer::GetPageDirectory(const std::u16string& path) const {
+    if (m_pPageDirectory && m_pPageDirectory->GetPath() == path) return m_pPageDirectory.get();
+    auto directory = std::make_unique<CPageDirectory>();
+    if (!directory->Build(path, *this)) return nullptr;
+    m_pPageDirectory = std::move(directory);
+    return m_pPageDirectory.get();
+}

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "PageDirectory.h"
 #include "SqlList.h"
 #include "SqlObject.h"
 #include "SqlUserType.h"
@@ -33,6 +35,9 @@ public:
     // Sends a range and a position to the progress bar, when there is one.
     void SetProgressRange(int maximum) const;
     void SetProgressPos(int position) const;
+    // The page directory of a data file, read in one pass the first time it is asked for and
+    // kept for the rest of the parse; null when the file cannot be read or a stop was seen.
+    const CPageDirectory* GetPageDirectory(const std::u16string& path) const;
 
     std::u16string m_strFilePath;
     CSqlList<CSqlObject>* m_pObjects;
@@ -43,4 +48,7 @@ public:
     void* m_hTablesItem = nullptr;
     StopCallback m_pStopCallback = nullptr;
     void* m_pStopContext = nullptr;
+
+private:
+    mutable std::unique_ptr<CPageDirectory> m_pPageDirectory;
 };

@@ -32,8 +32,10 @@ bool CSqlTableParser2005::Parse(CSqlDataContainer* container) {
         &CSqlTableParser2005::ReadSysOwners,        &CSqlTableParser2005::ReadSysObjValues,
         &CSqlTableParser2005::ReadSysSingleObjRefs,
     };
-    for (int step = 1; step <= kBaseTableCount; ++step) {
-        const bool read = (this->*kReaders[step - 1])(container);
+    int step = 0;
+    for (const Reader reader : kReaders) {
+        ++step;
+        const bool read = (this->*reader)(container);
         if (step == kColParsStep && !read) return false;
         container->SetProgressPos(step);
         if (step == kBaseTableCount) break;

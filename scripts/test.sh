@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the normal build first,
-# then the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the tests of the engine and of the live database layer under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -12,5 +13,5 @@ cmake --build "$root/build" -j "$jobs"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
-cmake --build "$root/build-asan" -j "$jobs" --target engine_tests
-(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -L engine)
+cmake --build "$root/build-asan" -j "$jobs" --target engine_tests livedb_tests
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -L "engine|livedb")

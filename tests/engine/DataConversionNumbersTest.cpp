@@ -13,7 +13,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes LittleEndian(std::uint64_t value, std::size_t width) {
     Bytes bytes;
     for (std::size_t i = 0; i < width; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        bytes.push_back(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
     return bytes;
 }
 

@@ -14,15 +14,25 @@ struct Fixture {
     bool version2005;
 };
 
+void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.name; }
+
 const Fixture kFixtures[] = {
-    {"sql2000-distmdl.mdf", false},          {"sql2000-model.mdf", false},
-    {"sql2000-northwind.mdf", false},        {"sql2000-pubs.mdf", false},
-    {"sql2005-ctp-exceptionlog.mdf", true},  {"sql2005-db_database09.mdf", true},
-    {"sql2005-lileds.mdf", true},            {"sql2005-northwind-from2000.mdf", true},
-    {"sql2005-pubs-from2000.mdf", true},     {"sql2005-subsoniccms.mdf", true},
-    {"sql2008-northwind-from2000.mdf", true}, {"sql2008-northwind.mdf", true},
-    {"sql2008-pubs.mdf", true},              {"sql2008r2-bookshop.mdf", true},
-    {"sql2008r2-dnn-from2005.mdf", true},    {"sql2008r2-northwind-from2000.mdf", true},
+    {"sql2000-distmdl.mdf", false},
+    {"sql2000-model.mdf", false},
+    {"sql2000-northwind.mdf", false},
+    {"sql2000-pubs.mdf", false},
+    {"sql2005-ctp-exceptionlog.mdf", true},
+    {"sql2005-db_database09.mdf", true},
+    {"sql2005-lileds.mdf", true},
+    {"sql2005-northwind-from2000.mdf", true},
+    {"sql2005-pubs-from2000.mdf", true},
+    {"sql2005-subsoniccms.mdf", true},
+    {"sql2008-northwind-from2000.mdf", true},
+    {"sql2008-northwind.mdf", true},
+    {"sql2008-pubs.mdf", true},
+    {"sql2008r2-bookshop.mdf", true},
+    {"sql2008r2-dnn-from2005.mdf", true},
+    {"sql2008r2-northwind-from2000.mdf", true},
 };
 
 // Table name -> the reference reader's row count, from the fixture's summary.
@@ -63,12 +73,15 @@ TEST_P(WholeFileExtractionTest, EveryUserTableExtractsItsCatalogRows) {
         const std::uint64_t rows = CountRecordFileRows(*table);
         EXPECT_EQ(rows, table->GetRecords());
         EXPECT_EQ(rows, run.CatalogRows(*table));
-        if (const auto it = summary.find(name); it != summary.end()) EXPECT_EQ(rows, it->second);
+        if (const auto it = summary.find(name); it != summary.end()) {
+            EXPECT_EQ(rows, it->second);
+        }
 
         const auto reference = LoadReferenceTable(fixture.name, table->GetName());
         if (!reference) continue;
         std::vector<const CSqlColumn*> columns;
-        for (const CSqlColumn& column : *table->m_pColumns) columns.push_back(&column);
+        for (const CSqlColumn& column : *table->m_pColumns)
+            columns.push_back(&column);
         EXPECT_EQ(CompareWithReference(*reference, columns, table->m_strRecordFile), "");
     }
     EXPECT_EQ(userTables, summary.size());
@@ -90,10 +103,11 @@ TEST(NewerFormatTest, Sql2012FileParsesWithoutCrashing) {
     std::size_t tables = 0;
     std::uint64_t rows = 0;
     for (const CSqlObject& object : *run.Container().m_pObjects)
-        if (const auto* table = dynamic_cast<const CSqlTable*>(&object); table && table->m_strType == u"U ") {
+        if (const auto* table = dynamic_cast<const CSqlTable*>(&object);
+            table && table->m_strType == u"U ") {
             ++tables;
             rows += CountRecordFileRows(*table);
         }
-    std::cout << "sql2012-mvcmusicstore.mdf: parse " << (parsed ? "true" : "false") << ", " << tables
-              << " user tables, " << rows << " rows\n";
+    std::cout << "sql2012-mvcmusicstore.mdf: parse " << (parsed ? "true" : "false") << ", "
+              << tables << " user tables, " << rows << " rows\n";
 }

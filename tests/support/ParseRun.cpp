@@ -22,14 +22,14 @@ bool ParseRun::Run() {
     return CInterface2K().ParseFile(m_pContainer.get());
 }
 
-// The engine sets the object range once the catalog is read, before the first table is
-// extracted: the moment the catalog's row counts still stand in the tables.
+// The engine's last range is the object range, set once the catalog is read and before the
+// first table is extracted: the moment the catalog's row counts still stand in the tables.
+// (The catalog readers set ranges of their own before it.)
 void ParseRun::SetRange(int) {
-    if (m_bCatalogRead) return;
+    m_CatalogRows.clear();
     for (const CSqlObject& object : *m_pContainer->m_pObjects)
         if (const auto* table = dynamic_cast<const CSqlTable*>(&object))
             m_CatalogRows[table] = table->m_nRecords;
-    m_bCatalogRead = true;
 }
 
 std::uint64_t ParseRun::CatalogRows(const CSqlTable& table) const {
@@ -42,6 +42,7 @@ std::uint64_t CountRecordFileRows(const CSqlTable& table) {
     if (table.m_strRecordFile.empty() || !reader.Open(table.m_strRecordFile)) return 0;
     std::uint64_t rows = 0;
     std::vector<RecordItem> row;
-    while (reader.ReadRow(static_cast<std::size_t>(table.m_pColumns->GetItemCount()), row)) ++rows;
+    while (reader.ReadRow(static_cast<std::size_t>(table.m_pColumns->GetItemCount()), row))
+        ++rows;
     return rows;
 }

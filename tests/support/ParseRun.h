@@ -20,7 +20,6 @@ public:
     CSqlDataContainer& Container() { return *m_pContainer; }
     // The catalog's row count of a user table, read when the table phase began.
     std::uint64_t CatalogRows(const CSqlTable& table) const;
-    bool CatalogWasRead() const { return m_bCatalogRead; }
 
     void SetRange(int maximum) override;
     void SetPos(int) override {}
@@ -29,7 +28,6 @@ private:
     TempFolder m_Folder;
     std::unique_ptr<CSqlDataContainer> m_pContainer;
     bool m_bVersion2005;
-    bool m_bCatalogRead = false;
     std::map<const CSqlTable*, std::uint64_t> m_CatalogRows;
 };
 

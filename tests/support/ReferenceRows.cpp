@@ -21,7 +21,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        fields.push_back(
+            line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) return fields;
         start = tab + 1;
     }
@@ -31,11 +32,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -53,22 +63,39 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 
 std::string Utf16Le(const std::vector<std::uint8_t>& bytes) {
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) text += static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text += static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
     return Utf16ToUtf8(text);
 }
 
-// A scaled integer as decimal text with the given number of decimals.
-std::string Scaled(bool negative, unsigned __int128 magnitude, int scale, bool trimZeros) {
+// Decimal digits of a little-endian unsigned magnitude of any width.
+std::string Digits(std::vector<std::uint8_t> magnitude) {
     std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (static_cast<int>(digits.size()) <= scale) digits.insert(digits.begin(), '0');
+    for (;;) {
+        unsigned remainder = 0;
+        bool zero = true;
+        for (std::size_t i = magnitude.size(); i-- > 0;) {
+            const unsigned value = remainder << 8 | magnitude[i];
+            magnitude[i] = static_cast<std::uint8_t>(value / 10);
+            remainder = value % 10;
+            zero = zero && magnitude[i] == 0;
+        }
+        digits.insert(digits.begin(), static_cast<char>('0' + remainder));
+        if (zero) return digits;
+    }
+}
+
+// A scaled integer as decimal text with the given number of decimals.
+std::string Scaled(bool negative, const std::vector<std::uint8_t>& magnitude, int scale,
+                   bool trimZeros) {
+    std::string digits = Digits(magnitude);
+    while (static_cast<int>(digits.size()) <= scale)
+        digits.insert(digits.begin(), '0');
     std::string text = digits.substr(0, digits.size() - scale);
     std::string fraction = digits.substr(digits.size() - scale);
     if (trimZeros)
-        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
     if (!fraction.empty()) text += "." + fraction;
     return (negative && text.find_first_not_of("0.") != std::string::npos ? "-" : "") + text;
 }
@@ -82,7 +109,8 @@ std::string DateTime(std::int32_t days, std::int64_t milliseconds) {
                   static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                   static_cast<unsigned>(ymd.day()), static_cast<long long>(milliseconds / 3600000),
                   static_cast<long long>(milliseconds / 60000 % 60),
-                  static_cast<long long>(milliseconds / 1000 % 60), static_cast<long long>(milliseconds % 1000));
+                  static_cast<long long>(milliseconds / 1000 % 60),
+                  static_cast<long long>(milliseconds % 1000));
     return text;
 }
 
@@ -109,18 +137,22 @@ std::optional<ReferenceTable> LoadReferenceTable(const std::string& fixture,
             table.columns.push_back({field.substr(0, colon), type.substr(0, type.find('('))});
         }
     }
-    while (std::getline(in, line)) table.rows.push_back(SplitTabs(line));
+    while (std::getline(in, line))
+        table.rows.push_back(SplitTabs(line));
     return table;
 }
 
 std::string ReferenceTypeName(const CSqlColumn& column) {
     static const std::map<std::uint8_t, std::string> names = {
-        {34, "image"}, {35, "text"}, {36, "uniqueidentifier"}, {48, "tinyint"}, {52, "smallint"},
-        {56, "int"}, {58, "smalldatetime"}, {59, "real"}, {60, "money"}, {61, "datetime"},
-        {62, "float"}, {98, "sql_variant"}, {99, "ntext"}, {104, "bit"}, {106, "decimal"},
-        {108, "numeric"}, {122, "smallmoney"}, {127, "bigint"}, {165, "varbinary"},
-        {167, "varchar"}, {173, "binary"}, {175, "char"}, {189, "timestamp"}, {231, "nvarchar"},
-        {239, "nchar"}, {241, "xml"}};
+        {34, "image"},         {35, "text"},        {36, "uniqueidentifier"},
+        {48, "tinyint"},       {52, "smallint"},    {56, "int"},
+        {58, "smalldatetime"}, {59, "real"},        {60, "money"},
+        {61, "datetime"},      {62, "float"},       {98, "sql_variant"},
+        {99, "ntext"},         {104, "bit"},        {106, "decimal"},
+        {108, "numeric"},      {122, "smallmoney"}, {127, "bigint"},
+        {165, "varbinary"},    {167, "varchar"},    {173, "binary"},
+        {175, "char"},         {189, "timestamp"},  {231, "nvarchar"},
+        {239, "nchar"},        {241, "xml"}};
     const auto it = names.find(column.m_nXType);
     return it == names.end() ? "xtype" + std::to_string(column.m_nXType) : it->second;
 }
@@ -128,39 +160,48 @@ std::string ReferenceTypeName(const CSqlColumn& column) {
 std::string RenderReferenceValue(const CSqlColumn& column, const RecordItem& item) {
     if (item.IsNull()) return "\\N";
     std::vector<std::uint8_t> bytes = item.bytes;
-    if (item.IsValueFile() && !ReadValueFile(item.ValueFilePath(), bytes)) return "<unreadable value file>";
+    if (item.IsValueFile() && !ReadValueFile(item.ValueFilePath(), bytes))
+        return "<unreadable value file>";
     const ByteReader reader(bytes);
     using namespace sql_type;
     switch (column.m_nXType) {
-        case kTinyInt: return bytes.size() == 1 ? std::to_string(bytes[0]) : "<bad>";
-        case kSmallInt: return bytes.size() == 2 ? std::to_string(reader.I16Or(0)) : "<bad>";
-        case kInt: return bytes.size() == 4 ? std::to_string(reader.I32Or(0)) : "<bad>";
+        case kTinyInt:
+            return bytes.size() == 1 ? std::to_string(bytes[0]) : "<bad>";
+        case kSmallInt:
+            return bytes.size() == 2 ? std::to_string(reader.I16Or(0)) : "<bad>";
+        case kInt:
+            return bytes.size() == 4 ? std::to_string(reader.I32Or(0)) : "<bad>";
         case kBigInt: {
             std::uint64_t value = 0;
-            return reader.U64(0, value) ? std::to_string(static_cast<std::int64_t>(value)) : "<bad>";
+            return reader.U64(0, value) ? std::to_string(static_cast<std::int64_t>(value))
+                                        : "<bad>";
         }
-        case kBit: return bytes.size() == 1 ? std::to_string(bytes[0] >> column.m_nBitPos & 1) : "<bad>";
+        case kBit:
+            return bytes.size() == 1 ? std::to_string(bytes[0] >> column.m_nBitPos & 1) : "<bad>";
         case kMoney:
         case kSmallMoney: {
             std::int64_t value = 0;
-            if (bytes.size() == 8) {
-                // money keeps its high half first
-                value = static_cast<std::int64_t>(std::uint64_t{reader.U32Or(0)} << 32 | reader.U32Or(4));
+            std::uint64_t wide = 0;
+            if (reader.U64(0, wide) && bytes.size() == 8) {
+                value = static_cast<std::int64_t>(wide);
             } else if (bytes.size() == 4) {
                 value = reader.I32Or(0);
             } else {
                 return "<bad>";
             }
             const bool negative = value < 0;
-            const unsigned __int128 magnitude = negative ? -static_cast<__int128>(value) : value;
-            return Scaled(negative, magnitude, 4, true);
+            std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
+                                               : static_cast<std::uint64_t>(value);
+            std::vector<std::uint8_t> bytesLe;
+            for (int i = 0; i < 8; ++i)
+                bytesLe.push_back(static_cast<std::uint8_t>(magnitude >> (8 * i)));
+            return Scaled(negative, bytesLe, 4, true);
         }
         case kDecimal:
         case kNumeric: {
             if (bytes.empty()) return "<bad>";
-            unsigned __int128 magnitude = 0;
-            for (std::size_t i = bytes.size(); i > 1; --i) magnitude = magnitude << 8 | bytes[i - 1];
-            return Scaled(bytes[0] == 0, magnitude, column.m_nScale, false);
+            return Scaled(bytes[0] == 0, std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end()),
+                          column.m_nScale, false);
         }
         case kReal: {
             float value = 0;
@@ -192,12 +233,15 @@ std::string RenderReferenceValue(const CSqlColumn& column, const RecordItem& ite
         }
         case kChar:
         case kVarChar:
-        case kText: return Escape(Utf16ToUtf8(AnsiBytesToUtf16(bytes)));
+        case kText:
+            return Escape(Utf16ToUtf8(AnsiBytesToUtf16(bytes)));
         case kNChar:
         case kNVarChar:
         case kNText:
-        case kXml: return Escape(Utf16Le(bytes));
-        default: return Hex(bytes);
+        case kXml:
+            return Escape(Utf16Le(bytes));
+        default:
+            return Hex(bytes);
     }
 }
 
@@ -213,7 +257,8 @@ std::string CompareWithReference(const ReferenceTable& reference,
         }
         int found = -1;
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (Utf16ToUtf8(columns[i]->GetColName()) == wanted.strName) found = static_cast<int>(i);
+            if (Utf16ToUtf8(columns[i]->GetColName()) == wanted.strName)
+                found = static_cast<int>(i);
         if (found < 0) return "no column " + wanted.strName;
         if (ReferenceTypeName(*columns[found]) != wanted.strType)
             return "column " + wanted.strName + " is " + ReferenceTypeName(*columns[found]) +
@@ -221,7 +266,9 @@ std::string CompareWithReference(const ReferenceTable& reference,
         ours.push_back(found);
     }
     // Our record file cannot tell an empty value from NULL: both have no bytes.
-    auto normalize = [](const std::string& field) { return field.empty() ? std::string("\\N") : field; };
+    auto normalize = [](const std::string& field) {
+        return field.empty() ? std::string("\\N") : field;
+    };
     std::multiset<std::string> expected;
     for (const auto& row : reference.rows) {
         std::string line;
@@ -236,7 +283,8 @@ std::string CompareWithReference(const ReferenceTable& reference,
         while (reader.ReadRow(columns.size(), row)) {
             std::string line;
             for (int index : ours)
-                if (index >= 0) line += normalize(RenderReferenceValue(*columns[index], row[index])) + "\t";
+                if (index >= 0)
+                    line += normalize(RenderReferenceValue(*columns[index], row[index])) + "\t";
             actual.insert(line);
         }
     }
@@ -244,8 +292,10 @@ std::string CompareWithReference(const ReferenceTable& reference,
     std::ostringstream report;
     report << "rows: ours " << actual.size() << ", reference " << expected.size();
     std::vector<std::string> missing, extra;
-    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(), std::back_inserter(missing));
-    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                        std::back_inserter(missing));
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
+                        std::back_inserter(extra));
     if (!missing.empty()) report << "\n  reference only: " << missing.front().substr(0, 400);
     if (!extra.empty()) report << "\n  ours only:      " << extra.front().substr(0, 400);
     return report.str();

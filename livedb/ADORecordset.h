@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AdoError.h"
+#include "FieldValue.h"
+#include "OdbcConnection.h"
+
+class CADODatabase;
+
+// A table (or query, or stored procedure) opened on a connection, read row by row: MoveFirst,
+// then per row the field reads and MoveNext, until IsEOF. Failures never throw: they return
+// false and keep the error text in the object; a failed move also ends the walk (IsEOF).
+class CADORecordset {
+public:
+    enum EOpenOption { openUnknown = 0, openQuery = 1, openTable = 2, openStoredProc = 3 };
+
+    CADORecordset();
+    // Bound to the database's connection, which it keeps alive as long as it lives.
+    explicit CADORecordset(const CADODatabase& database);
+    CADORecordset(const CADORecordset&) = delete;
+    CADORecordset& operator=(const CADORecordset&) = delete;
+    virtual ~CADORecordset();
+
+    // Closes, then opens the source (an empty one reopens the previous source): the text as a
+    // query for openUnknown and openQuery, a table by name (quoted as an identifier, never
+    // spliced into SQL) for openTable, a stored procedure by name for openStoredProc. Any other
+    // option opens nothing and gives false. The recordset stands on its first row, or at the end
+    // when there is none.
+    bool Open(const std::u16string& source, std::shared_ptr<COdbcConnection> connection,
+              int option);
+    bool IsOpen() const;
+    void Close() noexcept;
+
+    bool MoveFirst();
+    bool MoveNext();
+    // True at the end of the rows, and whenever no row can be read (closed, failed).
+    bool IsEOF() const;
+
+    // The field of the current row as text; dateFormat is a strftime format for dates (empty:
+    // "%Y-%m-%d %H:%M:%S"). False, with text unchanged, for a missing field, no current row, or
+    // a type without text (currency, bigint, binary).
+    bool GetFieldValue(const std::u16string& fieldName, std::u16string& text,
+                       const std::u16string& dateFormat = u"");
+    // The field of the current row as a 32-bit integer; NULL reads 0. False and 0 for a field
+    // that is not an integer or does not fit.
+    bool GetFieldValue(const std::u16string& fieldName, std::int32_t& value);
+
+    std::u16string GetSource() const { return m_strSource; }
+    std::u16string GetLastErrorString() const { return m_strLastError; }
+    std::uint32_t GetLastError() const { return m_nLastError; }
+    std::shared_ptr<COdbcConnection> GetConnection() const { return m_pConnection; }
+
+private:
+    struct CColumn {
+        std::u16string m_strName;
+        SQLSMALLINT m_nSqlType = 0;
+        EFieldKind m_nKind = EFieldKind::Unsupported;
+    };
+    // A value of the current row, or why it could not be read.
+    struct CField {
+        CFieldValue m_Value;
+        bool m_bReadFailed = false;
+        CAdoError m_Error;
+    };
+
+    bool Execute();
+    bool DescribeColumns();
+    // Fetches the next row into m_Row, or marks the end; false (and the end) on an error, which
+    // is recorded.
+    bool FetchRow();
+    CField ReadField(SQLUSMALLINT column, EFieldKind kind);
+    const CField* FindField(const std::u16string& fieldName);
+    void RecordError(const CAdoError& error);
+    void RecordDriverError();
+
+    std::shared_ptr<COdbcConnection> m_pConnection;
+    // The connection the open statement runs on, and the session it was allocated in.
+    std::shared_ptr<COdbcConnection> m_pActiveConnection;
+    std::uint64_t m_nSession = 0;
+    COdbcHandle m_hStatement;
+    std::u16string m_strSql;
+    std::vector<CColumn> m_Columns;
+    std::vector<CField> m_Row;
+    bool m_bEOF = true;
+    std::uint64_t m_nRowIndex = 0;
+
+    std::u16string m_strSource;
+    std::u16string m_strLastError;
+    std::uint32_t m_nLastError = 0;
+};

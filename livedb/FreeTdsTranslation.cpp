@@ -1,0 +1,87 @@
+#include "FreeTdsTranslation.h"
+
+#include <optional>
+
+#include "ConnectionStringSyntax.h"
+
+namespace {
+
+constexpr std::u16string_view kSource = u"ADODB.Connection";
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsSqlServerProvider(std::u16string_view provider) {
+    return StartsWithNoCase(provider, u"SQLOLEDB") || StartsWithNoCase(provider, u"SQLNCLI") ||
+           StartsWithNoCase(provider, u"MSOLEDBSQL");
+}
+
+// FreeTDS reads "host", "host\instance" and "host,port" itself; what it does not know are the
+// Windows names of the local machine and the protocol prefix.
+std::u16string FreeTdsServer(std::u16string server) {
+    if (StartsWithNoCase(server, u"tcp:")) server.erase(0, 4);
+    const std::size_t hostEnd = std::min(server.find(u'\\'), server.find(u','));
+    const std::u16string host = server.substr(0, hostEnd);
+    if (host == u"." || EqualsNoCase(host, u"(local)"))
+        server.replace(0, host.size(), u"localhost");
+    return server;
+}
+
+bool IsTrue(std::u16string_view value) {
+    return EqualsNoCase(value, u"SSPI") || EqualsNoCase(value, u"true") ||
+           EqualsNoCase(value, u"yes");
+}
+
+}  // namespace
+
+bool TranslateToFreeTds(const std::u16string& adoString, const std::u16string& driver,
+                        std::u16string& odbcString, CAdoError& error) {
+    const auto entries = ParseConnectionString(adoString, EConnectionSyntax::OleDb);
+    const auto provider = FindConnectionValue(entries, {u"Provider"});
+    if (!provider || !IsSqlServerProvider(*provider)) {
+        error = MakeAdoError(kAdoErrorProviderNotFound, kSource);
+        return false;
+    }
+    if (driver.empty()) {
+        error = MakeAdoError(kAdoErrorProviderNotFound, kSource);
+        error.m_strDescription += u" (the FreeTDS ODBC driver is not installed)";
+        return false;
+    }
+
+    std::u16string result = u"Driver=" + driver + u";";
+    auto add = [&](std::u16string_view keyword, const std::u16string& value) {
+        const std::optional<std::u16string> quoted = QuoteFreeTdsValue(value);
+        if (!quoted) {
+            error = MakeAdoError(kAdoErrorInvalidArgument, kSource);
+            error.m_strDescription = u"The " + std::u16string(keyword) +
+                                     u" value holds \"};\", which the FreeTDS driver cannot take.";
+            return false;
+        }
+        // FreeTDS takes a braced value at the very end with its closing brace: always end in ';'.
+        result += std::u16string(keyword) + u"=" + *quoted + u";";
+        return true;
+    };
+
+    if (const auto server = FindConnectionValue(
+            entries, {u"Data Source", u"Server", u"Address", u"Addr", u"Network Address"}))
+        if (!add(u"Server", FreeTdsServer(*server))) return false;
+    if (const auto database = FindConnectionValue(entries, {u"Initial Catalog", u"Database"}))
+        if (!add(u"Database", *database)) return false;
+    const auto integrated =
+        FindConnectionValue(entries, {u"Integrated Security", u"Trusted_Connection"});
+    if (integrated && IsTrue(*integrated)) {
+        result += u"Trusted_Connection=Yes;";
+    } else {
+        if (const auto login = FindConnectionValue(entries, {u"User ID", u"UID"}))
+            if (!add(u"UID", *login)) return false;
+        if (const auto password = FindConnectionValue(entries, {u"Password", u"PWD"}))
+            if (!add(u"PWD", *password)) return false;
+    }
+    if (const auto application = FindConnectionValue(entries, {u"Application Name"}))
+        if (!add(u"APP", *application)) return false;
+    if (const auto workstation = FindConnectionValue(entries, {u"Workstation ID"}))
+        if (!add(u"WSID", *workstation)) return false;
+    odbcString = std::move(result);
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "AdoError.h"
+#include "OdbcHandles.h"
+
+// One ODBC connection, shared by a database and the recordsets built on it (the part of an ADO
+// Connection object that they share). It keeps track of the statements allocated on it: closing
+// the connection frees them, and the session number tells their owners that it did.
+class COdbcConnection {
+public:
+    // Login and command timeouts, in seconds, as ADO's defaults were.
+    static constexpr SQLULEN kLoginTimeout = 15;
+    static constexpr SQLULEN kCommandTimeout = 30;
+
+    COdbcConnection();
+    COdbcConnection(const COdbcConnection&) = delete;
+    COdbcConnection& operator=(const COdbcConnection&) = delete;
+    ~COdbcConnection();
+
+    // False when the handles could not be allocated.
+    bool IsUsable() const { return static_cast<bool>(m_hConnection); }
+    bool IsConnected() const { return m_bConnected; }
+    std::uint64_t GetSession() const { return m_nSession; }
+
+    // Connects with an ODBC connection string; success with information is success.
+    bool Connect(const std::u16string& odbcString, CAdoError& error);
+    // Frees every statement still allocated on the connection, then disconnects.
+    void Disconnect() noexcept;
+
+    // A new statement with the command timeout set, registered with this session.
+    bool AllocateStatement(COdbcHandle& statement, CAdoError& error);
+    // Frees a statement of the current session; one of an earlier session is already gone.
+    void FreeStatement(COdbcHandle& statement, std::uint64_t session) noexcept;
+
+    // The name as one quoted identifier: in brackets for SQL Server, else in the driver's
+    // identifier quote, with the closing quote doubled inside.
+    std::u16string QuoteIdentifier(const std::u16string& name) const;
+
+private:
+    std::u16string GetInfoText(SQLUSMALLINT type) const;
+
+    COdbcHandle m_hEnvironment;
+    COdbcHandle m_hConnection;
+    bool m_bConnected = false;
+    std::uint64_t m_nSession = 0;
+    std::set<SQLHANDLE> m_Statements;
+};

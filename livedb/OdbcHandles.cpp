@@ -1,0 +1,74 @@
+#include "OdbcHandles.h"
+
+#include "TextUtil.h"
+
+COdbcHandle& COdbcHandle::operator=(COdbcHandle&& other) noexcept {
+    if (this != &other) {
+        Free();
+        m_nType = other.m_nType;
+        m_hHandle = other.m_hHandle;
+        other.m_hHandle = SQL_NULL_HANDLE;
+    }
+    return *this;
+}
+
+void COdbcHandle::Free() noexcept {
+    if (m_hHandle != SQL_NULL_HANDLE) SQLFreeHandle(m_nType, m_hHandle);
+    m_hHandle = SQL_NULL_HANDLE;
+}
+
+COdbcHandle AllocateOdbcEnvironment() {
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle))) return {};
+    COdbcHandle environment(SQL_HANDLE_ENV, handle);
+    if (!SQL_SUCCEEDED(SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION,
+                                     reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+        return {};
+    return environment;
+}
+
+CAdoError OdbcDiagnostics(const COdbcHandle& handle) {
+    CAdoError error{kAdoErrorFail, {}, {}};
+    if (!handle) return error;
+    std::vector<std::u16string> messages;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR message[2048];
+        SQLSMALLINT length = 0;
+        const SQLRETURN result =
+            SQLGetDiagRecW(handle.GetType(), handle.Get(), record, state, &native, message,
+                           static_cast<SQLSMALLINT>(std::size(message)), &length);
+        if (!SQL_SUCCEEDED(result)) break;
+        if (record == 1)
+            error.m_strSource = u"ODBC SQLSTATE " + FromSqlText(state) + u" (native error " +
+                                AsciiToUtf16(std::to_string(native)) + u")";
+        std::u16string text = FromSqlText(message);
+        bool seen = false;
+        for (const auto& earlier : messages)
+            seen = seen || earlier == text;
+        if (!seen) messages.push_back(std::move(text));
+    }
+    for (const auto& text : messages) {
+        if (!error.m_strDescription.empty()) error.m_strDescription += u"\n";
+        error.m_strDescription += text;
+    }
+    return error;
+}
+
+std::vector<SQLWCHAR> ToSqlText(const std::u16string& text) {
+    std::vector<SQLWCHAR> result(text.begin(), text.end());
+    result.push_back(0);
+    return result;
+}
+
+std::u16string FromSqlText(const SQLWCHAR* text, std::size_t length) {
+    return std::u16string(text, text + length);
+}
+
+std::u16string FromSqlText(const SQLWCHAR* text) {
+    std::size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    return FromSqlText(text, length);
+}
