@@ -68,7 +68,7 @@ FileProfile Profile(const std::filesystem::path& path) {
         const std::uint16_t index = page.U16Or(6);
         for (std::uint16_t slot = 0; slot < slots; ++slot) {
             const std::uint16_t r = page.U16Or(kPage - 2 * (slot + 1));
-            if (r < 96 || r + 16 > kPage) continue;
+            if (r < 96 || std::size_t{r} + 16 > kPage) continue;
             if (type == 1 && index < 256 && object < 100) {
                 const std::uint16_t fixedEnd = page.U16Or(r + 2);
                 const Shape shape{fixedEnd, page.U16Or(r + fixedEnd)};
