@@ -31,8 +31,14 @@ bool CDataFile::ReadHeader(std::uint32_t page, PageHeader& header) {
     return header.nPageId == page;
 }
 
-bool CDataFile::ReadPage(std::uint32_t page, PageBuffer& buffer) {
+bool CDataFile::ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header) {
     if (!HoldsPage(page) || !m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()))
         return false;
-    return DecodePageHeader(buffer.data()).nPageId == page;
+    header = DecodePageHeader(buffer.data());
+    return header.nPageId == page;
+}
+
+bool CDataFile::ReadPages(std::uint32_t first, std::uint32_t count, std::uint8_t* out) {
+    if (count == 0 || !HoldsPage(first + count - 1)) return false;
+    return m_File.ReadAt(page::PageOffset(first), out, std::size_t{count} * page::kSize);
 }

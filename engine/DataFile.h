@@ -38,7 +38,10 @@ public:
     }
     // False when the page lies outside the file, cannot be read or is not this page.
     bool ReadHeader(std::uint32_t page, PageHeader& header);
-    bool ReadPage(std::uint32_t page, PageBuffer& buffer);
+    bool ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header);
+    // Reads count whole pages from first on into out (count * page size bytes) as they stand,
+    // without checking them; false when they do not all lie within the file.
+    bool ReadPages(std::uint32_t first, std::uint32_t count, std::uint8_t* out);
 
 private:
     CFile64 m_File;

@@ -30,7 +30,7 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
             return false;
         }
         PageHeader header;
-        if (!m_DataFile.ReadHeader(p, header) || header.nWord != page::kDataPage) continue;
+        if (!m_DataFile.ReadPage(p, buffer, header) || header.nWord != page::kDataPage) continue;
         // The first data page fixes the object every decoded page must belong to.
         if (!haveReference) {
             haveReference = true;
@@ -40,13 +40,10 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
             (!g_bFileVersion2005 &&
              header.nObjectId != static_cast<std::uint32_t>(table->m_nObjId)))
             continue;
-        if (!ReadRepairedPage(m_DataFile, p, buffer)) {
-            if (g_bStopParsing) {
-                m_DataFile.Close();
-                m_RecordFile.Close();
-                return false;
-            }
-            continue;
+        if (!RepairTornPage(buffer)) {
+            m_DataFile.Close();
+            m_RecordFile.Close();
+            return false;
         }
         const ByteReader reader(buffer);
         for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {

@@ -24,4 +24,6 @@ public:
 private:
     std::FILE* m_pFile = nullptr;
     std::uint64_t m_nSize = 0;
+    // Where the stream stands after the last read, so reading on needs no seek.
+    std::uint64_t m_nPosition = UINT64_MAX;
 };

@@ -31,8 +31,8 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
     for (std::uint32_t current = table.m_nFirstIAM; current != 0;) {
         if (g_bStopParsing) return false;
         PageHeader header;
-        if (!visited.insert(current).second || !file.ReadHeader(current, header) ||
-            header.nWord != page::kIamPage || !repair.ReadRepairedPage(file, current, buffer))
+        if (!visited.insert(current).second || !file.ReadPage(current, buffer, header) ||
+            header.nWord != page::kIamPage || !repair.RepairTornPage(buffer))
             break;
         const ByteReader reader(buffer);
         std::uint32_t startPage = 0;

@@ -36,9 +36,9 @@ bool CDataPageParser::LoadLobRecord(const LobRef& ref, std::size_t& q) {
     if (ref.nPage != m_nLobPage || m_nLobPage == 0) {
         m_nLobPage = 0;
         PageHeader header;
-        if (!m_DataFile.ReadHeader(ref.nPage, header) ||
+        if (!m_DataFile.ReadPage(ref.nPage, m_LobPage, header) ||
             (header.nWord != page::kLobPage && header.nWord != page::kLobPage2) ||
-            !ReadRepairedPage(m_DataFile, ref.nPage, m_LobPage))
+            !RepairTornPage(m_LobPage))
             return false;
         m_nLobPage = ref.nPage;
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 class CSqlDataContainer;
+struct PageHeader;
 
 // What the whole-file page scans look for, gathered in one pass over the page headers: the
 // first page of each kind and object, and the first IAM page without predecessor of each
@@ -24,6 +25,8 @@ public:
     const std::map<std::uint32_t, std::uint32_t>& FirstIamPages() const { return m_FirstIam; }
 
 private:
+    void Note(std::uint32_t page, const PageHeader& header);
+
     std::u16string m_strPath;
     std::map<std::pair<std::uint16_t, std::uint32_t>, std::uint32_t> m_FirstPages;
     std::map<std::uint32_t, std::uint32_t> m_FirstIam;

@@ -30,8 +30,12 @@ bool CDataPageParser::RestoreTornBits(PageBuffer& page) {
     return true;
 }
 
-bool CDataPageParser::ReadRepairedPage(CDataFile& file, std::uint32_t page, PageBuffer& buffer) {
-    if (!file.ReadPage(page, buffer)) return false;
-    if ((ByteReader(buffer).U16Or(page::kFlags) & page::kFlagTornBits) == 0) return true;
-    return RestoreTornBits(buffer);
+bool CDataPageParser::RepairTornPage(PageBuffer& page) {
+    if ((ByteReader(page).U16Or(page::kFlags) & page::kFlagTornBits) == 0) return true;
+    return RestoreTornBits(page);
+}
+
+bool CDataPageParser::ReadRepairedPage(CDataFile& file, std::uint32_t page, PageBuffer& buffer,
+                                       PageHeader& header) {
+    return file.ReadPage(page, buffer, header) && RepairTornPage(buffer);
 }

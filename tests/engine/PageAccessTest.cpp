@@ -225,7 +225,7 @@ TEST(RealPageAccessTest, RepairedSql2000PagesHaveSlotArraysInsideThePage) {
             PageHeader header;
             if (!file.ReadHeader(p, header) || (header.nFlags & page::kFlagTornBits) == 0) continue;
             if (header.nWord != page::kDataPage && header.nWord != page::kIamPage) continue;
-            ASSERT_TRUE(parser.ReadRepairedPage(file, p, buffer));
+            ASSERT_TRUE(parser.ReadRepairedPage(file, p, buffer, header));
             ++torn;
             for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
                 const std::uint16_t offset =
@@ -237,7 +237,8 @@ TEST(RealPageAccessTest, RepairedSql2000PagesHaveSlotArraysInsideThePage) {
         }
         EXPECT_GT(torn, 0) << name;
         PageBuffer boot;
-        ASSERT_TRUE(parser.ReadRepairedPage(file, 9, boot));
+        PageHeader bootHeader;
+        ASSERT_TRUE(parser.ReadRepairedPage(file, 9, boot, bootHeader));
         EXPECT_EQ(boot[page::SlotEntryOffset(0)] | boot[page::SlotEntryOffset(0) + 1] << 8, 96)
             << name;
     }
