@@ -44,10 +44,10 @@ void RaiseModuleCounter(const CSqlObject& object) {
 // A module text as stored: 8-bit characters up to the first zero byte, inline or, for a long
 // text, in a value file. A value file that cannot be read leaves its path as the text.
 std::u16string ModuleText(const RecordItem& item) {
-    if (!item.IsValueFile()) return WidenNarrowText(item.bytes.data(), item.bytes.size());
+    if (!item.IsValueFile()) return TakeAnsiText(item.bytes);
     std::vector<std::uint8_t> content;
     if (!ReadValueFile(item.ValueFilePath(), content)) return item.ValueFilePath();
-    return WidenNarrowText(content.data(), content.size());
+    return TakeAnsiText(content);
 }
 
 }  // namespace
@@ -136,10 +136,7 @@ bool CSqlTableParser2005::LoadSysXProps(CSqlDataContainer* container, CSqlTable*
     if (!rows.Open()) return false;
     while (rows.Next()) {
         // A value too long for the row sits in a value file: its bytes are the value.
-        const RecordItem& item = rows.Item(kValue);
-        std::vector<std::uint8_t> value = item.bytes;
-        if (item.IsValueFile() && !ReadValueFile(item.ValueFilePath(), value)) value.clear();
-        const std::u16string text = CDataConversion::SqlVariantToString(value);
+        const std::u16string text = CDataConversion::SqlVariantToString(rows.Bytes(kValue));
 
         CSqlTable* owner = FindTableById(*container, rows.Int32(kId));
         if (!owner) continue;

@@ -32,7 +32,7 @@ protected:
     // Writes the rows into a system-table descriptor's record file and runs the decoder.
     bool Decode(const SysTableLayout& layout, const SysRowsBuilder& rows, Decoder decoder) {
         std::unique_ptr<CSqlTable> descriptor(NewSysTableDescriptor(layout));
-        AppendLayoutColumns(*descriptor, layout);
+        AppendLayoutColumns(*descriptor, layout.columns, layout.nObjId);
         descriptor->m_strRecordFile =
             TextFromPath(m_Folder.Path() / ("rows" + std::to_string(m_nFiles++)));
         rows.Write(descriptor->m_strRecordFile);
