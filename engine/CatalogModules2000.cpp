@@ -4,29 +4,12 @@
 #include <algorithm>
 
 #include "ByteReader.h"
+#include "CatalogCounters.h"
 #include "CatalogRowReader.h"
-#include "PregressStatus.h"
 #include "SqlTableParser.h"
 #include "SysTableLayouts2000.h"
 
 namespace {
-
-// Counts a module object once, by its type.
-void CountModule(const CSqlObjectProps& object) {
-    const std::u16string type = object.GetObjType();
-    if (type == u"V ")
-        CPregressStatus::SetViewsCount(CPregressStatus::GetViewsCount() + 1);
-    else if (type == u"P ")
-        CPregressStatus::SetSPCount(CPregressStatus::GetSPCount() + 1);
-    else if (type == u"R ")
-        CPregressStatus::SetRulesCount(CPregressStatus::GetRulesCount() + 1);
-    else if (type == u"TR")
-        CPregressStatus::SetTriggersCount(CPregressStatus::GetTriggersCount() + 1);
-    else if (type == u"D " && object.GetParentObj() == 0)
-        CPregressStatus::SetDefaultsCount(CPregressStatus::GetDefaultsCount() + 1);
-    else if (type == u"FN")
-        CPregressStatus::SetUserFunctionCount(CPregressStatus::GetUserFunctionCount() + 1);
-}
 
 // A syscomments chunk: UTF-16 text when the row's status is 0, 8-bit text otherwise.
 std::u16string ModuleChunk(std::int16_t status, const std::vector<std::uint8_t>& text) {

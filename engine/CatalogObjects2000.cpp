@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ByteReader.h"
+#include "CatalogCounters.h"
 #include "CatalogRowReader.h"
 #include "PageChain.h"
-#include "PregressStatus.h"
 #include "SqlTableParser.h"
 #include "SysTableLayouts2000.h"
 #include "TextUtil.h"
@@ -20,10 +20,6 @@ CSqlObject* NewCatalogObject(const std::u16string& type) {
     if (type == u"F " || type == u"PK") return new CSqlObjectKeys;
     if (!type.empty()) return new CSqlObjectProps;
     return nullptr;
-}
-
-void RaiseTableCount() {
-    CPregressStatus::SetTableCount(CPregressStatus::GetTableCount() + 1);
 }
 
 // syscolumns "autoval": present when byte 12 is set; the two 32-bit values at bytes 8 and 4.
@@ -57,13 +53,7 @@ bool CSqlTableParser::LoadSysObjects(CSqlDataContainer* container, CSqlTable* ta
     const bool opened = rows.Open();
     // A stop keeps the counts of the run before; a table without rows counts none.
     if (rows.Stopped()) return false;
-    CPregressStatus::SetTableCount(0);
-    CPregressStatus::SetViewsCount(0);
-    CPregressStatus::SetSPCount(0);
-    CPregressStatus::SetRulesCount(0);
-    CPregressStatus::SetTriggersCount(0);
-    CPregressStatus::SetDefaultsCount(0);
-    CPregressStatus::SetUserFunctionCount(0);
+    ResetCatalogCounters();
     if (!opened) return false;
     while (rows.Next()) {
         const std::u16string type = rows.NarrowText(col::kXType);

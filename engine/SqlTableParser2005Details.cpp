@@ -2,10 +2,10 @@
 // user types, descriptions, owner names, module texts and foreign-key columns.
 #include <vector>
 
+#include "CatalogCounters.h"
 #include "CatalogLookup.h"
 #include "CatalogRowReader.h"
 #include "DataConversion.h"
-#include "PregressStatus.h"
 #include "SqlTableParser2005.h"
 
 namespace {
@@ -22,23 +22,6 @@ std::int32_t IndexStatus(std::int32_t status) {
     for (const Flag& flag : kFlags)
         if (status & flag.nStatusBit) flags |= flag.nIndexBit;
     return flags;
-}
-
-// Raises the one module counter that belongs to the object's type.
-void RaiseModuleCounter(const CSqlObject& object) {
-    const std::u16string type = object.GetObjType();
-    if (type == u"V ")
-        CPregressStatus::SetViewsCount(CPregressStatus::GetViewsCount() + 1);
-    else if (type == u"P ")
-        CPregressStatus::SetSPCount(CPregressStatus::GetSPCount() + 1);
-    else if (type == u"R ")
-        CPregressStatus::SetRulesCount(CPregressStatus::GetRulesCount() + 1);
-    else if (type == u"TR")
-        CPregressStatus::SetTriggersCount(CPregressStatus::GetTriggersCount() + 1);
-    else if (type == u"D " && object.GetParentObj() == 0)  // a default bound to a table is not
-        CPregressStatus::SetDefaultsCount(CPregressStatus::GetDefaultsCount() + 1);
-    else if (type == u"FN")
-        CPregressStatus::SetUserFunctionCount(CPregressStatus::GetUserFunctionCount() + 1);
 }
 
 // A module text as stored: 8-bit characters up to the first zero byte, inline or, for a long
@@ -181,7 +164,7 @@ bool CSqlTableParser2005::LoadSysObjValues(CSqlDataContainer* container, CSqlTab
         std::u16string text = ModuleText(rows.Item(kImageVal));
         if (text.empty()) continue;
         object->SetValue(std::move(text));
-        RaiseModuleCounter(*object);
+        CountModule(*object);
     }
     return !rows.Stopped();
 }
