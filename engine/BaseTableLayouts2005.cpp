@@ -7,9 +7,7 @@
 // fixed offset or -k for the k-th variable column.
 namespace {
 
-constexpr std::uint8_t kTinyInt = 48, kSmallInt = 52, kInt = 56, kDateTime = 61, kSqlVariant = 98,
-                       kBigInt = 127, kVarBinary = 165, kBinary = 173, kChar = 175,
-                       kNVarChar = kNVarCharType;
+using namespace sql_type;
 
 constexpr SysColumnLayout kSysSchObjs[] = {
     {u"id", kInt, 4, 4},

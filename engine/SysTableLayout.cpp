@@ -9,7 +9,7 @@ void AppendLayoutColumns(CSqlTable& table, std::span<const SysColumnLayout> colu
         column->m_nObjId = static_cast<std::uint32_t>(objectId);
         column->m_nXType = spec.nXType;
         column->m_nXUserType =
-            spec.nXType == kNVarCharType ? kSysnameUserType : std::int16_t{spec.nXType};
+            spec.nXType == sql_type::kNVarChar ? kSysnameUserType : std::int16_t{spec.nXType};
         column->m_nLength = spec.nLength;
         column->m_nColId = ++colid;
         column->m_nXOffset = spec.nXOffset;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "SqlObject.h"
+#include "SqlTypes.h"
 
 // One column of a system table's fixed layout, as both catalog readers declare it. The user
 // type follows from the type: sysname for nvarchar, the type itself otherwise.
@@ -24,7 +25,6 @@ struct SysTableLayout {
 
 // The user type of sysname columns (nvarchar underneath).
 constexpr std::int16_t kSysnameUserType = 256;
-constexpr std::uint8_t kNVarCharType = 231;
 
 // Appends the columns to the table's column list in layout order, each carrying objectId:
 // colid and the null-bitmap position are the 1-based layout position, and nvarchar columns
