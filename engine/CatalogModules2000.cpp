@@ -4,30 +4,12 @@
 #include <algorithm>
 
 #include "ByteReader.h"
-#include "CatalogRows.h"
-#include "CatalogValues.h"
-#include "PregressStatus.h"
+#include "CatalogCounters.h"
+#include "CatalogRowReader.h"
 #include "SqlTableParser.h"
 #include "SysTableLayouts2000.h"
 
 namespace {
-
-// Counts a module object once, by its type.
-void CountModule(const CSqlObjectProps& object) {
-    const std::u16string type = object.GetObjType();
-    if (type == u"V ")
-        CPregressStatus::SetViewsCount(CPregressStatus::GetViewsCount() + 1);
-    else if (type == u"P ")
-        CPregressStatus::SetSPCount(CPregressStatus::GetSPCount() + 1);
-    else if (type == u"R ")
-        CPregressStatus::SetRulesCount(CPregressStatus::GetRulesCount() + 1);
-    else if (type == u"TR")
-        CPregressStatus::SetTriggersCount(CPregressStatus::GetTriggersCount() + 1);
-    else if (type == u"D " && object.GetParentObj() == 0)
-        CPregressStatus::SetDefaultsCount(CPregressStatus::GetDefaultsCount() + 1);
-    else if (type == u"FN")
-        CPregressStatus::SetUserFunctionCount(CPregressStatus::GetUserFunctionCount() + 1);
-}
 
 // A syscomments chunk: UTF-16 text when the row's status is 0, 8-bit text otherwise.
 std::u16string ModuleChunk(std::int16_t status, const std::vector<std::uint8_t>& text) {
@@ -37,15 +19,17 @@ std::u16string ModuleChunk(std::int16_t status, const std::vector<std::uint8_t>&
 }  // namespace
 
 bool CSqlTableParser::LoadSysComments(CSqlDataContainer* container, CSqlTable* table) {
-    if (!container || container->PollStop() || !table) return false;
+    if (!container || !table) return false;
     namespace col = sys2000::comments;
-    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
-        const auto id = TakeNumber<std::int32_t>(row[col::kId]);
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        const auto id = rows.Number<std::int32_t>(col::kId);
         auto* object = dynamic_cast<CSqlObjectProps*>(container->m_pObjects->SearchNode(id));
-        if (!object) return;
-        const auto colid = TakeNumber<std::int16_t>(row[col::kColId]);
-        const auto status = TakeNumber<std::int16_t>(row[col::kStatus]);
-        const std::u16string chunk = ModuleChunk(status, TakeBytes(row[col::kCText]));
+        if (!object) continue;
+        const auto colid = rows.Number<std::int16_t>(col::kColId);
+        const auto status = rows.Number<std::int16_t>(col::kStatus);
+        const std::u16string chunk = ModuleChunk(status, rows.Bytes(col::kCText));
         if (colid != 1) {
             object->m_strValue += chunk;
         } else if (!IsNonEmptyText(object->m_strValue)) {
@@ -55,25 +39,28 @@ bool CSqlTableParser::LoadSysComments(CSqlDataContainer* container, CSqlTable* t
             object->SetValue(chunk);
             CountModule(*object);
         }
-    });
+    }
+    return !rows.Stopped();
 }
 
 bool CSqlTableParser::LoadSysReferences(CSqlDataContainer* container, CSqlTable* table) {
-    if (!container || container->PollStop() || !table) return false;
+    if (!container || !table) return false;
     namespace col = sys2000::references;
-    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
-        const auto id = TakeNumber<std::int32_t>(row[col::kConstId]);
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        const auto id = rows.Number<std::int32_t>(col::kConstId);
         auto* key = dynamic_cast<CSqlObjectKeys*>(container->m_pObjects->SearchNode(id));
-        if (!key || key->GetObjType() != u"F ") return;  // primary keys come from sysindexes
-        const std::vector<std::uint8_t> forKeys = TakeBytes(row[col::kForKeys]);
-        const std::vector<std::uint8_t> refKeys = TakeBytes(row[col::kRefKeys]);
-        const auto keyCount = TakeNumber<std::int16_t>(row[col::kKeyCnt]);
+        if (!key || key->GetObjType() != u"F ") continue;  // primary keys come from sysindexes
+        const std::vector<std::uint8_t> forKeys = rows.Bytes(col::kForKeys);
+        const std::vector<std::uint8_t> refKeys = rows.Bytes(col::kRefKeys);
+        const auto keyCount = rows.Number<std::int16_t>(col::kKeyCnt);
         // Only the entries that both key arrays really hold are taken.
         const std::size_t count =
             std::min<std::size_t>({static_cast<std::size_t>(std::max<std::int16_t>(keyCount, 0)),
                                    forKeys.size() / 2, refKeys.size() / 2});
-        key->m_nObjIdFKey = TakeNumber<std::uint32_t>(row[col::kFKeyId]);
-        key->m_nObjIdPKey = TakeNumber<std::uint32_t>(row[col::kRKeyId]);
+        key->m_nObjIdFKey = rows.Number<std::uint32_t>(col::kFKeyId);
+        key->m_nObjIdPKey = rows.Number<std::uint32_t>(col::kRKeyId);
         key->GetFKeyColId().resize(count);
         key->GetPKeyColId().resize(count);
         const ByteReader forReader(forKeys);
@@ -82,5 +69,6 @@ bool CSqlTableParser::LoadSysReferences(CSqlDataContainer* container, CSqlTable*
             key->GetFKeyColId()[i] = forReader.U16Or(2 * i);
             key->GetPKeyColId()[i] = refReader.U16Or(2 * i);
         }
-    });
+    }
+    return !rows.Stopped();
 }

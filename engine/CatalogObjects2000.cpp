@@ -5,10 +5,9 @@
 #include <string>
 
 #include "ByteReader.h"
-#include "CatalogRows.h"
-#include "CatalogValues.h"
+#include "CatalogCounters.h"
+#include "CatalogRowReader.h"
 #include "PageChain.h"
-#include "PregressStatus.h"
 #include "SqlTableParser.h"
 #include "SysTableLayouts2000.h"
 #include "TextUtil.h"
@@ -21,10 +20,6 @@ CSqlObject* NewCatalogObject(const std::u16string& type) {
     if (type == u"F " || type == u"PK") return new CSqlObjectKeys;
     if (!type.empty()) return new CSqlObjectProps;
     return nullptr;
-}
-
-void RaiseTableCount() {
-    CPregressStatus::SetTableCount(CPregressStatus::GetTableCount() + 1);
 }
 
 // syscolumns "autoval": present when byte 12 is set; the two 32-bit values at bytes 8 and 4.
@@ -52,51 +47,53 @@ constexpr std::size_t kOrder = 30;
 }  // namespace
 
 bool CSqlTableParser::LoadSysObjects(CSqlDataContainer* container, CSqlTable* table) {
-    if (!container || container->PollStop() || !table) return false;
-    CPregressStatus::SetTableCount(0);
-    CPregressStatus::SetViewsCount(0);
-    CPregressStatus::SetSPCount(0);
-    CPregressStatus::SetRulesCount(0);
-    CPregressStatus::SetTriggersCount(0);
-    CPregressStatus::SetDefaultsCount(0);
-    CPregressStatus::SetUserFunctionCount(0);
+    if (!container || !table) return false;
     namespace col = sys2000::objects;
-    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
-        const std::u16string type = TakeAnsiText(row[col::kXType].bytes);
+    CCatalogRowReader rows(*container, *table);
+    const bool opened = rows.Open();
+    // A stop keeps the counts of the run before; a table without rows counts none.
+    if (rows.Stopped()) return false;
+    ResetCatalogCounters();
+    if (!opened) return false;
+    while (rows.Next()) {
+        const std::u16string type = rows.NarrowText(col::kXType);
         CSqlObject* object = NewCatalogObject(type);
-        if (!object) return;
-        object->SetName(TakeUnicodeText(TakeBytes(row[col::kName])));
-        object->m_nObjId = TakeNumber<std::int32_t>(row[col::kId]);
+        if (!object) continue;
+        object->SetName(TakeUnicodeText(rows.Bytes(col::kName)));
+        object->m_nObjId = rows.Number<std::int32_t>(col::kId);
         object->SetObjType(type);
-        object->m_nOwnerId = TakeNumber<std::int16_t>(row[col::kUid]);
-        object->m_nParentObj = TakeNumber<std::uint32_t>(row[col::kParentObj]);
+        object->m_nOwnerId = rows.Number<std::int16_t>(col::kUid);
+        object->m_nParentObj = rows.Number<std::uint32_t>(col::kParentObj);
         container->m_pObjects->AddNode(object);
         if (type == u"U " && object->GetName() != u"dtproperties") RaiseTableCount();
-    });
+    }
+    return !rows.Stopped();
 }
 
 bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* table) {
-    if (!container || container->PollStop() || !table) return false;
+    if (!container || !table) return false;
     int placeholders = 0;
     namespace col = sys2000::columns;
-    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
         auto* column = new CSqlColumn;
-        column->SetColName(TakeUnicodeText(TakeBytes(row[col::kName])));
-        column->m_nObjId = TakeNumber<std::uint32_t>(row[col::kId]);
-        column->m_nXType = TakeNumber<std::uint8_t>(row[col::kXType]);
-        column->m_nTypeState = TakeNumber<std::uint8_t>(row[col::kTypeStat]);
-        column->m_nXUserType = TakeNumber<std::int16_t>(row[col::kXUserType]);
-        column->m_nLength = TakeNumber<std::int16_t>(row[col::kLength]);
-        column->m_nPrecision = TakeNumber<std::uint8_t>(row[col::kXPrec]);
-        column->m_nScale = TakeNumber<std::uint8_t>(row[col::kXScale]);
-        column->m_nColId = TakeNumber<std::uint32_t>(row[col::kColId]);
-        column->m_nXOffset = TakeNumber<std::int16_t>(row[col::kXOffset]);
-        column->m_nBitPos = TakeNumber<std::uint8_t>(row[col::kBitPos]);
-        column->m_nDefId = TakeNumber<std::uint32_t>(row[col::kCDefault]);
-        column->m_nRuleId = TakeNumber<std::uint32_t>(row[col::kDomain]);
-        column->m_nColOrder = TakeNumber<std::int16_t>(row[col::kColOrder]);
-        column->m_Identity = TakeIdentity(TakeBytes(row[col::kAutoVal]));
-        const auto number = TakeNumber<std::int16_t>(row[col::kNumber]);
+        column->SetColName(TakeUnicodeText(rows.Bytes(col::kName)));
+        column->m_nObjId = rows.Number<std::uint32_t>(col::kId);
+        column->m_nXType = rows.Number<std::uint8_t>(col::kXType);
+        column->m_nTypeState = rows.Number<std::uint8_t>(col::kTypeStat);
+        column->m_nXUserType = rows.Number<std::int16_t>(col::kXUserType);
+        column->m_nLength = rows.Number<std::int16_t>(col::kLength);
+        column->m_nPrecision = rows.Number<std::uint8_t>(col::kXPrec);
+        column->m_nScale = rows.Number<std::uint8_t>(col::kXScale);
+        column->m_nColId = rows.Number<std::uint32_t>(col::kColId);
+        column->m_nXOffset = rows.Number<std::int16_t>(col::kXOffset);
+        column->m_nBitPos = rows.Number<std::uint8_t>(col::kBitPos);
+        column->m_nDefId = rows.Number<std::uint32_t>(col::kCDefault);
+        column->m_nRuleId = rows.Number<std::uint32_t>(col::kDomain);
+        column->m_nColOrder = rows.Number<std::int16_t>(col::kColOrder);
+        column->m_Identity = TakeIdentity(rows.Bytes(col::kAutoVal));
+        const auto number = rows.Number<std::int16_t>(col::kNumber);
 
         const auto ownerId = static_cast<std::int32_t>(column->m_nObjId);
         CSqlObject* owner = container->m_pObjects->SearchNode(ownerId);
@@ -115,59 +112,61 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
             owningTable->m_pColumns->AddNode(column);
         else
             delete column;  // a view's column, a procedure's parameter or an orphan
-    });
+    }
+    return !rows.Stopped();
 }
 
 bool CSqlTableParser::LoadSysIndexes(CSqlDataContainer* container, CSqlTable* table) {
-    if (!container || container->PollStop() || !table) return false;
+    if (!container || !table) return false;
     namespace col = sys2000::indexes;
-    const bool read =
-        ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
-            const auto id = TakeNumber<std::int32_t>(row[col::kId]);
-            auto* owner = dynamic_cast<CSqlTable*>(container->m_pObjects->SearchNode(id));
-            if (!owner) return;
-            const auto indid = TakeNumber<std::int16_t>(row[col::kIndId]);
-            if (indid < 2) {
-                // The heap or clustered-index row: the table's own data.
-                owner->m_Pages.Clear();
-                owner->m_Pages.Append(TakeNumber<std::uint32_t>(row[col::kFirst]));
-                owner->m_nIndexId = indid;
-                owner->m_nDataPages = TakeNumber<std::int32_t>(row[col::kDPages]);
-                owner->m_nRecords = TakeNumber<std::uint64_t>(row[col::kRowCnt]);
-                owner->m_nFirstIAM = TakeNumber<std::uint32_t>(row[col::kFirstIAM]);
-            }
-            if (indid < 1 || indid > 254) return;
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        const auto id = rows.Number<std::int32_t>(col::kId);
+        auto* owner = dynamic_cast<CSqlTable*>(container->m_pObjects->SearchNode(id));
+        if (!owner) continue;
+        const auto indid = rows.Number<std::int16_t>(col::kIndId);
+        if (indid < 2) {
+            // The heap or clustered-index row: the table's own data.
+            owner->m_Pages.Clear();
+            owner->m_Pages.Append(rows.Number<std::uint32_t>(col::kFirst));
+            owner->m_nIndexId = indid;
+            owner->m_nDataPages = rows.Number<std::int32_t>(col::kDPages);
+            owner->m_nRecords = rows.Number<std::uint64_t>(col::kRowCnt);
+            owner->m_nFirstIAM = rows.Number<std::uint32_t>(col::kFirstIAM);
+        }
+        if (indid < 1 || indid > 254) continue;
 
-            const auto status = TakeNumber<std::int32_t>(row[col::kStatus]);
-            const auto fillFactor = TakeNumber<std::uint8_t>(row[col::kOrigFillFactor]);
-            const std::u16string name = TakeUnicodeText(TakeBytes(row[col::kName]));
-            const std::vector<std::uint8_t> keys = TakeBytes(row[col::kKeys]);
-            const ByteReader keyReader(keys);
-            // Only the entries that "keys" really holds are taken.
-            const std::size_t keyCount = std::min<std::size_t>(
-                TakeNumber<std::uint16_t>(row[col::kKeyCnt]), keys.size() / index_key::kSize);
+        const auto status = rows.Number<std::int32_t>(col::kStatus);
+        const auto fillFactor = rows.Number<std::uint8_t>(col::kOrigFillFactor);
+        const std::u16string name = TakeUnicodeText(rows.Bytes(col::kName));
+        const std::vector<std::uint8_t> keys = rows.Bytes(col::kKeys);
+        const ByteReader keyReader(keys);
+        // Only the entries that "keys" really holds are taken.
+        const std::size_t keyCount = std::min<std::size_t>(rows.Number<std::uint16_t>(col::kKeyCnt),
+                                                           keys.size() / index_key::kSize);
 
-            auto* key = dynamic_cast<CSqlObjectKeys*>(container->m_pObjects->SearchNode(name));
-            if (key) {
-                key->m_nObjIdPKey = static_cast<std::uint32_t>(id);
-                key->GetPKeyColId().resize(keyCount, 0);
-            }
-            for (std::size_t i = 0; i < keyCount; ++i) {
-                const std::size_t entry = i * index_key::kSize;
-                const auto colid = keyReader.I16Or(entry + index_key::kColId);
-                if (colid == 0) continue;
-                if (key) key->GetPKeyColId()[i] = static_cast<std::uint32_t>(std::int32_t{colid});
-                CSqlColumn* column = owner->m_pColumns->SearchNode(colid);
-                // A clustered-index column keeps that index's data.
-                if (!column || column->m_nIndexId == 1) continue;
-                column->m_nIndexId = indid;
-                column->SetIndexName(name);
-                column->m_nIndexFillFactor = fillFactor;
-                column->m_nIndexStatus = status;
-                column->m_nIndexOrder = keyReader.I16Or(entry + index_key::kOrder);
-            }
-        });
-    if (!read) return false;
+        auto* key = dynamic_cast<CSqlObjectKeys*>(container->m_pObjects->SearchNode(name));
+        if (key) {
+            key->m_nObjIdPKey = static_cast<std::uint32_t>(id);
+            key->GetPKeyColId().resize(keyCount, 0);
+        }
+        for (std::size_t i = 0; i < keyCount; ++i) {
+            const std::size_t entry = i * index_key::kSize;
+            const auto colid = keyReader.I16Or(entry + index_key::kColId);
+            if (colid == 0) continue;
+            if (key) key->GetPKeyColId()[i] = static_cast<std::uint32_t>(std::int32_t{colid});
+            CSqlColumn* column = owner->m_pColumns->SearchNode(colid);
+            // A clustered-index column keeps that index's data.
+            if (!column || column->m_nIndexId == 1) continue;
+            column->m_nIndexId = indid;
+            column->SetIndexName(name);
+            column->m_nIndexFillFactor = fillFactor;
+            column->m_nIndexStatus = status;
+            column->m_nIndexOrder = keyReader.I16Or(entry + index_key::kOrder);
+        }
+    }
+    if (rows.Stopped()) return false;
     // Tables without a heap or clustered-index row of their own (placeholders) find their
     // first IAM page by scanning the file.
     ScanFirstIAMPages(*container);

@@ -1,8 +1,7 @@
 // Decoders of systypes, sysproperties and sysusers: user-defined types, descriptions of
 // tables and columns, and owner names.
 
-#include "CatalogRows.h"
-#include "CatalogValues.h"
+#include "CatalogRowReader.h"
 #include "DataConversion.h"
 #include "SqlTableParser.h"
 #include "SysTableLayouts2000.h"
@@ -13,37 +12,41 @@ constexpr std::int32_t kLastBuiltInUserType = 256;
 }  // namespace
 
 bool CSqlTableParser::LoadSysTypes(CSqlDataContainer* container, CSqlTable* table) {
-    if (!container || container->PollStop() || !table) return false;
+    if (!container || !table) return false;
     namespace col = sys2000::types;
-    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
-        const std::int32_t userType = TakeNumber<std::int16_t>(row[col::kXUserType]);
-        if (userType <= kLastBuiltInUserType) return;
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        const std::int32_t userType = rows.Number<std::int16_t>(col::kXUserType);
+        if (userType <= kLastBuiltInUserType) continue;
         auto* type = new CSqlUserType;
-        type->SetTypeName(TakeUnicodeText(TakeBytes(row[col::kName])));
-        type->m_nXType = TakeNumber<std::uint8_t>(row[col::kXType]);
-        type->m_nStatus = TakeNumber<std::uint8_t>(row[col::kStatus]);
+        type->SetTypeName(TakeUnicodeText(rows.Bytes(col::kName)));
+        type->m_nXType = rows.Number<std::uint8_t>(col::kXType);
+        type->m_nStatus = rows.Number<std::uint8_t>(col::kStatus);
         type->m_nXUserType = userType;
-        type->m_nLength = TakeNumber<std::int16_t>(row[col::kLength]);
-        type->m_nPrecision = TakeNumber<std::uint8_t>(row[col::kXPrec]);
-        type->m_nScale = TakeNumber<std::uint8_t>(row[col::kXScale]);
-        type->m_nDefId = TakeNumber<std::int32_t>(row[col::kTDefault]);
-        type->m_nRuleId = TakeNumber<std::int32_t>(row[col::kDomain]);
-        type->m_nOwnerId = TakeNumber<std::int16_t>(row[col::kUid]);
+        type->m_nLength = rows.Number<std::int16_t>(col::kLength);
+        type->m_nPrecision = rows.Number<std::uint8_t>(col::kXPrec);
+        type->m_nScale = rows.Number<std::uint8_t>(col::kXScale);
+        type->m_nDefId = rows.Number<std::int32_t>(col::kTDefault);
+        type->m_nRuleId = rows.Number<std::int32_t>(col::kDomain);
+        type->m_nOwnerId = rows.Number<std::int16_t>(col::kUid);
         container->m_pUserTypes->AddNode(type);
-    });
+    }
+    return !rows.Stopped();
 }
 
 bool CSqlTableParser::LoadSysProperties(CSqlDataContainer* container, CSqlTable* table) {
-    if (!container || container->PollStop() || !table) return false;
+    if (!container || !table) return false;
     namespace col = sys2000::properties;
-    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
-        const auto id = TakeNumber<std::int32_t>(row[col::kId]);
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        const auto id = rows.Number<std::int32_t>(col::kId);
         auto* owner = dynamic_cast<CSqlTable*>(container->m_pObjects->SearchNode(id));
-        if (!owner) return;  // descriptions of views, procedures and the like are not kept
-        const std::u16string name = TakeUnicodeText(TakeBytes(row[col::kName]));
-        const std::u16string value =
-            CDataConversion::SqlVariantToString(TakeBytes(row[col::kValue]));
-        const auto smallId = TakeNumber<std::int16_t>(row[col::kSmallId]);
+        if (!owner) continue;  // descriptions of views, procedures and the like are not kept
+        const std::u16string name = TakeUnicodeText(rows.Bytes(col::kName));
+        const std::u16string value = CDataConversion::SqlVariantToString(rows.Bytes(col::kValue));
+        const auto smallId = rows.Number<std::int16_t>(col::kSmallId);
         if (smallId == 0) {
             owner->SetDescriptionName(name);
             owner->SetDescriptionValue(value);
@@ -51,18 +54,22 @@ bool CSqlTableParser::LoadSysProperties(CSqlDataContainer* container, CSqlTable*
             column->SetDescriptionName(name);
             column->SetDescriptionValue(value);
         }
-    });
+    }
+    return !rows.Stopped();
 }
 
 bool CSqlTableParser::LoadSysUsers(CSqlDataContainer* container, CSqlTable* table) {
-    if (!container || container->PollStop() || !table) return false;
+    if (!container || !table) return false;
     namespace col = sys2000::users;
-    return ReadCatalogRows(*container, table->m_strRecordFile, col::kCount, [&](const auto& row) {
-        const auto uid = TakeNumber<std::int16_t>(row[col::kUid]);
-        const std::u16string name = TakeUnicodeText(TakeBytes(row[col::kName]));
+    CCatalogRowReader rows(*container, *table);
+    if (!rows.Open()) return false;
+    while (rows.Next()) {
+        const auto uid = rows.Number<std::int16_t>(col::kUid);
+        const std::u16string name = TakeUnicodeText(rows.Bytes(col::kName));
         for (CSqlObject& object : *container->m_pObjects)
             if (object.m_nOwnerId == uid) object.m_strOwnerName = name;
         for (CSqlUserType& type : *container->m_pUserTypes)
             if (type.m_nOwnerId == uid) type.m_strOwnerName = name;
-    });
+    }
+    return !rows.Stopped();
 }

@@ -2,10 +2,10 @@
 // user types, descriptions, owner names, module texts and foreign-key columns.
 #include <vector>
 
+#include "CatalogCounters.h"
 #include "CatalogLookup.h"
 #include "CatalogRowReader.h"
 #include "DataConversion.h"
-#include "PregressStatus.h"
 #include "SqlTableParser2005.h"
 
 namespace {
@@ -24,30 +24,13 @@ std::int32_t IndexStatus(std::int32_t status) {
     return flags;
 }
 
-// Raises the one module counter that belongs to the object's type.
-void RaiseModuleCounter(const CSqlObject& object) {
-    const std::u16string type = object.GetObjType();
-    if (type == u"V ")
-        CPregressStatus::SetViewsCount(CPregressStatus::GetViewsCount() + 1);
-    else if (type == u"P ")
-        CPregressStatus::SetSPCount(CPregressStatus::GetSPCount() + 1);
-    else if (type == u"R ")
-        CPregressStatus::SetRulesCount(CPregressStatus::GetRulesCount() + 1);
-    else if (type == u"TR")
-        CPregressStatus::SetTriggersCount(CPregressStatus::GetTriggersCount() + 1);
-    else if (type == u"D " && object.GetParentObj() == 0)  // a default bound to a table is not
-        CPregressStatus::SetDefaultsCount(CPregressStatus::GetDefaultsCount() + 1);
-    else if (type == u"FN")
-        CPregressStatus::SetUserFunctionCount(CPregressStatus::GetUserFunctionCount() + 1);
-}
-
 // A module text as stored: 8-bit characters up to the first zero byte, inline or, for a long
 // text, in a value file. A value file that cannot be read leaves its path as the text.
 std::u16string ModuleText(const RecordItem& item) {
-    if (!item.IsValueFile()) return WidenNarrowText(item.bytes.data(), item.bytes.size());
+    if (!item.IsValueFile()) return TakeAnsiText(item.bytes);
     std::vector<std::uint8_t> content;
     if (!ReadValueFile(item.ValueFilePath(), content)) return item.ValueFilePath();
-    return WidenNarrowText(content.data(), content.size());
+    return TakeAnsiText(content);
 }
 
 }  // namespace
@@ -136,10 +119,7 @@ bool CSqlTableParser2005::LoadSysXProps(CSqlDataContainer* container, CSqlTable*
     if (!rows.Open()) return false;
     while (rows.Next()) {
         // A value too long for the row sits in a value file: its bytes are the value.
-        const RecordItem& item = rows.Item(kValue);
-        std::vector<std::uint8_t> value = item.bytes;
-        if (item.IsValueFile() && !ReadValueFile(item.ValueFilePath(), value)) value.clear();
-        const std::u16string text = CDataConversion::SqlVariantToString(value);
+        const std::u16string text = CDataConversion::SqlVariantToString(rows.Bytes(kValue));
 
         CSqlTable* owner = FindTableById(*container, rows.Int32(kId));
         if (!owner) continue;
@@ -184,7 +164,7 @@ bool CSqlTableParser2005::LoadSysObjValues(CSqlDataContainer* container, CSqlTab
         std::u16string text = ModuleText(rows.Item(kImageVal));
         if (text.empty()) continue;
         object->SetValue(std::move(text));
-        RaiseModuleCounter(*object);
+        CountModule(*object);
     }
     return !rows.Stopped();
 }

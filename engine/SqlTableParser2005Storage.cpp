@@ -1,17 +1,13 @@
 // Loaders of the catalog objects and of what locates each table's rows: rowsets, columns,
 // record positions and allocation units.
 #include "ByteReader.h"
+#include "CatalogCounters.h"
 #include "CatalogLookup.h"
 #include "CatalogRowReader.h"
-#include "PregressStatus.h"
 #include "SqlTableParser2005.h"
 #include "TextUtil.h"
 
 namespace {
-
-void RaiseTableCount() {
-    CPregressStatus::SetTableCount(CPregressStatus::GetTableCount() + 1);
-}
 
 // A page pointer: a 32-bit page number, then a 16-bit file number that only a secondary
 // file would need.
@@ -31,13 +27,7 @@ std::uint8_t TypeState(std::int32_t status) {
 bool CSqlTableParser2005::LoadSysSchObjs(CSqlDataContainer* container, CSqlTable* table) {
     enum { kId = 0, kName = 1, kNsId = 2, kType = 5, kPid = 6 };
     if (!container || !table) return false;
-    CPregressStatus::SetTableCount(0);
-    CPregressStatus::SetViewsCount(0);
-    CPregressStatus::SetSPCount(0);
-    CPregressStatus::SetRulesCount(0);
-    CPregressStatus::SetTriggersCount(0);
-    CPregressStatus::SetDefaultsCount(0);
-    CPregressStatus::SetUserFunctionCount(0);
+    ResetCatalogCounters();
     CCatalogRowReader rows(*container, *table);
     if (!rows.Open()) return false;
     while (rows.Next()) {

@@ -8,7 +8,7 @@ bool CSqlTableParser::PollStop() const {
 
 bool CSqlTableParser::AddLayout(CSqlTable* table, const SysTableLayout& layout) {
     if (PollStop() || !table) return false;
-    AppendLayoutColumns(*table, layout);
+    AppendLayoutColumns(*table, layout.columns, layout.nObjId);
     return true;
 }
 

@@ -1,14 +1,15 @@
 #include "SysTableLayout.h"
 
-void AppendLayoutColumns(CSqlTable& table, const SysTableLayout& layout) {
+void AppendLayoutColumns(CSqlTable& table, std::span<const SysColumnLayout> columns,
+                         std::int32_t objectId) {
     std::uint32_t colid = 0;
-    for (const SysColumnLayout& spec : layout.columns) {
+    for (const SysColumnLayout& spec : columns) {
         auto* column = new CSqlColumn;
         column->SetColName(spec.pszName);
-        column->m_nObjId = static_cast<std::uint32_t>(layout.nObjId);
+        column->m_nObjId = static_cast<std::uint32_t>(objectId);
         column->m_nXType = spec.nXType;
         column->m_nXUserType =
-            spec.nXType == kNVarCharType ? kSysnameUserType : std::int16_t{spec.nXType};
+            spec.nXType == sql_type::kNVarChar ? kSysnameUserType : std::int16_t{spec.nXType};
         column->m_nLength = spec.nLength;
         column->m_nColId = ++colid;
         column->m_nXOffset = spec.nXOffset;

@@ -4,8 +4,10 @@
 #include <span>
 
 #include "SqlObject.h"
+#include "SqlTypes.h"
 
-// One column of a system table's fixed layout, as the catalog readers declare it.
+// One column of a system table's fixed layout, as both catalog readers declare it. The user
+// type follows from the type: sysname for nvarchar, the type itself otherwise.
 struct SysColumnLayout {
     const char16_t* pszName;
     std::uint8_t nXType;
@@ -23,11 +25,12 @@ struct SysTableLayout {
 
 // The user type of sysname columns (nvarchar underneath).
 constexpr std::int16_t kSysnameUserType = 256;
-constexpr std::uint8_t kNVarCharType = 231;
 
-// Appends the layout's columns to the table's column list in layout order: colid and the
-// null-bitmap position are the 1-based layout position, and nvarchar columns are sysname.
-void AppendLayoutColumns(CSqlTable& table, const SysTableLayout& layout);
+// Appends the columns to the table's column list in layout order, each carrying objectId:
+// colid and the null-bitmap position are the 1-based layout position, and nvarchar columns
+// are sysname.
+void AppendLayoutColumns(CSqlTable& table, std::span<const SysColumnLayout> columns,
+                         std::int32_t objectId);
 
 // A fresh system-table descriptor (type "S", one character) for the layout, without columns.
 CSqlTable* NewSysTableDescriptor(const SysTableLayout& layout);

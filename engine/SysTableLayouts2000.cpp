@@ -3,18 +3,7 @@
 namespace sys2000 {
 namespace {
 
-// SQL Server type ids used by the layouts.
-constexpr std::uint8_t kImage = 34;
-constexpr std::uint8_t kTinyInt = 48;
-constexpr std::uint8_t kSmallInt = 52;
-constexpr std::uint8_t kInt = 56;
-constexpr std::uint8_t kDateTime = 61;
-constexpr std::uint8_t kSqlVariant = 98;
-constexpr std::uint8_t kBigInt = 127;
-constexpr std::uint8_t kVarBinary = 165;
-constexpr std::uint8_t kBinary = 173;
-constexpr std::uint8_t kChar = 175;
-constexpr std::uint8_t kNVarChar = kNVarCharType;
+using namespace sql_type;
 
 // Bytes 10 and 11 of a sysobjects record are a gap: "uid" starts at byte 12.
 constexpr SysColumnLayout kSysObjectsColumns[] = {

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 
 #include "SqlTableParser2005Fixture.h"
@@ -164,6 +165,7 @@ TEST_F(SysObjValuesTest, FirstNonEmptyTextWinsAndCountsOnce) {
     EXPECT_EQ(CPregressStatus::GetSPCount(), 1);
     EXPECT_EQ(trigger->GetValue(), m_Folder.Text() + u"missing");
     EXPECT_EQ(CPregressStatus::GetTriggersCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(PathFromText(valueFile))) << "goes with its row";
 }
 
 using SysSingleObjRefsTest = SqlTableParser2005Fixture;

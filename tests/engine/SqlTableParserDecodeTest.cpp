@@ -4,11 +4,11 @@
 #include <fstream>
 #include <memory>
 
+#include "CatalogRecordFile.h"
 #include "EngineFlags.h"
 #include "Fixtures.h"
 #include "PregressStatus.h"
 #include "SqlTableParser.h"
-#include "SysRowsBuilder.h"
 #include "SysTableLayouts2000.h"
 #include "TextUtil.h"
 
@@ -30,9 +30,9 @@ protected:
     }
 
     // Writes the rows into a system-table descriptor's record file and runs the decoder.
-    bool Decode(const SysTableLayout& layout, const SysRowsBuilder& rows, Decoder decoder) {
+    bool Decode(const SysTableLayout& layout, const CatalogRowsBuilder& rows, Decoder decoder) {
         std::unique_ptr<CSqlTable> descriptor(NewSysTableDescriptor(layout));
-        AppendLayoutColumns(*descriptor, layout);
+        AppendLayoutColumns(*descriptor, layout.columns, layout.nObjId);
         descriptor->m_strRecordFile =
             TextFromPath(m_Folder.Path() / ("rows" + std::to_string(m_nFiles++)));
         rows.Write(descriptor->m_strRecordFile);
@@ -148,7 +148,7 @@ TEST_F(SqlTableParserDecodeTest, SysObjectsRowsBecomeObjectsByType) {
         {u"DocsView", "V ", "props"},     {u"nothing", "", "none"},
         {u"dtproperties", "U ", "table"}, {u"DTProperties", "U ", "table"},
     };
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     std::int32_t id = 100;
     for (const Case& c : cases)
         rows.Row()
@@ -196,7 +196,7 @@ TEST_F(SqlTableParserDecodeTest, SysColumnsAttachToTablesAndPlaceholdersTakeOrph
         {u"Name", 10, 2, -1, 0},    {u"Orphan2", 40, 1, -1, 0}, {u"Orphan1b", 30, 2, 8, 0},
         {u"ViewOnly", 50, 1, 0, 0}, {u"@param", 60, 1, 4, 1},
     };
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     for (const Row& r : input)
         rows.Row()
             .Unicode(col::kName, r.name)
@@ -229,7 +229,7 @@ TEST_F(SqlTableParserDecodeTest, SysColumnsTakeEveryFieldAndTheIdentity) {
     autoval[4] = 5;    // second value
     autoval[8] = 100;  // first value
     autoval[12] = 1;
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     rows.Row()
         .Unicode(col::kName, std::u16string(u"Id\0junk", 7))
         .I32(col::kId, 10)
@@ -284,7 +284,7 @@ TEST_F(SqlTableParserDecodeTest, SysIndexesGiveDataPagesIndexMembershipAndPrimar
     auto* pk = Add<CSqlObjectKeys>(11, u"PK_Docs", u"PK");
     for (std::uint32_t colid = 1; colid <= 4; ++colid)
         AddColumn(table, colid);
-    auto indexRow = [](SysRowsBuilder& rows, std::int16_t indid, const std::u16string& name,
+    auto indexRow = [](CatalogRowsBuilder& rows, std::int16_t indid, const std::u16string& name,
                        std::vector<std::pair<std::int16_t, std::int16_t>> keys) {
         rows.Row()
             .I32(col::kId, 10)
@@ -299,7 +299,7 @@ TEST_F(SqlTableParserDecodeTest, SysIndexesGiveDataPagesIndexMembershipAndPrimar
             .Bytes(col::kKeys, IndexKeys(keys))
             .Unicode(col::kName, name);
     };
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     indexRow(rows, 1, u"CL_Docs", {{2, 0}});
     indexRow(rows, 2, u"PK_Docs", {{1, 0}, {0, 1}, {2, 1}});
     indexRow(rows, 3, u"IX_Late", {{1, 4}, {3, 0}});
@@ -334,7 +334,7 @@ TEST_F(SqlTableParserDecodeTest, SysIndexesHeapRowAndShortKeys) {
     AddColumn(table, 2);
     const std::u16string valueFile = TextFromPath(m_Folder.Path() / "statblob");
     std::ofstream(PathFromText(valueFile)) << "statistics";
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     rows.Row()
         .I32(col::kId, 10)
         .Bytes(col::kFirst, {9, 0, 0, 0, 1, 0})
@@ -361,7 +361,7 @@ TEST_F(SqlTableParserDecodeTest, SysIndexesHeapRowAndShortKeys) {
 
 TEST_F(SqlTableParserDecodeTest, SysTypesKeepOnlyUserDefinedTypes) {
     namespace col = sys2000::types;
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     rows.Row().Unicode(col::kName, u"sysname").I8(col::kXType, 231).I16(col::kXUserType, 256);
     rows.Row()
         .Unicode(col::kName, u"empid")
@@ -405,7 +405,7 @@ TEST_F(SqlTableParserDecodeTest, SysPropertiesDescribeTablesAndColumns) {
     const std::vector<std::uint8_t> table8bit{'A', 'l', 'l', ' ', 'd', 'o', 'c', 's'};
     const std::vector<std::uint8_t> first{'o', 0, 'l', 0, 'd', 0};
     const std::vector<std::uint8_t> later{'n', 0, 'e', 0, 'w', 0};
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     rows.Row()
         .I32(col::kId, 10)
         .I16(col::kSmallId, 0)
@@ -440,7 +440,7 @@ TEST_F(SqlTableParserDecodeTest, SysUsersNameTheOwnersOfObjectsAndTypes) {
     auto* type = new CSqlUserType;
     type->m_nOwnerId = 1;
     m_Container.m_pUserTypes->AddNode(type);
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     rows.Row().I16(col::kUid, 1).Unicode(col::kName, u"dbo").I64(col::kCreateDate, 1);
     rows.Row().I16(col::kUid, 2).Unicode(col::kName, u"guest");
     ASSERT_TRUE(Decode(sys2000::kSysUsers, rows, &CSqlTableParser::LoadSysUsers));
@@ -489,7 +489,7 @@ TEST_F(SqlTableParserDecodeTest, SysCommentsJoinModuleTextsAndCountEachObjectOnc
         {26, 0, 1, 0, text16(u"f")},       {27, 0, 1, 0, text16(u"c")},
         {10, 0, 1, 0, text16(u"table")},   {99, 0, 1, 0, text16(u"missing")},
     };
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     for (const Row& r : input)
         rows.Row()
             .I32(col::kId, r.id)
@@ -517,7 +517,7 @@ TEST_F(SqlTableParserDecodeTest, SysReferencesCompleteForeignKeys) {
     auto* fk = Add<CSqlObjectKeys>(30, u"FK_Docs", u"F ");
     auto* pk = Add<CSqlObjectKeys>(31, u"PK_Docs", u"PK");
     auto* shortFk = Add<CSqlObjectKeys>(32, u"FK_Short", u"F ");
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     rows.Row()
         .I32(col::kConstId, 30)
         .I32(col::kFKeyId, 10)
@@ -565,7 +565,7 @@ TEST_F(SqlTableParserDecodeTest, DecodersFailWithoutARecordFileOrOnAStop) {
     }
     // A stop after the first row: that row stays, the next is not read.
     namespace col = sys2000::objects;
-    SysRowsBuilder rows(col::kCount);
+    CatalogRowsBuilder rows(col::kCount);
     rows.Row().Unicode(col::kName, u"A").I32(col::kId, 1).Ansi(col::kXType, "U ");
     rows.Row().Unicode(col::kName, u"B").I32(col::kId, 2).Ansi(col::kXType, "U ");
     static int polls;

@@ -4,40 +4,36 @@
 
 #include "FileManager.h"
 
-namespace {
-CatalogItem Number(std::uint64_t value, std::size_t width) {
-    CatalogItem item;
+std::vector<std::uint8_t> LittleEndian(std::int64_t value, std::size_t width) {
+    std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < width; ++i)
-        item.bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    item.nWord = static_cast<std::uint16_t>(width);
-    return item;
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
+    return bytes;
 }
-}  // namespace
 
 CatalogItem Null() {
     return {};
 }
 CatalogItem U8(std::uint8_t value) {
-    return Number(value, 1);
+    return Raw(LittleEndian(value, 1));
 }
 CatalogItem I16(std::int16_t value) {
-    return Number(static_cast<std::uint16_t>(value), 2);
+    return Raw(LittleEndian(value, 2));
 }
 CatalogItem I32(std::int32_t value) {
-    return Number(static_cast<std::uint32_t>(value), 4);
+    return Raw(LittleEndian(value, 4));
 }
 CatalogItem I64(std::int64_t value) {
-    return Number(static_cast<std::uint64_t>(value), 8);
+    return Raw(LittleEndian(value, 8));
 }
 
 CatalogItem Name(const std::u16string& text) {
-    CatalogItem item;
+    std::vector<std::uint8_t> bytes;
     for (char16_t c : text) {
-        item.bytes.push_back(static_cast<std::uint8_t>(c));
-        item.bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(c));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
     }
-    item.nWord = static_cast<std::uint16_t>(item.bytes.size());
-    return item;
+    return Raw(std::move(bytes));
 }
 
 CatalogItem Narrow(const std::string& text) {
@@ -57,6 +53,26 @@ CatalogItem ValueFile(const std::u16string& path) {
     return item;
 }
 
+CatalogRowsBuilder& CatalogRowsBuilder::Row() {
+    m_Rows.emplace_back(m_nColumns);
+    return *this;
+}
+
+CatalogRowsBuilder& CatalogRowsBuilder::Set(std::size_t column, CatalogItem item) {
+    m_Rows.back().at(column) = std::move(item);
+    return *this;
+}
+
+void CatalogRowsBuilder::Write(const std::u16string& path) const {
+    CRecordFileWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    for (const auto& row : m_Rows) {
+        for (const CatalogItem& item : row)
+            writer.AddItem(item.nWord, item.bytes);
+        ASSERT_TRUE(writer.CommitRow());
+    }
+}
+
 CatalogRow& CatalogRow::Set(const std::u16string& column, CatalogItem item) {
     m_Items.emplace_back(column, std::move(item));
     return *this;
@@ -66,10 +82,9 @@ void WriteCatalogRows(CSqlTable& table, const std::u16string& folder,
                       const std::vector<CatalogRow>& rows) {
     if (table.m_strRecordFile.empty())
         table.m_strRecordFile = folder + CFileManager().MakeUniqueName();
-    CRecordFileWriter writer;
-    ASSERT_TRUE(writer.Open(table.m_strRecordFile));
+    CatalogRowsBuilder builder(static_cast<std::size_t>(table.m_pColumns->GetItemCount()));
     for (const CatalogRow& row : rows) {
-        std::vector<CatalogItem> items(static_cast<std::size_t>(table.m_pColumns->GetItemCount()));
+        builder.Row();
         for (const auto& [name, item] : row.Items()) {
             std::size_t index = 0;
             bool found = false;
@@ -81,10 +96,8 @@ void WriteCatalogRows(CSqlTable& table, const std::u16string& folder,
                 ++index;
             }
             ASSERT_TRUE(found) << "no column of that name in the layout";
-            items[index] = item;
+            builder.Set(index, item);
         }
-        for (const CatalogItem& item : items)
-            writer.AddItem(item.nWord, item.bytes);
-        ASSERT_TRUE(writer.CommitRow());
     }
+    builder.Write(table.m_strRecordFile);
 }
