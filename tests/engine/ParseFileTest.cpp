@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "EngineFlags.h"
+#include "FileManager.h"
+#include "Interface2K.h"
+#include "PageBuilder.h"
+#include "ParseRun.h"
+#include "PregressStatus.h"
+#include "RecordBuilder.h"
+#include "SqlTypes.h"
+#include "TableExtraction.h"
+#include "TextUtil.h"
+
+namespace {
+// Counts stop polls and answers true from the given poll on (0: never).
+struct StopAt {
+    long polls = 0;
+    long stopAt = 0;
+    static bool Poll(int, void* context) {
+        auto* self = static_cast<StopAt*>(context);
+        return ++self->polls == self->stopAt || (self->stopAt != 0 && self->polls > self->stopAt);
+    }
+};
+
+struct Progress : IProgressBar {
+    int range = -1;
+    int position = -1;
+    void SetRange(int maximum) override { range = maximum; }
+    void SetPos(int value) override { position = value; }
+};
+
+class ParseFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CFileManager::SetWorkFolderProvider([this] { return m_Folder.Text(); });
+        m_Container.m_strFilePath = TextFromPath(RealFixture("sql2000-pubs.mdf"));
+        m_Container.m_pStopCallback = &StopAt::Poll;
+        m_Container.m_pStopContext = &m_Stop;
+        m_Container.m_pProgress = &m_Progress;
+        CInterface2K::SetFileVersion(false);
+    }
+    void TearDown() override {
+        CFileManager::SetWorkFolderProvider(nullptr);
+        g_bStopParsing = false;
+    }
+
+    TempFolder m_Folder;
+    StopAt m_Stop;
+    Progress m_Progress;
+    CSqlDataContainer m_Container;
+};
+}  // namespace
+
+TEST(ParseFileNullTest, NoContainerIsNoParse) {
+    EXPECT_FALSE(CInterface2K().ParseFile(nullptr));
+}
+
+TEST_F(ParseFileTest, RunsToTheEndWithTheObjectRangeAndCounters) {
+    REQUIRE_REAL_FIXTURES();
+    ASSERT_TRUE(CInterface2K().ParseFile(&m_Container));
+    const int objects = m_Container.m_pObjects->GetItemCount();
+    EXPECT_EQ(m_Progress.range, objects);
+    EXPECT_EQ(m_Progress.position, objects);
+    EXPECT_EQ(CPregressStatus::GetState(), 1);
+    // pubs' user tables hold 255 rows (the reference summary's total).
+    EXPECT_EQ(CPregressStatus::GetRecordsCount(), 255);
+}
+
+TEST_F(ParseFileTest, AStopWhileTheCatalogIsReadExtractsNothing) {
+    REQUIRE_REAL_FIXTURES();
+    m_Stop.stopAt = 5;
+    EXPECT_FALSE(CInterface2K().ParseFile(&m_Container));
+    EXPECT_EQ(CPregressStatus::GetState(), 0);
+    EXPECT_EQ(CPregressStatus::GetRecordsCount(), 0);
+}
+
+// A stop seen at the very last poll of the run, inside the last table's extraction, ends the
+// parse with false like a stop anywhere else.
+TEST_F(ParseFileTest, AStopInsideTheLastTableIsNoSuccess) {
+    REQUIRE_REAL_FIXTURES();
+    {
+        CSqlDataContainer counting;
+        StopAt count;
+        counting.m_strFilePath = m_Container.m_strFilePath;
+        counting.m_pStopCallback = &StopAt::Poll;
+        counting.m_pStopContext = &count;
+        ASSERT_TRUE(CInterface2K().ParseFile(&counting));
+        m_Stop.stopAt = count.polls;
+    }
+    EXPECT_FALSE(CInterface2K().ParseFile(&m_Container));
+    EXPECT_EQ(CPregressStatus::GetState(), 1);
+}
+
+// The catalog's start page of a table can name a data page that now belongs to another
+// object; the table's rows still come from its IAM chain.
+TEST(TableExtractionTest, StaleStartPageGivesWayToTheIamChain) {
+    TempFolder folder;
+    CFileManager::SetWorkFolderProvider([&] { return folder.Text(); });
+    g_bFileVersion2005 = false;
+    g_bStopParsing = false;
+    PageBuilder other(4, page::kDataPage);
+    other.ObjectId(600).AddRecord(RecordBuilder(0x0010).Fixed({9, 9, 9, 9}).Columns(1).Build());
+    PageBuilder own(5, page::kDataPage);
+    own.ObjectId(500).AddRecord(RecordBuilder(0x0010).Fixed({1, 0, 0, 0}).Columns(1).Build());
+    own.AddRecord(RecordBuilder(0x0010).Fixed({2, 0, 0, 0}).Columns(1).Build());
+    DataFileBuilder file;
+    file.Put(4, other).Put(5, own).Put(
+        6, PageBuilder(6, page::kIamPage).ObjectId(500).IamSinglePages({5}).IamBitmap({}));
+    file.Write(folder.Path() / "data.mdf");
+
+    CSqlDataContainer container;
+    container.m_strFilePath = TextFromPath(folder.Path() / "data.mdf");
+    CSqlTable table;
+    table.m_nObjId = 500;
+    table.SetObjType(u"U ");
+    auto* column = new CSqlColumn;
+    column->m_nXType = sql_type::kInt;
+    column->m_nLength = 4;
+    column->m_nXOffset = 4;
+    column->m_nColOrder = 1;
+    table.m_pColumns->AddNode(column);
+    table.m_Pages.Append(4);  // stale: page 4 belongs to object 600 now
+    table.m_nFirstIAM = 6;
+    EXPECT_TRUE(ExtractUserTable(container, table));
+    EXPECT_EQ(table.GetRecords(), 2u);
+    CFileManager::SetWorkFolderProvider(nullptr);
+}
