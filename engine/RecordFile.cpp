@@ -49,9 +49,10 @@ void CRecordFileWriter::AddValueFilePath(const std::u16string& path) {
 }
 
 bool CRecordFileWriter::CommitRow() {
-    const bool written = m_pFile &&
-                         std::fwrite(m_Row.data(), 1, m_Row.size(), m_pFile) == m_Row.size() &&
-                         std::fflush(m_pFile) == 0;
+    const bool written =
+        m_pFile &&
+        (m_Row.empty() || std::fwrite(m_Row.data(), 1, m_Row.size(), m_pFile) == m_Row.size()) &&
+        std::fflush(m_pFile) == 0;
     if (written) {
         m_nLength += m_Row.size();
     } else if (m_pFile) {

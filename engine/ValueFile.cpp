@@ -23,6 +23,7 @@ bool CValueFile::Create() {
 
 bool CValueFile::Append(std::span<const std::uint8_t> bytes) {
     if (!m_pFile || m_bFailed) return false;
+    if (bytes.empty()) return true;
     if (std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) m_bFailed = true;
     m_nSize += bytes.size();
     return !m_bFailed;

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "ParseRun.h"
+#include "TextUtil.h"
+
+namespace {
+struct Damage {
+    const char* fixture;
+    bool version2005;
+};
+
+const Damage kDamaged[] = {
+    {"sql2000-pubs.mdf", false},
+    {"sql2000-northwind.mdf", false},
+    {"sql2005-subsoniccms.mdf", true},
+    {"sql2005-northwind-from2000.mdf", true},
+    {"sql2008-northwind.mdf", true},
+    {"sql2008r2-bookshop.mdf", true},
+    // Read in the other page format than the file's own.
+    {"sql2000-pubs.mdf", true},
+    {"sql2008-pubs.mdf", false},
+};
+
+std::vector<char> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+}  // namespace
+
+// Real files with random bytes overwritten (in page headers, slot arrays, records and LOB
+// pointers alike) or cut short: the parse ends, whatever it returns, without a crash or a
+// read outside its buffers (the sanitizer build runs this too).
+TEST(DamagedFileTest, DamagedRealFilesParseWithoutCrashing) {
+    REQUIRE_REAL_FIXTURES();
+    TempFolder folder;
+    std::mt19937 random(20261212);
+    for (const Damage& damage : kDamaged) {
+        const std::vector<char> original = ReadAll(RealFixture(damage.fixture));
+        for (int variant = 0; variant < 6; ++variant) {
+            SCOPED_TRACE(std::string(damage.fixture) + " variant " + std::to_string(variant));
+            std::vector<char> bytes = original;
+            if (variant == 5) {
+                bytes.resize(std::uniform_int_distribution<std::size_t>(0, bytes.size())(random));
+            } else {
+                // Damage aimed where it hurts: bytes of every page's header and slot array,
+                // then bytes anywhere.
+                const std::size_t pages = bytes.size() / 8192;
+                for (int i = 0; i < 400; ++i) {
+                    const std::size_t page =
+                        std::uniform_int_distribution<std::size_t>(0, pages - 1)(random);
+                    const std::size_t offset =
+                        i % 2 == 0 ? std::uniform_int_distribution<std::size_t>(0, 95)(random)
+                                   : std::uniform_int_distribution<std::size_t>(7900, 8191)(random);
+                    bytes[page * 8192 + offset] = static_cast<char>(random());
+                }
+                for (int i = 0; i < 2000 * variant; ++i)
+                    bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)] =
+                        static_cast<char>(random());
+            }
+            const auto path = folder.Path() / "damaged.mdf";
+            WriteAll(path, bytes);
+            ParseRun run(path, damage.version2005);
+            run.Run();
+        }
+    }
+}
