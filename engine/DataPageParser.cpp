@@ -18,17 +18,23 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     if (!OpenDataFile(path)) return false;
     m_bWriteFailed = false;
     std::uint64_t written = 0;
+    const bool decoded = DecodeListedPages(*table, path, written);
+    m_DataFile.Close();
+    m_RecordFile.Close();
+    // A stop leaves the record count as it was; otherwise it counts the rows in the file.
+    if (g_bStopParsing) return false;
+    table->m_nRecords = written;
+    return decoded;
+}
+
+bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& path,
+                                        std::uint64_t& written) {
     bool haveReference = false;
     std::uint32_t referenceId = 0;
-    const bool userTable = table->m_strType == u"U ";
+    const bool userTable = table.m_strType == u"U ";
     PageBuffer buffer;
-    bool completed = true;
-    for (std::uint32_t p : table->m_Pages) {
-        if (PollStop()) {
-            m_DataFile.Close();
-            m_RecordFile.Close();
-            return false;
-        }
+    for (std::uint32_t p : table.m_Pages) {
+        if (PollStop()) return false;
         PageHeader header;
         if (!m_DataFile.ReadPage(p, buffer, header) || header.nWord != page::kDataPage) continue;
         // The first data page fixes the object every decoded page must belong to.
@@ -37,46 +43,25 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
             referenceId = header.nObjectId;
         }
         if (header.nObjectId != referenceId ||
-            (!g_bFileVersion2005 &&
-             header.nObjectId != static_cast<std::uint32_t>(table->m_nObjId)))
+            (!g_bFileVersion2005 && header.nObjectId != static_cast<std::uint32_t>(table.m_nObjId)))
             continue;
-        if (!RepairTornPage(buffer)) {
-            m_DataFile.Close();
-            m_RecordFile.Close();
-            return false;
-        }
+        if (!RepairTornPage(buffer)) return false;
         const ByteReader reader(buffer);
         for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
-            if (PollStop()) {
-                m_DataFile.Close();
-                m_RecordFile.Close();
-                return false;
-            }
+            if (PollStop()) return false;
             if (2 * (slot + 1) > page::kSize) break;
             const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
             if (!page::IsRecordOffset(r)) continue;
-            if (ParseRecord(table, buffer, r, path)) {
+            if (ParseRecord(&table, buffer, r, path)) {
                 if (userTable)
                     CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
                 ++written;
             } else if (m_bWriteFailed || g_bStopParsing) {
-                break;
+                return false;
             }
         }
-        if (g_bStopParsing) {
-            m_DataFile.Close();
-            m_RecordFile.Close();
-            return false;
-        }
-        if (m_bWriteFailed) {
-            completed = false;
-            break;
-        }
     }
-    m_DataFile.Close();
-    m_RecordFile.Close();
-    table->m_nRecords = written;
-    return completed;
+    return true;
 }
 
 bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,

@@ -127,12 +127,7 @@ std::uint16_t CDataPageParser::ReadLob(std::vector<std::uint8_t>& buffer,
         m_bWriteFailed = true;
         return 0;
     }
-    const std::u16string& valuePath = value.GetPath();
-    buffer.clear();
-    for (char16_t c : valuePath) {
-        buffer.push_back(static_cast<std::uint8_t>(c));
-        buffer.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
+    buffer = Utf16LeBytes(value.GetPath());
     return static_cast<std::uint16_t>(buffer.size() | record_file::kValueFileFlag);
 }
 

@@ -39,12 +39,18 @@ void CRecordFileWriter::AddItem(std::uint16_t word, std::span<const std::uint8_t
     m_Row.insert(m_Row.end(), bytes.begin(), bytes.end());
 }
 
-void CRecordFileWriter::AddValueFilePath(const std::u16string& path) {
+std::vector<std::uint8_t> Utf16LeBytes(const std::u16string& text) {
     std::vector<std::uint8_t> bytes;
-    for (char16_t c : path) {
+    bytes.reserve(2 * text.size());
+    for (char16_t c : text) {
         bytes.push_back(static_cast<std::uint8_t>(c));
         bytes.push_back(static_cast<std::uint8_t>(c >> 8));
     }
+    return bytes;
+}
+
+void CRecordFileWriter::AddValueFilePath(const std::u16string& path) {
+    const std::vector<std::uint8_t> bytes = Utf16LeBytes(path);
     AddItem(static_cast<std::uint16_t>(bytes.size() | record_file::kValueFileFlag), bytes);
 }
 

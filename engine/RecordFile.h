@@ -18,6 +18,9 @@ constexpr std::uint16_t kValueFileFlag = 0x8000;
 constexpr std::uint16_t kLengthMask = 0x7FFF;
 }  // namespace record_file
 
+// A value-file path as the record file holds it: UTF-16LE, no terminator.
+std::vector<std::uint8_t> Utf16LeBytes(const std::u16string& text);
+
 // One item of a row as read back.
 struct RecordItem {
     std::uint16_t nWord = 0;
