@@ -44,8 +44,9 @@ bool CDataPageParser::LoadLobRecord(const LobRef& ref, std::size_t& q) {
     }
     // The slot number plus one is taken in 16 bits: slot 65535 has no entry in the page.
     const auto slots = static_cast<std::uint16_t>(ref.nSlot + 1);
-    if (slots == 0 || page::kSize - 2 * std::size_t{slots} < page::kHeaderSize) return false;
-    q = ByteReader(m_LobPage).U16Or(page::kSize - 2 * std::size_t{slots});
+    // The slot entry itself must lie after the page header.
+    if (slots == 0 || 2 * std::size_t{slots} > page::kSize - page::kHeaderSize) return false;
+    q = ByteReader(m_LobPage).U16Or(page::SlotEntryOffset(slots - 1u));
     return page::IsRecordOffset(static_cast<std::uint32_t>(q)) &&
            q + lob_record::kType + 2 <= page::kSize;
 }
