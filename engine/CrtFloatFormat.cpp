@@ -1,5 +1,6 @@
 #include "CrtFloatFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,4 +96,28 @@ std::string CrtFormatExponent(double x) {
     text += '.';
     text += value.strDigits.substr(1);
     return text + buffer;
+}
+
+std::string CrtGcvt(double x, int nDigits) {
+    if (!std::isfinite(x)) return NonFiniteText(x);
+    if (nDigits < 1) nDigits = 1;
+    const CrtDigits value = CrtEcvt(x, std::min(nDigits, kMaxSignificantDigits));
+    std::string digits = value.strDigits;
+    const int exponent = x == 0 ? 0 : value.nDecimalPoint - 1;
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    std::string text = std::signbit(x) ? "-" : "";
+    if (exponent < -1 || exponent > nDigits - 1) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "e%c%03d", exponent < 0 ? '-' : '+',
+                      std::abs(exponent));
+        text += digits.empty() ? '0' : digits[0];
+        text += '.';
+        if (digits.size() > 1) text += digits.substr(1);
+        return text + buffer;
+    }
+    if (exponent < 0) return text + "0." + digits;
+    const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() < integerDigits) digits.resize(integerDigits, '0');
+    return text + digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
 }

@@ -19,3 +19,8 @@ CrtDigits CrtEcvt(double x, int nDigits);
 // "%f" (six decimals) and "%e" (six decimals and a signed exponent of three or more digits).
 std::string CrtFormatFixed(double x);
 std::string CrtFormatExponent(double x);
+
+// _gcvt: nDigits significant digits (beyond 17 they are zeros), plain notation while the
+// decimal exponent lies in [-1, nDigits - 1], else a signed exponent of three or more digits;
+// the zeros that end the digits are dropped but the decimal point stays ("100.", "5.e-002").
+std::string CrtGcvt(double x, int nDigits);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ConnectionStringSyntax.h"
-#include "GcvtText.h"
+#include "CrtFloatFormat.h"
 #include "TextUtil.h"
 
 namespace {
@@ -143,7 +143,7 @@ bool DecimalText(const std::u16string& digits, std::u16string& text) {
     }
     if (count == 0) return false;
     const double value = static_cast<double>(magnitude) / std::pow(10.0, scale);
-    text = AsciiToUtf16(GcvtText(negative ? -value : value, 20));
+    text = AsciiToUtf16(CrtGcvt(negative ? -value : value, 20));
     return true;
 }
 
@@ -164,10 +164,10 @@ bool FieldValueText(const CFieldValue& value, const std::u16string& dateFormat,
             text = AsciiToUtf16(std::to_string(value.m_nInteger));
             return true;
         case EFieldKind::Real:
-            text = AsciiToUtf16(GcvtText(static_cast<float>(value.m_dReal), 10));
+            text = AsciiToUtf16(CrtGcvt(static_cast<float>(value.m_dReal), 10));
             return true;
         case EFieldKind::Double:
-            text = AsciiToUtf16(GcvtText(value.m_dReal, 20));
+            text = AsciiToUtf16(CrtGcvt(value.m_dReal, 20));
             return true;
         case EFieldKind::Decimal:
             return DecimalText(value.m_strText, text);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "CrtFloatFormat.h"
 #include "DataConversion.h"
 
 namespace {
@@ -77,4 +78,30 @@ TEST(DataConversionFloatTest, ShortValuesGiveTheEmptyText) {
     EXPECT_EQ(CDataConversion::FloatToString({}), u"");
     EXPECT_EQ(CDataConversion::RealToString(Bytes(3, 0)), u"");
     EXPECT_EQ(CDataConversion::RealToString({}), u"");
+}
+
+// _gcvt as the run time of the system's era printed it: at most 17 significant digits, the
+// rest zeros, which are dropped; the decimal point always stays.
+TEST(CrtGcvtTest, RunTimeForm) {
+    struct Case {
+        double value;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {100, 20, "100."},
+        {0.5, 20, "0.5"},
+        {-2.25, 20, "-2.25"},
+        {0, 20, "0."},
+        {0.05, 10, "5.e-002"},
+        {1e21, 20, "1.e+021"},
+        {123456789012.0, 10, "1.23456789e+011"},
+        {1234567890, 10, "1234567890."},
+        {-314150, 7, "-314150."},
+        {0.1, 20, "0.10000000000000001"},
+        {1.5e-300, 20, "1.5000000000000001e-300"},
+        {0.125, 2, "0.13"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CrtGcvt(c.value, c.digits), c.text) << c.value;
 }

@@ -4,7 +4,6 @@
 #include <sqlext.h>
 
 #include "FieldValue.h"
-#include "GcvtText.h"
 #include "TextUtil.h"
 
 namespace {
@@ -119,33 +118,11 @@ TEST(FieldValueTest, DatesFormatLikeTheFrameworkDid) {
 TEST(FieldValueTest, DecimalsUpToThirtyEightDigits) {
     std::u16string text;
     EXPECT_TRUE(DecimalText(u"99999999999999999999999999999999999999", text));
-    EXPECT_EQ(text, u"9.9999999999999997749e+037");
+    EXPECT_EQ(text, u"9.9999999999999998e+037");
     EXPECT_TRUE(DecimalText(u"0.00012", text));
-    EXPECT_EQ(text, u"1.2000000000000000304e-004");
+    EXPECT_EQ(text, u"1.2e-004");
     EXPECT_FALSE(DecimalText(u"999999999999999999999999999999999999999", text));
     EXPECT_FALSE(DecimalText(u"1e5", text));
     EXPECT_FALSE(DecimalText(u"", text));
     EXPECT_FALSE(DecimalText(u"-", text));
-}
-
-TEST(GcvtTextTest, RunTimeForm) {
-    struct Case {
-        double value;
-        int digits;
-        const char* text;
-    };
-    const Case cases[] = {
-        {100, 20, "100."},
-        {0.5, 20, "0.5"},
-        {-2.25, 20, "-2.25"},
-        {0, 20, "0."},
-        {0.05, 10, "5.e-002"},
-        {1e21, 20, "1.e+021"},
-        {123456789012.0, 10, "1.23456789e+011"},
-        {1234567890, 10, "1234567890"},
-        {0.1, 20, "0.10000000000000000555"},
-        {1.5e-300, 20, "1.5000000000000001205e-300"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GcvtText(c.value, c.digits), c.text) << c.value;
 }
