@@ -13,5 +13,5 @@ cmake --build "$root/build" -j "$jobs"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
-cmake --build "$root/build-asan" -j "$jobs" --target engine_tests livedb_tests
-(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -L "engine|livedb")
+cmake --build "$root/build-asan" -j "$jobs" --target engine_tests livedb_tests views_tests
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -L "engine|livedb|views")

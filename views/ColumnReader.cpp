@@ -1,0 +1,119 @@
+#include <climits>
+
+#include "DataViewer.h"
+#include "FileSwift.h"
+#include "RecordFile.h"
+#include "SqlTypes.h"
+#include "TreePaths.h"
+#include "UseShGetFileInfo.h"
+
+namespace {
+// The views act on the stop poll's answer directly, without the engine's stop flag.
+bool PollViewStop(const CSqlDataContainer& container) {
+    return container.m_pStopCallback && container.m_pStopCallback(0, container.m_pStopContext);
+}
+
+// How a list shows a stored text: CR LF pairs, then TABs, become one blank each.
+std::u16string OneLine(const std::u16string& text) {
+    return ReplaceAll(ReplaceAll(text, u"\r\n", u" "), u"\t", u" ");
+}
+
+// The decimal integer at the start of a text, as the C run time's wcstol reads it: leading
+// blanks and a sign, digits up to the first other character; clamped to the long range.
+long long LeadingInteger(const std::u16string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = value > LLONG_MAX / 10 ? LLONG_MAX : value * 10 + (text[i] - u'0');
+    value = negative ? -value : value;
+    return std::max<long long>(LONG_MIN, std::min<long long>(LONG_MAX, value));
+}
+}  // namespace
+
+bool IsDocumentFlagsText(const std::u16string& docFlags) {
+    constexpr long long kDocumentBits = 0x100 | 0x40;
+    const long long flags =
+        docFlags == u"NULL" || docFlags == u"0" || docFlags.empty() ? 0 : LeadingInteger(docFlags);
+    return (flags & kDocumentBits) == kDocumentBits;
+}
+
+bool RowMatchesKey(const StringArray& names, const StringArray& texts,
+                   const std::u16string& keyValue, const std::u16string& keyColumn) {
+    for (std::size_t i = 0; i < names.size() && i < texts.size(); ++i)
+        if (names[i] == keyColumn && texts[i] == keyValue) return true;
+    return false;
+}
+
+void ListAppendRow(CListCtrl& list, const std::u16string& text, int image) {
+    const int position = list.GetItemCount();
+    const int row = list.InsertItem(position, text, image);
+    if (row >= 0) list.SetItemData(row, static_cast<std::uintptr_t>(row));
+}
+
+bool ListSetLastRowText(CListCtrl& list, int column, const std::u16string& text) {
+    list.SetItemText(list.GetItemCount() - 1, column, text);
+    return true;
+}
+
+bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSqlTable* table,
+                                   const StringArray& wanted, StringArray& output, CListCtrl* list,
+                                   std::u16string keyValue, std::u16string keyColumn) {
+    if (!table) return false;
+    StringArray names;
+    std::vector<const CSqlColumn*> columns;
+    for (const CSqlColumn& column : *table->m_pColumns) {
+        names.push_back(column.m_strName);
+        columns.push_back(&column);
+    }
+    CFileSwift file;
+    if (table->m_strRecordFile.empty() || !file.Open(table->m_strRecordFile)) return false;
+    if (columns.empty()) return true;  // rows of no columns hold nothing to read
+    const CUseShGetFileInfo icons;
+    for (;;) {
+        StringArray texts;
+        std::u16string docFlags;
+        for (const CSqlColumn* column : columns) {
+            if (PollViewStop(container)) return false;
+            std::uint8_t word[2];
+            if (file.Read(word, 2) != 2) return true;
+            const auto length = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+            std::vector<std::uint8_t> bytes(length & record_file::kLengthMask);
+            // A file cut short inside a value ends the rows: no byte that was not read is used.
+            if (!bytes.empty() && file.Read(bytes.data(), bytes.size()) != bytes.size())
+                return true;
+            if (column->m_nXType == sql_type::kBit && !bytes.empty())
+                bytes[0] &=
+                    column->m_nBitPos < 8 ? static_cast<std::uint8_t>(1u << column->m_nBitPos) : 0;
+            const std::u16string text =
+                bytes.empty() ? u"NULL"
+                              : FormatColumnValue(bytes, column->m_nXType,
+                                                  (length & record_file::kValueFileFlag) != 0,
+                                                  column->m_nScale);
+            if (column->m_strName == u"DocFlags") docFlags = text;
+            texts.push_back(OneLine(text));
+        }
+        const bool listed = list && IsDocumentFlagsText(docFlags) &&
+                            RowMatchesKey(names, texts, keyValue, keyColumn);
+        for (std::size_t j = 0; j < wanted.size(); ++j) {
+            std::u16string text;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == wanted[j]) {
+                    text = texts[i];
+                    break;
+                }
+            if (!list) {
+                output.push_back(text);
+            } else if (listed && j == 0) {
+                ListAppendRow(*list, text, icons.GetFileIconIndex(text));
+            } else if (listed) {
+                if (wanted[j] == u"Type" && text == u"1")
+                    list->SetItemImage(list->GetItemCount() - 1, icons.GetFolderIconIndex());
+                ListSetLastRowText(*list, static_cast<int>(j), text);
+            }
+        }
+    }
+}

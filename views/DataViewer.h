@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "GridCtrl.h"
+#include "ListCtrl.h"
+#include "SqlDataContainer.h"
+#include "TreeCtrl.h"
+#include "TreeItemPathList.h"
+
+using StringArray = std::vector<std::u16string>;
+
+// Tree item data: a folder of the "SharePoint" tree, any item of the site tree, anything else.
+constexpr std::uintptr_t kFolderTreeItemData = 50;
+constexpr std::uintptr_t kSiteTreeItemData = 40;
+constexpr std::uintptr_t kPlainItemData = 0;
+
+// Images of the tree's bitmap strip.
+constexpr int kSiteImage = 1;
+constexpr int kDatabaseImage = 43;
+constexpr int kFolderImage = 48;
+constexpr int kOpenFolderImage = 49;
+constexpr int kTableImage = 57;
+
+// The view state of a parsed data file: the index between tree items and folder keys, and the
+// roots of the two SharePoint trees.
+class CDataViewer {
+public:
+    CDataViewer() = default;
+    virtual ~CDataViewer() = default;
+
+    // The "SharePoint" folder tree from the "AllDocs" record file. False without a table, a
+    // "DirName" column or a record file that opens.
+    bool BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree);
+
+    // The site-tree steps: by list (children named by the parent column) and by parent.
+    void InsertChildNodes(const std::u16string& key, const StringArray& parentColumn,
+                          const StringArray& idColumn, const StringArray& titleColumn,
+                          const std::u16string& pathPrefix, CTreeCtrl& tree, bool folderMode);
+    bool InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
+                           const StringArray& idColumn, const StringArray& parentColumn,
+                           const std::u16string& pathPrefix, CTreeCtrl& tree, bool folderMode);
+
+    // Reads a table's record file row by row as texts: collects the wanted columns of every row
+    // into output (row-major) when no list is given; with a list, lists the documents whose key
+    // column holds the key value. True when the rows ended at the end of the file.
+    bool ReadTableColumns(const CSqlDataContainer& container, const CSqlTable* table,
+                          const StringArray& wanted, StringArray& output, CListCtrl* list,
+                          std::u16string keyValue, std::u16string keyColumn);
+    // Lists the documents of the clicked folder (item data 50: by "DirName", 40: by
+    // "ParentId") in six columns.
+    void ShowFolderContents(const CSqlDataContainer& container, const CSqlTable* allDocs,
+                            HTREEITEM item, std::uintptr_t itemData, CListCtrl& list);
+    // Lists every record of a table, a column per table column.
+    bool ShowTableRows(const CSqlDataContainer& container, const CSqlTable* table, CListCtrl& list);
+
+    // The text the views show for one stored value (never of length 0) of a column.
+    static std::u16string FormatColumnValue(std::span<const std::uint8_t> value,
+                                            std::uint8_t dataType, bool inValueFile,
+                                            std::uint8_t scale);
+
+    CTreeItemPathList m_PathList;
+    HTREEITEM m_hSharePointRoot = nullptr;
+    HTREEITEM m_hSharePointActualRoot = nullptr;
+};
+
+// The builders that the data-file road runs on the parsed container.
+// The site tree under "SharePoint Actual" from "Webs", "AllLists" and "AllDocs".
+bool BuildSiteTree(const CSqlDataContainer& container, CDataViewer& viewer, const CSqlTable* webs,
+                   CTreeCtrl& tree, const CSqlTable* allLists, const CSqlTable* allDocs);
+// The "Document List" grid rows: every document with its two folder locations.
+bool FillDocumentGrid(const CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl& tree,
+                      CGridCtrl& grid);
+// The "Tables" node with an item per user table (but "dtproperties").
+bool AddTablesNode(CSqlDataContainer& container, CTreeCtrl& tree);
+
+// True when at some position the name is the key column and the text is the key value.
+bool RowMatchesKey(const StringArray& names, const StringArray& texts,
+                   const std::u16string& keyValue, const std::u16string& keyColumn);
+// Appends a row with the text in column 0 and the image; its item data is its position.
+void ListAppendRow(CListCtrl& list, const std::u16string& text, int image);
+// Sets a column of the list's last row.
+bool ListSetLastRowText(CListCtrl& list, int column, const std::u16string& text);
+// The document rule: "DocFlags" as text ("NULL", "0" and empty give 0) has bits 0x100 and 0x40.
+bool IsDocumentFlagsText(const std::u16string& docFlags);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ADORecordset.h"
+#include "DataViewer.h"
+
+// The view state of a live server: the index between tree items and folder keys, the roots of
+// the two SharePoint trees, and the stop poll and progress bar its builders use.
+class CLiveDataViewer {
+public:
+    CLiveDataViewer() = default;
+
+    // The "SharePoint" folder tree from a recordset opened on "AllDocs". False without one.
+    bool BuildDirNameTree(CADORecordset* allDocs, CTreeCtrl& tree);
+    // The site tree, reading "Webs", "AllLists" and "AllDocs" on the recordset's connection.
+    bool BuildSiteTree(CADORecordset* recordset, CTreeCtrl& tree);
+    void InsertChildNodes(const std::u16string& key, const StringArray& parentColumn,
+                          const StringArray& idColumn, const StringArray& titleColumn,
+                          const std::u16string& pathPrefix, CTreeCtrl& tree, bool folderMode);
+    bool InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
+                           const StringArray& idColumn, const StringArray& parentColumn,
+                           const std::u16string& pathPrefix, CTreeCtrl& tree, bool folderMode);
+    // Collects the wanted columns of every row of an open recordset, row-major.
+    void ReadRecordsetColumns(CADORecordset& recordset, const StringArray& wanted,
+                              StringArray& output);
+    // Lists the documents of an "AllDocs" recordset whose key column holds the key.
+    void ShowFolderContents(CListCtrl& list, CADORecordset& allDocs, const std::u16string& key,
+                            const std::u16string& keyColumn);
+    // The "Document List" grid rows, reading "AllDocs" on the recordset's connection.
+    bool FillDocumentGrid(CADORecordset* recordset, CTreeCtrl& tree, CGridCtrl& grid);
+
+    // Calls the stop poll (none means "go on").
+    bool PollStop() const { return m_pStopCallback && m_pStopCallback(0, m_pStopContext); }
+
+    CTreeItemPathList m_PathList;
+    HTREEITEM m_hSharePointRoot = nullptr;
+    HTREEITEM m_hSharePointActualRoot = nullptr;
+    StopCallback m_pStopCallback = nullptr;
+    void* m_pStopContext = nullptr;
+    IProgressBar* m_pProgress = nullptr;
+};
