@@ -1,0 +1,124 @@
+#include "SiteTreeBuilder.h"
+
+#include <set>
+#include <tuple>
+
+#include "TreePaths.h"
+
+namespace {
+const std::u16string kSiteTreeRoot = u"SharePoint Actual\\";
+
+// A column shorter than its parent column reads as the empty text past its end.
+const std::u16string& At(const StringArray& column, std::size_t row) {
+    static const std::u16string empty;
+    return row < column.size() ? column[row] : empty;
+}
+}  // namespace
+
+void SplitColumns(const StringArray& output, const std::vector<StringArray*>& columns,
+                  const std::function<void()>& perRow) {
+    if (columns.empty()) return;
+    for (std::size_t at = 0; at + columns.size() <= output.size(); at += columns.size()) {
+        for (std::size_t j = 0; j < columns.size(); ++j)
+            columns[j]->push_back(output[at + j]);
+        if (perRow) perRow();
+    }
+}
+
+CSiteTreeBuilder::CChainLink::CChainLink(CSiteTreeBuilder& builder, const std::u16string& key)
+    : m_Builder(builder), m_strKey(key) {
+    m_Builder.m_Chain.insert(m_strKey);
+}
+
+CSiteTreeBuilder::CChainLink::~CChainLink() {
+    m_Builder.m_Chain.erase(m_strKey);
+}
+
+CSiteTreeBuilder::CSiteTreeBuilder(CTreeItemPathList& index, std::u16string nullText,
+                                   std::function<bool()> pollStop)
+    : m_Index(index), m_strNullText(std::move(nullText)), m_PollStop(std::move(pollStop)) {}
+
+HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
+    const HTREEITEM root =
+        InsertTreePath(tree, kSiteTreeRoot, kDatabaseImage, kDatabaseImage, kSiteTreeItemData);
+    for (std::size_t web = 0; web < m_WebId.size(); ++web) {
+        if (Stopped()) break;
+        if (At(m_WebParentId, web) != m_strNullText) continue;
+        const std::u16string path = kSiteTreeRoot + At(m_WebTitle, web) + u"\\";
+        InsertTreePath(tree, path, kSiteImage, kSiteImage, kSiteTreeItemData);
+        InsertChildNodes2(m_WebId[web], m_WebTitle, m_WebId, m_WebParentId, path, tree, false);
+        InsertChildNodes(m_WebId[web], m_ListWebId, m_ListId, m_ListTitle, path, tree, false);
+    }
+    return root;
+}
+
+bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
+                                         const StringArray& idColumn,
+                                         const StringArray& parentColumn,
+                                         const std::u16string& pathPrefix, CTreeCtrl& tree,
+                                         bool folderMode) {
+    if (Stopped() || !MayStep(key)) return false;
+    const CChainLink link(*this, key);
+    std::set<std::pair<std::u16string, std::u16string>> searched;
+    for (const std::size_t row : RowsOf(parentColumn, key)) {
+        if (Stopped()) return true;
+        const std::u16string& id = At(idColumn, row);
+        const std::u16string& title = At(titleColumn, row);
+        const std::u16string path = pathPrefix + title + u"\\";
+        if (!folderMode)
+            Place(tree, path, kSiteImage, kSiteImage, id);
+        else if (IsFolderRow(row))
+            Place(tree, path, kFolderImage, kOpenFolderImage, id);
+        // Rows are searched whether placed or not: documents find nothing in ordinary data.
+        if (!searched.emplace(id, title).second) continue;
+        InsertChildNodes2(id, titleColumn, idColumn, parentColumn, path, tree, folderMode);
+        InsertChildNodes(id, m_ListWebId, m_ListId, m_ListTitle, path, tree, folderMode);
+    }
+    return true;
+}
+
+void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringArray& parentColumn,
+                                        const StringArray& idColumn, const StringArray& titleColumn,
+                                        const std::u16string& pathPrefix, CTreeCtrl& tree,
+                                        bool folderMode) {
+    if (Stopped() || !MayStep(key)) return;
+    const CChainLink link(*this, key);
+    std::set<std::tuple<std::u16string, std::u16string, bool>> searched;
+    for (const std::size_t row : RowsOf(parentColumn, key)) {
+        if (Stopped()) return;
+        const std::u16string& id = At(idColumn, row);
+        const std::u16string& title = At(titleColumn, row);
+        const std::u16string path = pathPrefix + title + u"\\";
+        const bool placed = !folderMode || IsFolderRow(row);
+        if (placed) Place(tree, path, kFolderImage, kOpenFolderImage, id);
+        if (!searched.emplace(id, title, placed).second) continue;
+        // A folder stands directly under its list and again under its parent folder.
+        if (folderMode && placed)
+            InsertChildNodes2(id, m_DocLeafName, m_DocId, m_DocParentId, path, tree, true);
+        InsertChildNodes(id, m_DocListId, m_DocId, m_DocLeafName, path, tree, true);
+    }
+}
+
+bool CSiteTreeBuilder::MayStep(const std::u16string& key) const {
+    return !key.empty() && key != u"NULL" && m_Chain.size() < kMaxDepth && !m_Chain.contains(key);
+}
+
+bool CSiteTreeBuilder::IsFolderRow(std::size_t row) const {
+    return row < m_DocType.size() && m_DocType[row] == u"1";
+}
+
+const std::vector<std::size_t>& CSiteTreeBuilder::RowsOf(const StringArray& parentColumn,
+                                                         const std::u16string& key) {
+    static const std::vector<std::size_t> none;
+    auto [at, added] = m_RowsByKey.try_emplace(&parentColumn);
+    if (added)
+        for (std::size_t row = 0; row < parentColumn.size(); ++row)
+            at->second[parentColumn[row]].push_back(row);
+    const auto rows = at->second.find(key);
+    return rows == at->second.end() ? none : rows->second;
+}
+
+void CSiteTreeBuilder::Place(CTreeCtrl& tree, const std::u16string& path, int image,
+                             int selectedImage, const std::u16string& key) {
+    m_Index.Add(key, InsertTreePath(tree, path, image, selectedImage, kSiteTreeItemData));
+}
