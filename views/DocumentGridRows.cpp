@@ -7,6 +7,7 @@
 #include "UseShGetFileInfo.h"
 
 namespace {
+// Places in a collected row, in the order of DocumentGridColumns.
 enum { kDirName, kParentId, kLeafName, kDocFlags, kReadColumns };
 
 GridCell LinkCell(std::u16string text, HTREEITEM item) {
