@@ -3,21 +3,12 @@
 #include "DataViewer.h"
 #include "FileSwift.h"
 #include "RecordFile.h"
+#include "RecordValueText.h"
 #include "SqlTypes.h"
 #include "TreePaths.h"
 #include "UseShGetFileInfo.h"
 
 namespace {
-// The views act on the stop poll's answer directly, without the engine's stop flag.
-bool PollViewStop(const CSqlDataContainer& container) {
-    return container.m_pStopCallback && container.m_pStopCallback(0, container.m_pStopContext);
-}
-
-// How a list shows a stored text: CR LF pairs, then TABs, become one blank each.
-std::u16string OneLine(const std::u16string& text) {
-    return ReplaceAll(ReplaceAll(text, u"\r\n", u" "), u"\t", u" ");
-}
-
 // The decimal integer at the start of a text, as the C run time's wcstol reads it: leading
 // blanks and a sign, digits up to the first other character; clamped to the long range.
 long long LeadingInteger(const std::u16string& text) {
@@ -73,26 +64,17 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
     if (table->m_strRecordFile.empty() || !file.Open(table->m_strRecordFile)) return false;
     if (columns.empty()) return true;  // rows of no columns hold nothing to read
     const CUseShGetFileInfo icons;
+    std::vector<std::uint8_t> bytes;
     for (;;) {
         StringArray texts;
         std::u16string docFlags;
         for (const CSqlColumn* column : columns) {
             if (PollViewStop(container)) return false;
-            std::uint8_t word[2];
-            if (file.Read(word, 2) != 2) return true;
-            const auto length = static_cast<std::uint16_t>(word[0] | word[1] << 8);
-            std::vector<std::uint8_t> bytes(length & record_file::kLengthMask);
+            std::uint16_t word = 0;
+            if (!ReadItemWord(file, word)) return true;
             // A file cut short inside a value ends the rows: no byte that was not read is used.
-            if (!bytes.empty() && file.Read(bytes.data(), bytes.size()) != bytes.size())
-                return true;
-            if (column->m_nXType == sql_type::kBit && !bytes.empty())
-                bytes[0] &=
-                    column->m_nBitPos < 8 ? static_cast<std::uint8_t>(1u << column->m_nBitPos) : 0;
-            const std::u16string text =
-                bytes.empty() ? u"NULL"
-                              : FormatColumnValue(bytes, column->m_nXType,
-                                                  (length & record_file::kValueFileFlag) != 0,
-                                                  column->m_nScale);
+            if (!ReadItemBytes(file, word, bytes)) return true;
+            const std::u16string text = ColumnValueText(bytes, word, *column);
             if (column->m_strName == u"DocFlags") docFlags = text;
             texts.push_back(OneLine(text));
         }

@@ -1,0 +1,47 @@
+#include "DocumentGridRows.h"
+
+#include <algorithm>
+#include <array>
+
+#include "TreePaths.h"
+#include "UseShGetFileInfo.h"
+
+namespace {
+// Places in a collected row, in the order of DocumentGridColumns.
+enum { kDirName, kParentId, kLeafName, kDocFlags, kReadColumns };
+
+GridCell LinkCell(std::u16string text, HTREEITEM item) {
+    GridCell cell;
+    cell.strValue = std::move(text);
+    cell.bLink = true;
+    cell.hTreeItem = item;
+    return cell;
+}
+}  // namespace
+
+const StringArray& DocumentGridColumns() {
+    static const StringArray columns = {u"DirName", u"ParentId", u"LeafName", u"DocFlags"};
+    return columns;
+}
+
+void AddDocumentGridRows(const StringArray& collected, const CTreeItemPathList& index,
+                         const CTreeCtrl& tree, CGridCtrl& grid) {
+    const CUseShGetFileInfo icons;
+    for (std::size_t first = 0; first + kReadColumns <= collected.size(); first += kReadColumns) {
+        const std::u16string* row = &collected[first];
+        if (!IsDocumentFlagsText(row[kDocFlags])) continue;
+        const HTREEITEM siteItem = index.FindItem(row[kParentId]);
+        std::array<GridCell, 3> made;
+        made[0].strValue = row[kLeafName];
+        made[0].nImage = icons.GetFileIconIndex(row[kLeafName]);
+        made[1] = LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"),
+                           index.FindItem(row[kDirName]));
+        made[2] = LinkCell(ReplaceAll(GetTreeItemPath(tree, siteItem), u"/", u"\\"), siteItem);
+        // One cell per column of the grid, whatever their number: columns past the three
+        // stay plain and empty, and a grid with fewer columns gets only those it has.
+        std::vector<GridCell> cells(static_cast<std::size_t>(std::max(0, grid.GetColumnCount())));
+        for (std::size_t i = 0; i < cells.size() && i < made.size(); ++i)
+            cells[i] = std::move(made[i]);
+        grid.AddRow(std::move(cells));
+    }
+}

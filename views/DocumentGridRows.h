@@ -1,0 +1,12 @@
+#pragma once
+
+#include "DataViewer.h"
+
+// The columns both roads read from "AllDocs" for the "Document List" grid, in this order.
+const StringArray& DocumentGridColumns();
+
+// Adds a grid row for every document among the collected rows (row-major texts of
+// DocumentGridColumns), its folder cells linked to the items that the index records under the
+// row's "DirName" and "ParentId".
+void AddDocumentGridRows(const StringArray& collected, const CTreeItemPathList& index,
+                         const CTreeCtrl& tree, CGridCtrl& grid);

@@ -1,0 +1,36 @@
+#include "FolderContentsColumns.h"
+#include "LiveDataViewer.h"
+#include "UseShGetFileInfo.h"
+
+namespace {
+// A field as text; NULL, and a field that cannot be read, give the empty text.
+std::u16string FieldText(CADORecordset& recordset, const std::u16string& name) {
+    std::u16string text;
+    if (!recordset.GetFieldValue(name, text)) text.clear();
+    return text;
+}
+}  // namespace
+
+void CLiveDataViewer::ShowFolderContents(CListCtrl& list, CADORecordset& allDocs,
+                                         const std::u16string& key,
+                                         const std::u16string& keyColumn) {
+    constexpr std::int32_t kDocumentBits = 0x100 | 0x40;
+    const CUseShGetFileInfo icons;
+    allDocs.MoveFirst();
+    if (PollStop()) return;
+    while (!allDocs.IsEOF()) {
+        std::int32_t flags = 0;
+        if (FieldText(allDocs, keyColumn) == key && allDocs.GetFieldValue(u"DocFlags", flags) &&
+            (flags & kDocumentBits) == kDocumentBits) {
+            // Every row takes the icon its name gives, folders included.
+            const std::u16string leafName = FieldText(allDocs, kFolderContentsColumns[0].source);
+            ListAppendRow(list, leafName, icons.GetFileIconIndex(leafName));
+            for (std::size_t column = 1; column < kFolderContentsColumns.size(); ++column)
+                ListSetLastRowText(list, static_cast<int>(column),
+                                   FieldText(allDocs, kFolderContentsColumns[column].source));
+        }
+        // A failed move ends the walk; the wrapper keeps its error text.
+        if (!allDocs.MoveNext()) return;
+        if (!allDocs.IsEOF() && PollStop()) return;
+    }
+}

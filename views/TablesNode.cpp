@@ -1,0 +1,38 @@
+#include <string>
+
+#include "DataViewer.h"
+
+namespace {
+// A user table that the "Tables" node lists: "dtproperties" holds the database diagrams of the
+// designer tools, not user data.
+const CSqlTable* ListedTable(const CSqlObject& object) {
+    const auto* table = dynamic_cast<const CSqlTable*>(&object);
+    if (!table || table->m_strType != u"U " || table->m_strName == u"dtproperties") return nullptr;
+    return table;
+}
+
+std::u16string DecimalText(int value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+}  // namespace
+
+bool AddTablesNode(CSqlDataContainer& container, CTreeCtrl& tree) {
+    const HTREEITEM tablesItem =
+        tree.InsertItem(u"Tables", kDatabaseImage, kDatabaseImage, TVI_ROOT);
+    tree.SetItemData(tablesItem, kPlainItemData);
+    container.m_hTablesItem = tablesItem;
+    // Only nameless tables move the counter, so their names stay stable when named ones come
+    // and go.
+    int namelessCount = 0;
+    for (const CSqlObject& object : *container.m_pObjects) {
+        const CSqlTable* table = ListedTable(object);
+        if (!table) continue;
+        const std::u16string text = table->m_strName.empty()
+                                        ? u"Rec_Table##" + DecimalText(namelessCount++)
+                                        : table->m_strName;
+        const HTREEITEM item = tree.InsertItem(text, kTableImage, kTableImage, tablesItem);
+        tree.SetItemData(item, kPlainItemData);
+    }
+    return true;
+}
