@@ -7,7 +7,7 @@
 #include "UseShGetFileInfo.h"
 
 namespace {
-const std::vector<ColumnSpec> kDocColumns = {
+const std::vector<ColumnDef> kDocColumns = {
     {u"Id", sql_type::kInt},
     {u"DirName", sql_type::kNVarChar},
     {u"LeafName", sql_type::kNVarChar},

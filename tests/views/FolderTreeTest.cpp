@@ -10,7 +10,7 @@
 
 namespace {
 // "DirName" stands second, so that the walk has to step over a value before it.
-const std::vector<ColumnSpec> kDirColumns = {
+const std::vector<ColumnDef> kDirColumns = {
     {u"Id", sql_type::kInt},
     {u"DirName", sql_type::kNVarChar},
     {u"LeafName", sql_type::kNVarChar},

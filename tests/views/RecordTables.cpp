@@ -4,18 +4,18 @@
 #include "TextUtil.h"
 
 std::unique_ptr<CSqlTable> MakeRecordTable(const TempFolder& folder, const std::u16string& name,
-                                           const std::vector<ColumnSpec>& columns,
+                                           const std::vector<ColumnDef>& columns,
                                            const std::vector<std::vector<Bytes>>& rows) {
     auto table = std::make_unique<CSqlTable>();
     table->SetName(name);
     table->SetObjType(u"U ");
     std::uint32_t id = 0;
-    for (const ColumnSpec& spec : columns) {
+    for (const ColumnDef& definition : columns) {
         auto* column = new CSqlColumn;
-        column->SetColName(spec.strName);
-        column->m_nXType = spec.nType;
-        column->m_nBitPos = spec.nBitPos;
-        column->m_nScale = spec.nScale;
+        column->SetColName(definition.strName);
+        column->m_nXType = definition.nType;
+        column->m_nBitPos = definition.nBitPos;
+        column->m_nScale = definition.nScale;
         column->m_nColId = ++id;
         table->m_pColumns->AddNode(column);
     }

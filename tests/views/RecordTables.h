@@ -12,7 +12,7 @@
 // given rows of stored values (an empty value is NULL).
 using Bytes = std::vector<std::uint8_t>;
 
-struct ColumnSpec {
+struct ColumnDef {
     std::u16string strName;
     std::uint8_t nType;
     std::uint8_t nBitPos = 0;
@@ -20,7 +20,7 @@ struct ColumnSpec {
 };
 
 std::unique_ptr<CSqlTable> MakeRecordTable(const TempFolder& folder, const std::u16string& name,
-                                           const std::vector<ColumnSpec>& columns,
+                                           const std::vector<ColumnDef>& columns,
                                            const std::vector<std::vector<Bytes>>& rows);
 
 // Stored forms of values.

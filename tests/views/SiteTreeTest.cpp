@@ -19,7 +19,7 @@ Bytes Text(const std::u16string& text) {
 std::unique_ptr<CSqlTable> Webs(const TempFolder& folder,
                                 const std::vector<std::vector<std::u16string>>& rows,
                                 bool withParentColumn = true) {
-    std::vector<ColumnSpec> columns = {{u"Id", sql_type::kNVarChar},
+    std::vector<ColumnDef> columns = {{u"Id", sql_type::kNVarChar},
                                        {u"Title", sql_type::kNVarChar}};
     if (withParentColumn)
         columns.insert(columns.begin() + 1, {u"ParentWebId", sql_type::kNVarChar});

@@ -36,7 +36,7 @@ protected:
     CMemoryList m_List;
 };
 
-const std::vector<ColumnSpec> kRowColumns = {
+const std::vector<ColumnDef> kRowColumns = {
     {u"Id", sql_type::kInt},
     {u"Name", sql_type::kNVarChar},
     {u"Flag2", sql_type::kBit, 2},
