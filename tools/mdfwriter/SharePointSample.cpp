@@ -288,9 +288,9 @@ SampleSummary WriteSharePointSample(MdfFormat format, const std::filesystem::pat
     const auto projectDocs = site.AddList(projects, "C1000000-0005-4000-8000-000000000005",
                                           "Shared Documents", kDocumentLibrary, nullptr);
     const auto alpha = site.AddFolder(projectDocs, "Alpha");
-    const auto specs = site.AddFolder(alpha, "Specifications");
-    site.AddDocument(specs, "Design.pdf", 3 * 1024 * 1024 + 5);
-    site.AddDocument(specs, "notes.txt", 300);
+    const auto specifications = site.AddFolder(alpha, "Specifications");
+    site.AddDocument(specifications, "Design.pdf", 3 * 1024 * 1024 + 5);
+    site.AddDocument(specifications, "notes.txt", 300);
     site.AddDocument(alpha, "Plan.mpp", 70000);
     return site.Finish();
 }
