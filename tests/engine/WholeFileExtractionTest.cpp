@@ -14,7 +14,9 @@ struct Fixture {
     bool version2005;
 };
 
-void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.name; }
+void PrintTo(const Fixture& fixture, std::ostream* out) {
+    *out << fixture.name;
+}
 
 const Fixture kFixtures[] = {
     {"sql2000-distmdl.mdf", false},

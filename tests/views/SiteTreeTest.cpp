@@ -20,7 +20,7 @@ std::unique_ptr<CSqlTable> Webs(const TempFolder& folder,
                                 const std::vector<std::vector<std::u16string>>& rows,
                                 bool withParentColumn = true) {
     std::vector<ColumnDef> columns = {{u"Id", sql_type::kNVarChar},
-                                       {u"Title", sql_type::kNVarChar}};
+                                      {u"Title", sql_type::kNVarChar}};
     if (withParentColumn)
         columns.insert(columns.begin() + 1, {u"ParentWebId", sql_type::kNVarChar});
     std::vector<std::vector<Bytes>> stored;
