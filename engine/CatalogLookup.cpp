@@ -23,3 +23,8 @@ CSqlTable* FindTableByRowsetId(const CSqlDataContainer& container, std::uint64_t
 CSqlColumn* FindColumnById(const CSqlTable& table, std::uint32_t colid) {
     return table.m_pColumns->SearchNode(static_cast<int>(colid));
 }
+
+std::uint32_t CatalogStartPage(const CSqlDataContainer& container, std::int32_t id) {
+    const CSqlTable* table = FindTableById(container, id);
+    return table && !table->m_Pages.IsEmpty() ? *table->m_Pages.begin() : 0;
+}

@@ -24,6 +24,11 @@ std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t he
     return found;
 }
 
+bool ReadDataPageHeader(const std::u16string& path, std::uint32_t page, PageHeader& header) {
+    CDataFile file;
+    return file.Open(path) && file.ReadHeader(page, header) && header.nWord == page::kDataPage;
+}
+
 bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
                       const std::u16string& path) {
     std::uint32_t s = table.m_Pages.IsEmpty() ? 0 : *table.m_Pages.begin();

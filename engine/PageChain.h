@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DataFile.h"
 #include "SqlDataContainer.h"
 
 // Whole-file scans and page-chain walks used by the catalog readers. Each polls the
@@ -14,6 +15,9 @@
 // none is found, the file does not open, or a stop was seen.
 std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t headerWord,
                             std::int32_t objectId, const std::u16string& path);
+
+// Reads the header of a page of the data file; false unless it is a data page of this file.
+bool ReadDataPageHeader(const std::u16string& path, std::uint32_t page, PageHeader& header);
 
 // Builds a system table's page list from its start page (the list's first entry) along the
 // next links; a broken chain falls back to the table's IAM chain.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "DataFile.h"
+#include "CatalogLookup.h"
 #include "DataPageParser.h"
 #include "FileManager.h"
 #include "PageChain.h"
@@ -11,19 +11,12 @@
 
 namespace {
 
-// The start page that sysindexes gave a system table: the first entry of its page list.
-std::uint32_t CatalogStartPage(const CSqlDataContainer& container, std::int32_t objectId) {
-    const auto* table = dynamic_cast<const CSqlTable*>(container.m_pObjects->SearchNode(objectId));
-    return table && !table->m_Pages.IsEmpty() ? *table->m_Pages.begin() : 0;
-}
-
 // True when the page is a data page of the object. sysindexes "first" can be stale; a stale
 // page that now belongs to another object would lead the chain walk through that object's
 // pages instead of falling back to the table's IAM chain.
 bool IsDataPageOf(const std::u16string& path, std::uint32_t page, std::int32_t objectId) {
-    CDataFile file;
     PageHeader header;
-    return file.Open(path) && file.ReadHeader(page, header) && header.nWord == page::kDataPage &&
+    return ReadDataPageHeader(path, page, header) &&
            header.nObjectId == static_cast<std::uint32_t>(objectId);
 }
 

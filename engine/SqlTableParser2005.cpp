@@ -149,9 +149,10 @@ bool CSqlTableParser2005::ReadBaseTable(CSqlDataContainer* container, const char
     const std::u16string& path = container->m_strFilePath;
     const std::uint32_t first = firstPage == FirstPage::Scan
                                     ? FindFirstPage(*container, page::kDataPage, objectId, path)
-                                    : CatalogFirstPage(*container, objectId);
+                                    : CatalogStartPage(*container, objectId);
     descriptor.m_Pages.Append(first);
-    if (firstPage == FirstPage::CatalogOrScan && !IsDataPage(first, path)) {
+    PageHeader header;
+    if (firstPage == FirstPage::CatalogOrScan && !ReadDataPageHeader(path, first, header)) {
         descriptor.m_Pages.Clear();
         ScanSysObjValuesPages(&descriptor, path);
     } else {
@@ -161,18 +162,6 @@ bool CSqlTableParser2005::ReadBaseTable(CSqlDataContainer* container, const char
     CDataPageParser(container->m_pStopCallback, container->m_pStopContext)
         .ReadTablePages(&descriptor, path);
     return (this->*loader)(container, &descriptor);
-}
-
-std::uint32_t CSqlTableParser2005::CatalogFirstPage(const CSqlDataContainer& container,
-                                                    std::int32_t objectId) const {
-    const CSqlTable* table = FindTableById(container, objectId);
-    return table && !table->m_Pages.IsEmpty() ? *table->m_Pages.begin() : 0;
-}
-
-bool CSqlTableParser2005::IsDataPage(std::uint32_t page, const std::u16string& path) {
-    CDataFile file;
-    PageHeader header;
-    return file.Open(path) && file.ReadHeader(page, header) && header.nWord == page::kDataPage;
 }
 
 bool CSqlTableParser2005::ScanSysObjValuesPages(CSqlTable* table, const std::u16string& path) {

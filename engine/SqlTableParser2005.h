@@ -53,8 +53,6 @@ public:
     bool LoadSysObjValues(CSqlDataContainer* container, CSqlTable* table);
     bool LoadSysSingleObjRefs(CSqlDataContainer* container, CSqlTable* table);
 
-    // True when the page's header word says data page.
-    bool IsDataPage(std::uint32_t page, const std::u16string& path);
     // Appends every data page of sysobjvalues with at least one slot, in file order.
     bool ScanSysObjValuesPages(CSqlTable* table, const std::u16string& path);
 
@@ -80,8 +78,6 @@ private:
     // the loader's result.
     bool ReadBaseTable(CSqlDataContainer* container, const char16_t* name, std::int32_t objectId,
                        LayoutBuilder layout, FirstPage firstPage, Loader loader);
-    // The first page that the in-row allocation unit gives a base table listed in the catalog.
-    std::uint32_t CatalogFirstPage(const CSqlDataContainer& container, std::int32_t objectId) const;
 
     std::int16_t m_nPageSize = 8192;
     CSqlDataContainer* m_pContainer = nullptr;

@@ -4,6 +4,7 @@
 #include "FileManager.h"
 #include "Fixtures.h"
 #include "PageBuilder.h"
+#include "PageChain.h"
 #include "PregressStatus.h"
 #include "SqlDataContainer.h"
 #include "SqlTableParser2005.h"
@@ -119,10 +120,14 @@ TEST_F(CatalogSequenceTest, SysObjValuesScanTakesOnlyThatTablesOwnPages) {
     m_Parser.Parse(&m_Container);
     ASSERT_TRUE(m_Parser.ScanSysObjValuesPages(&descriptor, text));
     EXPECT_EQ(descriptor.m_Pages.ToVector(), (std::vector<std::uint32_t>{1, 6}));
-    EXPECT_TRUE(m_Parser.IsDataPage(1, text));
-    EXPECT_FALSE(m_Parser.IsDataPage(0, text));
-    EXPECT_FALSE(m_Parser.IsDataPage(4, text));
-    EXPECT_FALSE(m_Parser.IsDataPage(100, text));
+    auto isDataPage = [&](std::uint32_t p) {
+        PageHeader header;
+        return ReadDataPageHeader(text, p, header);
+    };
+    EXPECT_TRUE(isDataPage(1));
+    EXPECT_FALSE(isDataPage(0));
+    EXPECT_FALSE(isDataPage(4));
+    EXPECT_FALSE(isDataPage(100));
 }
 
 TEST_F(CatalogSequenceTest, WholeFileGivesEveryPositionAndTheModuleCounts) {
