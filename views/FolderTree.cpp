@@ -1,8 +1,6 @@
 #include "DataViewer.h"
 #include "FileSwift.h"
-#include "RecordFile.h"
 #include "RecordValueText.h"
-#include "SqlTypes.h"
 #include "TreePaths.h"
 
 namespace {

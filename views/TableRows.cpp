@@ -2,10 +2,7 @@
 
 #include "DataViewer.h"
 #include "FileSwift.h"
-#include "RecordFile.h"
 #include "RecordValueText.h"
-#include "SqlTypes.h"
-#include "TreePaths.h"
 #include "UseShGetFileInfo.h"
 
 namespace {
