@@ -288,6 +288,12 @@ bool CADORecordset::IsEOF() const {
     return m_bEOF || !IsOpen();
 }
 
+bool CADORecordset::HasField(const std::u16string& fieldName) const {
+    return IsOpen() && std::any_of(m_Columns.begin(), m_Columns.end(), [&](const CColumn& column) {
+               return EqualsNoCase(column.m_strName, fieldName);
+           });
+}
+
 void CADORecordset::ProbeBinaryField(std::size_t index) {
     CField& field = m_Row[index];
     field.m_bPending = false;

@@ -43,6 +43,8 @@ public:
     bool MoveNext();
     // True at the end of the rows, and whenever no row can be read (closed, failed).
     bool IsEOF() const;
+    // True when the open recordset has a field of that name (in any letter case).
+    bool HasField(const std::u16string& fieldName) const;
 
     // The field of the current row as text; dateFormat is a strftime format for dates (empty:
     // "%Y-%m-%d %H:%M:%S"). False, with text unchanged, for a missing field, no current row, or

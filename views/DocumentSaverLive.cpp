@@ -48,6 +48,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         m_Summary.m_bNoDocumentTable = true;
         return FinishSave(false);
     }
+    const bool docsHaveContent = recordset.HasField(u"Content");
     std::vector<CSourceDocument> documents;
     std::unordered_multimap<std::u16string, std::size_t> byId;
     for (recordset.MoveFirst(); !recordset.IsEOF(); recordset.MoveNext()) {
@@ -62,38 +63,36 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     recordset.Close();
     BeginDocuments(documents.size());
 
-    std::vector<bool> done(documents.size());
-    // Writes the content field of the current row for the first document of that id not yet
-    // done; a NULL content is left for the next source. False on a stop.
-    auto saveRow = [&](const std::u16string& contentField) {
-        const auto [first, last] = byId.equal_range(FieldText(recordset, u"Id"));
-        for (auto it = first; it != last; ++it) {
-            if (done[it->second]) continue;
-            if (IsNullField(recordset, contentField)) return true;
-            CFieldContent content(recordset, contentField);
-            done[it->second] = true;
-            if (!SaveDocument(documents[it->second], content)) return false;
-            DocumentDone();
-            return true;
-        }
-        return true;
-    };
-    // The content comes last in each query: some drivers read a row's columns in order only.
+    // Every query names its columns through their table, so that no name can read as anything
+    // else, and puts the content last: some drivers read a row's columns in order only.
     const auto quote = [&](const std::u16string& name) {
         return connection->QuoteIdentifier(name);
     };
-    const std::u16string newestStreams =
+    std::vector<std::u16string> queries{
         u"SELECT s." + quote(u"Id") + u", s." + quote(u"Content") + u" FROM " +
         quote(u"AllDocStreams") + u" s WHERE s." + quote(u"InternalVersion") +
         u" = (SELECT MAX(m." + quote(u"InternalVersion") + u") FROM " + quote(u"AllDocStreams") +
-        u" m WHERE m." + quote(u"Id") + u" = s." + quote(u"Id") + u")";
-    const std::u16string docContents =
-        u"SELECT " + quote(u"Id") + u", " + quote(u"Content") + u" FROM " + quote(u"AllDocs");
-    for (const auto& query : {newestStreams, docContents}) {
+        u" m WHERE m." + quote(u"Id") + u" = s." + quote(u"Id") + u")"};
+    if (docsHaveContent)
+        queries.push_back(u"SELECT d." + quote(u"Id") + u", d." + quote(u"Content") + u" FROM " +
+                          quote(u"AllDocs") + u" d");
+
+    std::vector<bool> done(documents.size());
+    for (const std::u16string& query : queries) {
         if (std::find(done.begin(), done.end(), false) == done.end()) break;
         if (!recordset.Open(query, connection, CADORecordset::openQuery)) continue;
         for (recordset.MoveFirst(); !recordset.IsEOF(); recordset.MoveNext()) {
-            if (PollStop() || !saveRow(u"Content")) return FinishSave(true);
+            if (PollStop()) return FinishSave(true);
+            // The row serves the first document of its id not yet written, unless it holds
+            // no content, which leaves the document to the next query.
+            const auto [first, last] = byId.equal_range(FieldText(recordset, u"Id"));
+            const auto open =
+                std::find_if(first, last, [&](const auto& entry) { return !done[entry.second]; });
+            if (open == last || IsNullField(recordset, u"Content")) continue;
+            done[open->second] = true;
+            CFieldContent content(recordset, u"Content");
+            if (!SaveDocument(documents[open->second], content)) return FinishSave(true);
+            DocumentDone();
         }
         recordset.Close();
     }

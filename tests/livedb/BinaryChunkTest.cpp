@@ -133,6 +133,8 @@ TEST_F(BinaryChunkTest, ANullTestBeforeTheFirstPieceLosesNoByte) {
 }
 
 TEST_F(BinaryChunkTest, WhatCannotBeReadInPiecesFailsAndIsRecorded) {
+    EXPECT_TRUE(m_Recordset.HasField(u"content"));
+    EXPECT_FALSE(m_Recordset.HasField(u"Size"));
     Bytes piece(16);
     std::size_t got = 5;
     bool isNull = true;
@@ -149,6 +151,7 @@ TEST_F(BinaryChunkTest, WhatCannotBeReadInPiecesFailsAndIsRecorded) {
     EXPECT_FALSE(m_Recordset.GetFieldChunk(u"Content", piece, got, isNull));
     EXPECT_EQ(m_Recordset.GetLastError(), 0x800A0BCDu);
     m_Recordset.Close();
+    EXPECT_FALSE(m_Recordset.HasField(u"Content"));
     EXPECT_FALSE(m_Recordset.GetFieldChunk(u"Content", piece, got, isNull));
     EXPECT_EQ(m_Recordset.GetLastError(), 0x800A0E78u);
 }
