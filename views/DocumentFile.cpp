@@ -90,39 +90,52 @@ bool CDocumentFile::Commit(const std::string& name,
     // A time the file system cannot hold leaves the file with the time of writing.
     if (modified)
         fs::last_write_time(m_TempPath, std::chrono::file_clock::from_sys(*modified), code);
-    if (!ClaimName(name, error)) {
-        Abandon();
-        return false;
-    }
-    // The claimed name is an empty file of this save's own; the whole file replaces it.
-    fs::rename(m_TempPath, m_Path, code);
-    if (code) {
-        error = code.message();
-        fs::remove(m_Path, code);
-        m_Path.clear();
-        Abandon();
-        return false;
-    }
-    m_TempPath.clear();
-    return true;
-}
-
-bool CDocumentFile::ClaimName(const std::string& name, std::string& error) {
     for (unsigned n = 1; n <= kMaxNumber; ++n) {
         const fs::path path = m_Folder / (n == 1 ? name : NumberedFileName(name, n));
-        if (std::FILE* claim = CreateExclusive(path)) {
-            std::fclose(claim);
-            m_Path = path;
-            m_nNumber = n;
-            return true;
-        }
-        if (errno != EEXIST) {
-            error = ErrnoText(errno);
-            return false;
+        switch (TakeName(path, error)) {
+            case ETaken::Taken:
+                m_Path = path;
+                m_nNumber = n;
+                m_TempPath.clear();
+                return true;
+            case ETaken::Exists:
+                continue;
+            case ETaken::Failed:
+                Abandon();
+                return false;
         }
     }
     error = "every numbered form of the name is taken";
+    Abandon();
     return false;
+}
+
+CDocumentFile::ETaken CDocumentFile::TakeName(const fs::path& path, std::string& error) {
+    // A second link fails when the name exists; the temporary name then goes.
+    std::error_code code;
+    if (m_bLinks) {
+        fs::create_hard_link(m_TempPath, path, code);
+        if (!code) {
+            fs::remove(m_TempPath, code);
+            return ETaken::Taken;
+        }
+        if (code == std::errc::file_exists) return ETaken::Exists;
+        m_bLinks = false;
+    }
+    // A file system without links (FAT, exFAT): the name is claimed by creating it, and the
+    // whole file then replaces the empty claim.
+    std::FILE* claim = CreateExclusive(path);
+    if (!claim) {
+        if (errno == EEXIST) return ETaken::Exists;
+        error = ErrnoText(errno);
+        return ETaken::Failed;
+    }
+    std::fclose(claim);
+    fs::rename(m_TempPath, path, code);
+    if (!code) return ETaken::Taken;
+    error = code.message();
+    fs::remove(path, code);
+    return ETaken::Failed;
 }
 
 void CDocumentFile::Abandon() {

@@ -31,8 +31,9 @@ private:
 
 // One file written into a folder of the destination. The content goes to a temporary file
 // beside its final place; only when it is whole does it take its name, the first free one of
-// "name", "name (2)", "name (3)" and so on. A name is taken by creating it exclusively, so no
-// existing file is ever overwritten, and a stop or a failure leaves no partial file behind.
+// "name", "name (2)", "name (3)" and so on. A name is taken by an operation that fails when it
+// exists (a link, or an exclusive create where the file system has no links), so no existing
+// file is ever overwritten, and a stop or a failure leaves no partial file behind.
 class CDocumentFile {
 public:
     CDocumentFile() = default;
@@ -51,6 +52,11 @@ public:
     // Drops the file being written.
     void Abandon();
 
+    // Whether names are taken by a link; a file system without links turns it off at the first
+    // try, and a save carries that on to its next files.
+    void UseLinks(bool useLinks) { m_bLinks = useLinks; }
+    bool UsesLinks() const { return m_bLinks; }
+
     // After a Commit: the path written and the number its name took (1: the name itself).
     const std::filesystem::path& GetPath() const { return m_Path; }
     unsigned GetNumber() const { return m_nNumber; }
@@ -60,8 +66,9 @@ public:
     static constexpr unsigned kMaxNumber = 9999;
 
 private:
-    // Takes the first free form of the name in the folder by creating it empty.
-    bool ClaimName(const std::string& name, std::string& error);
+    enum class ETaken { Taken, Exists, Failed };
+    // Gives the whole temporary file that name unless a file or folder has it.
+    ETaken TakeName(const std::filesystem::path& path, std::string& error);
 
     std::FILE* m_pFile = nullptr;
     std::filesystem::path m_Folder;
@@ -70,4 +77,5 @@ private:
     unsigned m_nNumber = 0;
     std::uint64_t m_nSize = 0;
     int m_nWriteError = 0;
+    bool m_bLinks = true;
 };

@@ -29,6 +29,7 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     std::filesystem::path folder;
     std::string error;
     CDocumentFile file;
+    file.UseLinks(m_bLinks);
     if (!m_Destination.MakeFolder(name.folders, folder, error) || !file.Create(folder, error)) {
         SkipDocument(document, ESkipReason::WriteFailed, error);
         return true;
@@ -49,7 +50,9 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
             return false;
         }
     }
-    if (!file.Commit(name.leaf, document.modified, error)) {
+    const bool committed = file.Commit(name.leaf, document.modified, error);
+    m_bLinks = file.UsesLinks();
+    if (!committed) {
         SkipDocument(document, ESkipReason::WriteFailed, error);
         return true;
     }

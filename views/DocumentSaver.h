@@ -76,6 +76,8 @@ private:
     CDocumentSaveSummary m_Summary;
     std::u16string m_strSummaryFile;
     std::vector<std::uint8_t> m_Piece;
+    // Whether the destination's file system takes links (CDocumentFile::UseLinks).
+    bool m_bLinks = true;
     int m_nDone = 0;
 };
 

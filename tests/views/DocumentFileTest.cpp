@@ -34,13 +34,21 @@ std::vector<std::string> Names(const fs::path& folder) {
 
 }  // namespace
 
-TEST(DocumentFileTest, AnExistingFileOrFolderIsNeverOverwritten) {
+// Both ways of taking a name: by a link, and by an exclusive create where the file system has
+// no links (FAT, exFAT).
+class DocumentFileTest : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(TakingNames, DocumentFileTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByLink" : "ByCreate"; });
+
+TEST_P(DocumentFileTest, AnExistingFileOrFolderIsNeverOverwritten) {
     TempFolder folder;
     WriteFile(folder.Path() / "Report.pdf", "theirs");
     fs::create_directory(folder.Path() / "Report (2).pdf");
     std::string error;
     for (const char* text : {"first", "second"}) {
         CDocumentFile file;
+        file.UseLinks(GetParam());
         ASSERT_TRUE(file.Create(folder.Path(), error)) << error;
         ASSERT_TRUE(file.Append(Bytes(text)));
         ASSERT_TRUE(file.Commit("Report.pdf", std::nullopt, error)) << error;
@@ -52,6 +60,7 @@ TEST(DocumentFileTest, AnExistingFileOrFolderIsNeverOverwritten) {
     EXPECT_EQ(Content(folder.Path() / "Report (4).pdf"), "second");
     // A document named like a temporary file takes a number too.
     CDocumentFile file;
+    file.UseLinks(GetParam());
     ASSERT_TRUE(file.Create(folder.Path(), error));
     ASSERT_TRUE(file.Commit(".save-1.partial", std::nullopt, error)) << error;
     EXPECT_EQ(file.GetNumber(), 2u);
@@ -60,7 +69,7 @@ TEST(DocumentFileTest, AnExistingFileOrFolderIsNeverOverwritten) {
                                         "Report (4).pdf", "Report.pdf"}));
 }
 
-TEST(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNothing) {
+TEST_P(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNothing) {
     TempFolder folder;
     std::string error;
     {
@@ -83,6 +92,7 @@ TEST(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNoth
     using namespace std::chrono;
     const sys_seconds modified = sys_days{2009y / 4 / 1} + 17h + 45min + 7s;
     CDocumentFile file;
+    file.UseLinks(GetParam());
     ASSERT_TRUE(file.Create(folder.Path(), error));
     ASSERT_TRUE(file.Commit("dated.txt", modified, error));
     EXPECT_EQ(time_point_cast<seconds>(file_clock::to_sys(fs::last_write_time(file.GetPath()))),
@@ -90,7 +100,7 @@ TEST(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNoth
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"dated.txt"});
 }
 
-TEST(DocumentFileTest, FoldersAreMadeButNeverEnteredThroughALinkOrAFile) {
+TEST(SaveDestinationTest, FoldersAreMadeButNeverEnteredThroughALinkOrAFile) {
     TempFolder root, outside;
     CSaveDestination destination(root.Path() / "dest");
     fs::create_directory(destination.GetRoot());
