@@ -33,11 +33,11 @@ std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) 
     return text;
 }
 
-// True when the field of the current row is NULL (a binary value has no text, so its text read
-// succeeds only for NULL).
+// True when the field of the current row is NULL: a binary value has no text, so its text read
+// succeeds only for NULL (and for a field of another type, which is read as empty or not at all).
 bool IsNullField(CADORecordset& recordset, const std::u16string& field) {
     std::u16string text;
-    return recordset.GetFieldValue(field, text);
+    return recordset.GetFieldValue(field, text) && text.empty();
 }
 
 }  // namespace
