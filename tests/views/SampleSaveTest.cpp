@@ -175,3 +175,20 @@ TEST(SampleSaveTest, AStopLeavesOnlyWholeDocuments) {
         ExpectOnlyWholeSampleDocuments(destination.Path(), saver);
     }
 }
+
+// A real database that is no SharePoint content database: nothing to save but the summary.
+TEST(SampleSaveTest, ARealDatabaseWithoutAllDocsWritesOnlyTheSummary) {
+    REQUIRE_REAL_FIXTURES();
+    ParseRun run(RealFixture("sql2008-northwind.mdf"), true);
+    ASSERT_TRUE(run.Run());
+    TempFolder destination;
+    CDocumentSaver saver(TextFromPath(destination.Path()));
+    EXPECT_TRUE(saver.SaveFromDataFile(run.Container()));
+    EXPECT_TRUE(saver.GetSummary().m_bNoDocumentTable);
+    EXPECT_EQ(saver.GetSummary().m_nDocuments, 0u);
+    EXPECT_EQ(FilesBelow(destination.Path()),
+              std::vector<std::string>{CDocumentSaver::kSummaryFileName});
+    EXPECT_NE(FileContent(destination.Path() / CDocumentSaver::kSummaryFileName)
+                  .find("The source has no \"AllDocs\" table."),
+              std::string::npos);
+}
