@@ -134,6 +134,10 @@ TEST_P(DocumentGridSortTest, SortsByColumn) {
     m_Grid.sort(GetParam().column, GetParam().order);
     EXPECT_EQ(ColumnTexts(m_Grid, 0), GetParam().expected);
     EXPECT_EQ(m_Grid.SortColumn(), GetParam().column);
+    // The sorted column is marked.
+    for (int column = 0; column < m_Grid.columnCount(); ++column)
+        EXPECT_EQ(m_Grid.index(0, column).data(Qt::BackgroundRole).isValid(),
+                  column == GetParam().column);
 }
 
 INSTANTIATE_TEST_SUITE_P(

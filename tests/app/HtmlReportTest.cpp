@@ -145,7 +145,8 @@ TEST_F(HtmlReportFileTest, TakesTheFirstFreeName) {
         EXPECT_EQ(WriteHtmlReport(folder.path(), m_Report),
                   QDir(folder.path()).filePath(c.expected));
         for (const QString& name : c.files)
-            EXPECT_EQ(ReadFileBytes(QDir(folder.path()).filePath(name)), "old") << name.toStdString();
+            EXPECT_EQ(ReadFileBytes(QDir(folder.path()).filePath(name)), "old")
+                << name.toStdString();
     }
 }
 
