@@ -1,7 +1,5 @@
 #include "HistoryCombo.h"
 
-#include <algorithm>
-
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSettings>
@@ -50,7 +48,7 @@ void CHistoryCombo::SaveHistory() {
     if (m_strSection.isEmpty()) return;
     StoreValue();
     QSettings settings;
-    const int entries = std::min(count(), kMaxEntries + 1);
+    const int entries = count();
     for (int i = 0; i < entries; ++i)
         settings.setValue(EntryKey(i), itemText(i));
     for (int k = entries; k < kStaleValueLimit; ++k) {

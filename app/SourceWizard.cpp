@@ -1,5 +1,7 @@
 #include "SourceWizard.h"
 
+#include <initializer_list>
+
 #include "DlgSqlServerSelectionPage.h"
 #include "PageDlg1.h"
 #include "PageDlg2.h"

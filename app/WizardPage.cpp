@@ -4,11 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QWizard>
 
 #include "Desktop.h"
-#include "MYBCGPURLLinkButton.h"
 
 namespace {
 
@@ -44,17 +42,16 @@ CWizardPage::CWizardPage(int widthDlu, int heightDlu, const QString& caption,
     setMinimumSize(DluToPixelsX(widthDlu), DluToPixelsY(heightDlu));
 
     m_pInstruction = new QLabel(instruction, this);
+    m_pInstruction->setObjectName(QStringLiteral("instruction"));
     m_pInstruction->setFont(BoldFont(font()));
     MakeBlue(*m_pInstruction);
 
-    auto* link = new CMYBCGPURLLinkButton(
+    m_pHelpLink = new CMYBCGPURLLinkButton(
         QStringLiteral("To know more about this step, please click here."), this);
-    link->setObjectName(QStringLiteral("helpLink"));
-    MakeBlue(*link);
-    connect(link, &CMYBCGPURLLinkButton::clicked, this,
+    m_pHelpLink->setObjectName(QStringLiteral("helpLink"));
+    MakeBlue(*m_pHelpLink);
+    connect(m_pHelpLink, &CMYBCGPURLLinkButton::clicked, this,
             [this, helpTopic] { emit helpTopicRequested(helpTopic); });
-    m_pInstruction->setObjectName(QStringLiteral("instruction"));
-    m_pHelpLink = link;
 }
 
 void CWizardPage::OnSetActive() {

@@ -452,6 +452,30 @@ TEST_F(SourceWizardTest, AFailedTestShowsTheProvidersDescriptionOnceAndSavesNoth
     EXPECT_FALSE(QSettings().contains("Tormesh SharePoint Info 1/Server Name0"));
 }
 
+TEST_F(SourceWizardTest, TheAuthenticationAndTheUdlOptionSwitchTheFields) {
+    GoToSqlLoginPage();
+    const CDlgSqlServerSelectionPage& page = m_Wizard.SqlLoginPage();
+    const auto enabled = [&] {
+        QString states;
+        for (const char* name : {"serverCombo", "authentication", "loginCombo", "password",
+                                 "database", "udlPath", "browseUdl"})
+            states += Find<QWidget>(page, name)->isEnabled() ? '1' : '0';
+        return states;
+    };
+    EXPECT_EQ(enabled(), "1100100");
+    auto* authentication = Find<QComboBox>(page, "authentication");
+    authentication->setCurrentIndex(kConnectionSqlServerAuthentication);
+    EXPECT_EQ(enabled(), "1111100");
+    authentication->setCurrentIndex(kConnectionWindowsAuthentication);
+    EXPECT_EQ(enabled(), "1100100");
+    auto* useUdl = Find<QCheckBox>(page, "useUdl");
+    ClickOption(useUdl);
+    EXPECT_EQ(enabled(), "0000011");
+    // Leaving the file road opens login and password whatever the authentication.
+    ClickOption(useUdl);
+    EXPECT_EQ(enabled(), "1111100");
+}
+
 TEST_F(SourceWizardTest, AUdlFileGivesItsConnectionStringWithoutTouchingTheHistories) {
     const QString udl = m_Folder.filePath("sharepoint.udl");
     const QString line = QStringLiteral(
