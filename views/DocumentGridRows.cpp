@@ -27,10 +27,15 @@ const StringArray& DocumentGridColumns() {
 void AddDocumentGridRows(const StringArray& collected, const CTreeItemPathList& index,
                          const CTreeCtrl& tree, CGridCtrl& grid) {
     const CUseShGetFileInfo icons;
+    const auto isSiteTreeItem = [&tree](HTREEITEM item) {
+        return item && tree.GetItemData(item) == kSiteTreeItemData;
+    };
     for (std::size_t first = 0; first + kReadColumns <= collected.size(); first += kReadColumns) {
         const std::u16string* row = &collected[first];
         if (!IsDocumentFlagsText(row[kDocFlags])) continue;
-        const HTREEITEM siteItem = index.FindItem(row[kParentId]);
+        // The index holds both trees' pairs, the "SharePoint" tree's first: a "ParentId" that
+        // is also some "DirName" (NULL, empty) must not find a folder of that tree.
+        const HTREEITEM siteItem = index.FindItemIf(row[kParentId], isSiteTreeItem);
         std::array<GridCell, 3> made;
         made[0].strValue = row[kLeafName];
         made[0].nImage = icons.GetFileIconIndex(row[kLeafName]);

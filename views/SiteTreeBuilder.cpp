@@ -39,13 +39,13 @@ CSiteTreeBuilder::CSiteTreeBuilder(CTreeItemPathList& index, std::u16string null
     : m_Index(index), m_strNullText(std::move(nullText)), m_PollStop(std::move(pollStop)) {}
 
 HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
-    const HTREEITEM root =
-        InsertTreePath(tree, kSiteTreeRoot, kDatabaseImage, kDatabaseImage, kSiteTreeItemData);
+    const HTREEITEM root = InsertTreePath(ChildrenIn(tree), kSiteTreeRoot, kDatabaseImage,
+                                          kDatabaseImage, kSiteTreeItemData);
     for (std::size_t web = 0; web < m_WebId.size(); ++web) {
         if (Stopped()) break;
         if (At(m_WebParentId, web) != m_strNullText) continue;
         const std::u16string path = kSiteTreeRoot + At(m_WebTitle, web) + u"\\";
-        InsertTreePath(tree, path, kSiteImage, kSiteImage, kSiteTreeItemData);
+        InsertTreePath(ChildrenIn(tree), path, kSiteImage, kSiteImage, kSiteTreeItemData);
         InsertChildNodes2(m_WebId[web], m_WebTitle, m_WebId, m_WebParentId, path, tree, false);
         InsertChildNodes(m_WebId[web], m_ListWebId, m_ListId, m_ListTitle, path, tree, false);
     }
@@ -120,5 +120,11 @@ const std::vector<std::size_t>& CSiteTreeBuilder::RowsOf(const StringArray& pare
 
 void CSiteTreeBuilder::Place(CTreeCtrl& tree, const std::u16string& path, int image,
                              int selectedImage, const std::u16string& key) {
-    m_Index.Add(key, InsertTreePath(tree, path, image, selectedImage, kSiteTreeItemData));
+    m_Index.Add(key,
+                InsertTreePath(ChildrenIn(tree), path, image, selectedImage, kSiteTreeItemData));
+}
+
+CTreeChildLookup& CSiteTreeBuilder::ChildrenIn(CTreeCtrl& tree) {
+    if (!m_Children || &m_Children->Tree() != &tree) m_Children.emplace(tree);
+    return *m_Children;
 }
