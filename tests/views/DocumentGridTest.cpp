@@ -277,6 +277,7 @@ TEST_F(DocumentGridTest, LiveListsEveryDocumentWithItsTwoFolders) {
     LiveSharePointDb db;
     ASSERT_TRUE(db.Open()) << db.Error();
     const HTREEITEM emptyFolder = AddFolder(u"");
+    const HTREEITEM hrFolder = AddSiteFolder(u"Contoso Portal\\Intranet SharePoint\\HR", u"F7");
     CLiveDataViewer viewer;
     viewer.m_PathList = m_PathList;
     CMemoryGrid grid;
@@ -295,14 +296,18 @@ TEST_F(DocumentGridTest, LiveListsEveryDocumentWithItsTwoFolders) {
              u"4, 'sites/team/Shared Documents', 'd.docx', 'F1', NULL",
              u"5, NULL, 'e.txt', NULL, 324",
              u"6, 'sites/Team/Shared Documents', 'f.pdf', 'f1', 320",
+             u"7, 'sites/team/Shared Documents', 'g.docx', 'F7', 320",
          })
         ASSERT_TRUE(db.Run(u"INSERT INTO AllDocs VALUES (" + std::u16string(values) + u")"))
             << db.Error();
     EXPECT_TRUE(viewer.FillDocumentGrid(&recordset, m_Tree, grid));
     EXPECT_FALSE(recordset.IsOpen());
-    ASSERT_EQ(grid.m_Rows.size(), 3u);
+    ASSERT_EQ(grid.m_Rows.size(), 4u);
     ExpectRow(grid.m_Rows[0], {u"a.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
                                u"SharePoint Actual\\Home\\Shared Documents", m_hSiteFolder});
+    ExpectRow(grid.m_Rows[3],
+              {u"g.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
+               u"SharePoint Actual\\Contoso Portal\\Intranet SharePoint\\HR", hrFolder});
     ExpectRow(grid.m_Rows[1], {u"e.txt", u"SharePoint\\", emptyFolder, u"", nullptr});
     ExpectRow(grid.m_Rows[2],
               {u"f.pdf", u"SharePoint\\sites\\Team\\Shared Documents", nullptr, u"", nullptr});
