@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 
 #include "DataViewer.h"
@@ -53,9 +54,15 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
     if (!table) return false;
     StringArray names;
     std::vector<const CSqlColumn*> columns;
+    // Only the columns that make the result are rendered; the others are stepped over and read
+    // as empty, which nothing looks at.
+    std::vector<bool> rendered;
     for (const CSqlColumn& column : *table->m_pColumns) {
         names.push_back(column.m_strName);
         columns.push_back(&column);
+        rendered.push_back(
+            std::find(wanted.begin(), wanted.end(), column.m_strName) != wanted.end() ||
+            (list && (column.m_strName == u"DocFlags" || column.m_strName == keyColumn)));
     }
     CFileSwift file;
     if (table->m_strRecordFile.empty() || !file.Open(table->m_strRecordFile)) return false;
@@ -64,15 +71,20 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
     std::vector<std::uint8_t> bytes;
     for (;;) {
         StringArray texts;
+        texts.reserve(columns.size());
         std::u16string docFlags;
-        for (const CSqlColumn* column : columns) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             if (PollViewStop(container)) return false;
             std::uint16_t word = 0;
             if (!ReadItemWord(file, word)) return true;
             // A file cut short inside a value ends the rows: no byte that was not read is used.
             if (!ReadItemBytes(file, word, bytes)) return true;
-            const std::u16string text = ColumnValueText(bytes, word, *column);
-            if (column->m_strName == u"DocFlags") docFlags = text;
+            if (!rendered[i]) {
+                texts.emplace_back();
+                continue;
+            }
+            const std::u16string text = ColumnValueText(bytes, word, *columns[i]);
+            if (names[i] == u"DocFlags") docFlags = text;
             texts.push_back(OneLine(text));
         }
         const bool listed = list && IsDocumentFlagsText(docFlags) &&

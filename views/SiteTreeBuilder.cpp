@@ -1,12 +1,29 @@
 #include "SiteTreeBuilder.h"
 
-#include <set>
-#include <tuple>
+#include <string_view>
+#include <unordered_set>
 
 #include "TreePaths.h"
 
 namespace {
 const std::u16string kSiteTreeRoot = u"SharePoint Actual\\";
+
+// A row already searched within one step: its id and title (views into the step's columns,
+// which stay put while it runs) and whether it was placed.
+struct SearchedRow {
+    std::u16string_view id;
+    std::u16string_view title;
+    bool placed;
+    bool operator==(const SearchedRow&) const = default;
+};
+
+struct SearchedRowHash {
+    std::size_t operator()(const SearchedRow& row) const {
+        const std::hash<std::u16string_view> hash;
+        return hash(row.id) * 31 + hash(row.title) * 2 + (row.placed ? 1 : 0);
+    }
+};
+using SearchedRows = std::unordered_set<SearchedRow, SearchedRowHash>;
 
 // A column shorter than its parent column reads as the empty text past its end.
 const std::u16string& At(const StringArray& column, std::size_t row) {
@@ -15,14 +32,18 @@ const std::u16string& At(const StringArray& column, std::size_t row) {
 }
 }  // namespace
 
-void SplitColumns(const StringArray& output, const std::vector<StringArray*>& columns,
+void SplitColumns(StringArray&& output, const std::vector<StringArray*>& columns,
                   const std::function<void()>& perRow) {
     if (columns.empty()) return;
+    for (StringArray* column : columns)
+        column->reserve(column->size() + output.size() / columns.size());
     for (std::size_t at = 0; at + columns.size() <= output.size(); at += columns.size()) {
         for (std::size_t j = 0; j < columns.size(); ++j)
-            columns[j]->push_back(output[at + j]);
+            columns[j]->push_back(std::move(output[at + j]));
         if (perRow) perRow();
     }
+    // The texts have moved into the columns: the output's slots go, not to be held twice.
+    StringArray().swap(output);
 }
 
 CSiteTreeBuilder::CChainLink::CChainLink(CSiteTreeBuilder& builder, const std::u16string& key)
@@ -59,7 +80,7 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
                                          bool folderMode) {
     if (Stopped() || !MayStep(key)) return false;
     const CChainLink link(*this, key);
-    std::set<std::pair<std::u16string, std::u16string>> searched;
+    SearchedRows searched;
     for (const std::size_t row : RowsOf(parentColumn, key)) {
         if (Stopped()) return true;
         const std::u16string& id = At(idColumn, row);
@@ -70,7 +91,7 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
         else if (IsFolderRow(row))
             Place(tree, path, kFolderImage, kOpenFolderImage, id);
         // Rows are searched whether placed or not: documents find nothing in ordinary data.
-        if (!searched.emplace(id, title).second) continue;
+        if (!searched.insert({id, title, false}).second) continue;
         InsertChildNodes2(id, titleColumn, idColumn, parentColumn, path, tree, folderMode);
         InsertChildNodes(id, m_ListWebId, m_ListId, m_ListTitle, path, tree, folderMode);
     }
@@ -83,7 +104,7 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
                                         bool folderMode) {
     if (Stopped() || !MayStep(key)) return;
     const CChainLink link(*this, key);
-    std::set<std::tuple<std::u16string, std::u16string, bool>> searched;
+    SearchedRows searched;
     for (const std::size_t row : RowsOf(parentColumn, key)) {
         if (Stopped()) return;
         const std::u16string& id = At(idColumn, row);
@@ -91,7 +112,7 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
         const std::u16string path = pathPrefix + title + u"\\";
         const bool placed = !folderMode || IsFolderRow(row);
         if (placed) Place(tree, path, kFolderImage, kOpenFolderImage, id);
-        if (!searched.emplace(id, title, placed).second) continue;
+        if (!searched.insert({id, title, placed}).second) continue;
         // A folder stands directly under its list and again under its parent folder.
         if (folderMode && placed)
             InsertChildNodes2(id, m_DocLeafName, m_DocId, m_DocParentId, path, tree, true);

@@ -79,10 +79,11 @@ private:
     const std::u16string m_strNullText;
     const std::function<bool()> m_PollStop;
     std::unordered_map<const StringArray*, CKeyRows> m_RowsByKey;
-    std::unordered_set<std::u16string> m_Chain;
+    std::unordered_set<std::u16string_view> m_Chain;  // views of the running steps' keys
     std::optional<CTreeChildLookup> m_Children;
 };
 
-// Splits a row-major output of columns.size() texts a row into its columns.
-void SplitColumns(const StringArray& output, const std::vector<StringArray*>& columns,
+// Splits a row-major output of columns.size() texts a row into its columns, moving the texts
+// (the output is left empty).
+void SplitColumns(StringArray&& output, const std::vector<StringArray*>& columns,
                   const std::function<void()>& perRow = nullptr);
