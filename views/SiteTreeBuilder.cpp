@@ -80,12 +80,14 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
                                          bool folderMode) {
     if (Stopped() || !MayStep(key)) return false;
     const CChainLink link(*this, key);
-    SearchedRows searched;
-    for (const std::size_t row : RowsOf(parentColumn, key)) {
+    const std::vector<std::size_t>& rows = RowsOf(parentColumn, key);
+    SearchedRows searched(rows.size());
+    std::u16string path;  // one buffer for every row's path
+    for (const std::size_t row : rows) {
         if (Stopped()) return true;
         const std::u16string& id = At(idColumn, row);
         const std::u16string& title = At(titleColumn, row);
-        const std::u16string path = pathPrefix + title + u"\\";
+        path.assign(pathPrefix).append(title).push_back(u'\\');
         if (!folderMode)
             Place(tree, path, kSiteImage, kSiteImage, id);
         else if (IsFolderRow(row))
@@ -104,12 +106,14 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
                                         bool folderMode) {
     if (Stopped() || !MayStep(key)) return;
     const CChainLink link(*this, key);
-    SearchedRows searched;
-    for (const std::size_t row : RowsOf(parentColumn, key)) {
+    const std::vector<std::size_t>& rows = RowsOf(parentColumn, key);
+    SearchedRows searched(rows.size());
+    std::u16string path;  // one buffer for every row's path
+    for (const std::size_t row : rows) {
         if (Stopped()) return;
         const std::u16string& id = At(idColumn, row);
         const std::u16string& title = At(titleColumn, row);
-        const std::u16string path = pathPrefix + title + u"\\";
+        path.assign(pathPrefix).append(title).push_back(u'\\');
         const bool placed = !folderMode || IsFolderRow(row);
         if (placed) Place(tree, path, kFolderImage, kOpenFolderImage, id);
         if (!searched.insert({id, title, placed}).second) continue;
