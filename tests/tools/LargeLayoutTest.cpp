@@ -64,11 +64,17 @@ TEST(LargeLayoutTest, DocumentsLandInTheLayoutsFolders) {
 
     const auto flat = WrittenFolders(LargeLayout::Flat, 30);
     EXPECT_EQ(flat, (std::map<std::string, int>{{"Shared Documents/All", 30}}));
+
+    const auto wide = WrittenFolders(LargeLayout::Wide, 30);
+    ASSERT_EQ(wide.size(), 30u);
+    EXPECT_EQ(wide.at("Shared Documents/Folder 0"), 1);
+    EXPECT_EQ(wide.at("Shared Documents/Folder 29"), 1);
 }
 
 TEST(LargeLayoutTest, LayoutNames) {
     EXPECT_EQ(ParseLayout("spread"), LargeLayout::Spread);
     EXPECT_EQ(ParseLayout("deep"), LargeLayout::Deep);
     EXPECT_EQ(ParseLayout("flat"), LargeLayout::Flat);
+    EXPECT_EQ(ParseLayout("wide"), LargeLayout::Wide);
     EXPECT_EQ(ParseLayout("Flat"), std::nullopt);
 }

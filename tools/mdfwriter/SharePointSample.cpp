@@ -1,5 +1,6 @@
 #include "SharePointSample.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -312,6 +313,7 @@ std::optional<LargeLayout> ParseLayout(const std::string& name) {
     if (name == "spread") return LargeLayout::Spread;
     if (name == "deep") return LargeLayout::Deep;
     if (name == "flat") return LargeLayout::Flat;
+    if (name == "wide") return LargeLayout::Wide;
     return std::nullopt;
 }
 
@@ -322,10 +324,14 @@ SampleSummary WriteLargeSharePoint(MdfFormat format, const std::filesystem::path
     const auto root = site.AddWeb("B1A2C3D4-0001-4000-8000-000000000001", "", "Contoso Portal",
                                   nullptr, "Generated content database.");
     std::vector<CSiteBuilder::Folder> folders;
-    if (layout == LargeLayout::Flat) {
+    if (layout == LargeLayout::Flat || layout == LargeLayout::Wide) {
         const auto library = site.AddList(root, NumberedGuid(0xC1000000, 10), "Shared Documents",
                                           kDocumentLibrary, nullptr);
-        folders.push_back(site.AddFolder(library, "All"));
+        const std::uint64_t count =
+            layout == LargeLayout::Flat ? 1 : std::max<std::uint64_t>(1, documents);
+        for (std::uint64_t f = 0; f < count; ++f)
+            folders.push_back(site.AddFolder(
+                library, layout == LargeLayout::Flat ? "All" : "Folder " + std::to_string(f)));
     } else {
         constexpr std::uint64_t kWebs = 20, kFoldersPerWeb = 50, kChainDepth = 10;
         for (std::uint64_t w = 0; w < kWebs; ++w) {

@@ -41,9 +41,10 @@ void WriteSampleExpectations(const SampleSummary& summary, const std::filesystem
 // How a large content database places its documents:
 // spread: 20 sites of one library each, 50 folders directly in every library (1,000 folders);
 // deep: the same 1,000 folders nested ten levels deep, five chains a library;
-// flat: every document in one folder of one library of the top-level site.
+// flat: every document in one folder of one library of the top-level site;
+// wide: every document in a folder of its own, all of them in one library of that site.
 // Documents go round the folders in turn.
-enum class LargeLayout { Spread, Deep, Flat };
+enum class LargeLayout { Spread, Deep, Flat, Wide };
 std::optional<LargeLayout> ParseLayout(const std::string& name);
 
 // A large content database for benchmarks: documents placed as the layout says, each with

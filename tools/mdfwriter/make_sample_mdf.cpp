@@ -18,7 +18,8 @@ void Usage() {
         "  --expected   also writes the sample's expected site tree and document list\n"
         "  --documents  writes a generated database of N documents instead of the sample\n"
         "  --layout     spread (default): 1,000 folders in 20 libraries; deep: the same\n"
-        "               folders nested ten levels; flat: every document in one folder\n");
+        "               folders nested ten levels; flat: every document in one folder;\n"
+        "               wide: every document in a folder of its own, all in one library\n");
 }
 
 bool ParseNumber(const char* text, std::uint64_t& value) {
