@@ -2,6 +2,7 @@
 // "AllDocStreams" record file (or an "AllDocs" "Content" column) and the value files they name.
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <unordered_map>
 
 #include "DataViewer.h"
@@ -149,6 +150,52 @@ public:
     }
 };
 
+using StopPoll = std::function<bool()>;
+
+// The documents among the "AllDocs" rows, in the order of the rows; false on a stop.
+bool ReadDocuments(const CSqlTable& allDocs, const StopPoll& stop,
+                   std::vector<CDataFileDocument>& documents) {
+    CRecordRows rows(allDocs,
+                     {u"Id", u"DirName", u"LeafName", u"DocFlags", u"TimeLastModified", u"Size"});
+    const int id = rows.ColumnIndex(u"Id"), dirName = rows.ColumnIndex(u"DirName"),
+              leafName = rows.ColumnIndex(u"LeafName"), docFlags = rows.ColumnIndex(u"DocFlags"),
+              modified = rows.ColumnIndex(u"TimeLastModified"), size = rows.ColumnIndex(u"Size"),
+              content = rows.ColumnIndex(u"Content");
+    while (rows.Next()) {
+        if (stop()) return false;
+        if (!IsDocumentFlagsText(rows.Text(docFlags))) continue;
+        CDataFileDocument document;
+        document.strId = rows.Text(id);
+        document.strDirName = rows.Text(dirName);
+        document.strLeafName = rows.Text(leafName);
+        document.modified = ParseDocumentTime(rows.Text(modified));
+        document.nSize = WholeNumber(rows.Text(size)).value_or(-1);
+        if (content >= 0) document.content = rows.Value(content);
+        documents.push_back(std::move(document));
+    }
+    return true;
+}
+
+// Where the newest stream of every document id keeps its content (the place of the value, not
+// the value); false on a stop.
+bool ReadNewestStreams(const CSqlTable& streams, const StopPoll& stop,
+                       std::unordered_map<std::u16string, CNewestStream>& newest) {
+    CRecordRows rows(streams, {u"Id", u"InternalVersion"});
+    const int id = rows.ColumnIndex(u"Id"), version = rows.ColumnIndex(u"InternalVersion"),
+              content = rows.ColumnIndex(u"Content");
+    while (id >= 0 && content >= 0 && rows.Next()) {
+        if (stop()) return false;
+        const std::u16string rowId = rows.Text(id);
+        if (rowId == u"NULL") continue;
+        const long long rowVersion = WholeNumber(rows.Text(version)).value_or(LLONG_MIN);
+        // The first of equal versions stays.
+        const auto [stream, added] = newest.try_emplace(rowId);
+        if (added || rowVersion > stream->second.nVersion)
+            stream->second = {rowVersion, rows.Value(content)};
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
@@ -158,50 +205,15 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         m_Summary.m_bNoDocumentTable = true;
         return FinishSave(false);
     }
-
-    // The documents, in the order of their rows.
+    const StopPoll stop = [this] { return PollStop(); };
     std::vector<CDataFileDocument> documents;
-    CRecordRows docRows(
-        *allDocs, {u"Id", u"DirName", u"LeafName", u"DocFlags", u"TimeLastModified", u"Size"});
-    const int id = docRows.ColumnIndex(u"Id"), dirName = docRows.ColumnIndex(u"DirName"),
-              leafName = docRows.ColumnIndex(u"LeafName"),
-              docFlags = docRows.ColumnIndex(u"DocFlags"),
-              modified = docRows.ColumnIndex(u"TimeLastModified"),
-              size = docRows.ColumnIndex(u"Size"), content = docRows.ColumnIndex(u"Content");
-    while (docRows.Next()) {
-        if (PollStop()) return FinishSave(true);
-        if (!IsDocumentFlagsText(docRows.Text(docFlags))) continue;
-        CDataFileDocument document;
-        document.strId = docRows.Text(id);
-        document.strDirName = docRows.Text(dirName);
-        document.strLeafName = docRows.Text(leafName);
-        document.modified = ParseDocumentTime(docRows.Text(modified));
-        document.nSize = WholeNumber(docRows.Text(size)).value_or(-1);
-        if (content >= 0) document.content = docRows.Value(content);
-        documents.push_back(std::move(document));
-    }
-
-    // The newest stream of every document: its value's place, not the value itself.
     std::unordered_map<std::u16string, CNewestStream> newest;
-    std::optional<CRecordRows> streamRows;
-    if (streams)
-        streamRows.emplace(*streams, std::vector<std::u16string>{u"Id", u"InternalVersion"});
-    const int streamId = streamRows ? streamRows->ColumnIndex(u"Id") : -1;
-    const int version = streamRows ? streamRows->ColumnIndex(u"InternalVersion") : -1;
-    const int streamContent = streamRows ? streamRows->ColumnIndex(u"Content") : -1;
-    while (streamId >= 0 && streamContent >= 0 && streamRows->Next()) {
-        if (PollStop()) return FinishSave(true);
-        const std::u16string rowId = streamRows->Text(streamId);
-        if (rowId == u"NULL") continue;
-        const long long rowVersion = WholeNumber(streamRows->Text(version)).value_or(LLONG_MIN);
-        // The first of equal versions stays.
-        const auto [stream, added] = newest.try_emplace(rowId);
-        if (added || rowVersion > stream->second.nVersion)
-            stream->second = {rowVersion, streamRows->Value(streamContent)};
-    }
+    if (!ReadDocuments(*allDocs, stop, documents) ||
+        (streams && !ReadNewestStreams(*streams, stop, newest)))
+        return FinishSave(true);
 
     CFile64 docFile, streamFile;
-    if (content >= 0) docFile.Open(allDocs->m_strRecordFile);
+    if (!documents.empty() && documents.front().content) docFile.Open(allDocs->m_strRecordFile);
     if (!newest.empty()) streamFile.Open(streams->m_strRecordFile);
     BeginDocuments(documents.size());
     for (const CDataFileDocument& document : documents) {
@@ -210,23 +222,27 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         const bool fromStream = stream != newest.end();
         if (!fromStream && !document.content) {
             SkipDocument(document, ESkipReason::NoContent);
-        } else {
-            const CStoredValue value = fromStream ? stream->second.content : *document.content;
-            CStoredContent stored(fromStream ? streamFile : docFile, value);
-            CEmptyContent empty;
-            // A record file holds no bytes for NULL and for an empty value alike: the
-            // document's size tells them apart where there is one.
-            if (value.nWord == 0 && document.nSize != 0) {
-                SkipDocument(document,
-                             fromStream ? ESkipReason::UnreadableValue : ESkipReason::NoContent);
-            } else if (value.nWord != 0 && !stored.Open()) {
-                SkipDocument(document, ESkipReason::UnreadableValue);
-            } else if (!SaveDocument(document, value.nWord == 0
-                                                   ? static_cast<IDocumentContent&>(empty)
-                                                   : stored)) {
-                return FinishSave(true);
-            }
+            DocumentDone();
+            continue;
         }
+        const CStoredValue value = fromStream ? stream->second.content : *document.content;
+        CStoredContent stored(fromStream ? streamFile : docFile, value);
+        CEmptyContent empty;
+        bool saved = true;
+        if (value.nWord != 0) {
+            if (stored.Open())
+                saved = SaveDocument(document, stored);
+            else
+                SkipDocument(document, ESkipReason::UnreadableValue);
+        } else if (document.nSize == 0) {
+            saved = SaveDocument(document, empty);
+        } else {
+            // A record file holds no bytes for NULL and for an empty value alike: a size above
+            // 0 says the content was there.
+            SkipDocument(document,
+                         fromStream ? ESkipReason::UnreadableValue : ESkipReason::NoContent);
+        }
+        if (!saved) return FinishSave(true);
         DocumentDone();
     }
     return FinishSave(false);

@@ -1,6 +1,7 @@
 // The live road of Save: documents from "AllDocs", contents streamed in pieces from the newest
 // row of "AllDocStreams" per document (or from an "AllDocs" "Content" column).
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "ADORecordset.h"
@@ -40,6 +41,41 @@ bool IsNullField(CADORecordset& recordset, const std::u16string& field) {
     return recordset.GetFieldValue(field, text) && text.empty();
 }
 
+// The documents among the rows of an open "AllDocs" recordset, with an index by id; false on a
+// stop.
+bool ReadDocuments(CADORecordset& allDocs, const std::function<bool()>& stop,
+                   std::vector<CSourceDocument>& documents,
+                   std::unordered_multimap<std::u16string, std::size_t>& byId) {
+    for (allDocs.MoveFirst(); !allDocs.IsEOF(); allDocs.MoveNext()) {
+        if (stop()) return false;
+        if (!IsDocumentFlagsText(FieldText(allDocs, u"DocFlags"))) continue;
+        CSourceDocument document{FieldText(allDocs, u"Id"), FieldText(allDocs, u"DirName"),
+                                 FieldText(allDocs, u"LeafName"),
+                                 ParseDocumentTime(FieldText(allDocs, u"TimeLastModified"))};
+        byId.emplace(document.strId, documents.size());
+        documents.push_back(std::move(document));
+    }
+    return true;
+}
+
+// The queries that give documents' contents, in the order they are tried: the newest stream of
+// each document, then the "Content" column of "AllDocs" where there is one. Every column is
+// named through its table, so that no name can read as anything else, and the content comes
+// last: some drivers read a row's columns in order only.
+std::vector<std::u16string> ContentQueries(const COdbcConnection& connection,
+                                           bool docsHaveContent) {
+    const auto quote = [&](const std::u16string& name) { return connection.QuoteIdentifier(name); };
+    std::vector<std::u16string> queries{
+        u"SELECT s." + quote(u"Id") + u", s." + quote(u"Content") + u" FROM " +
+        quote(u"AllDocStreams") + u" s WHERE s." + quote(u"InternalVersion") +
+        u" = (SELECT MAX(m." + quote(u"InternalVersion") + u") FROM " + quote(u"AllDocStreams") +
+        u" m WHERE m." + quote(u"Id") + u" = s." + quote(u"Id") + u")"};
+    if (docsHaveContent)
+        queries.push_back(u"SELECT d." + quote(u"Id") + u", d." + quote(u"Content") + u" FROM " +
+                          quote(u"AllDocs") + u" d");
+    return queries;
+}
+
 }  // namespace
 
 bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>& connection) {
@@ -51,34 +87,14 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     const bool docsHaveContent = recordset.HasField(u"Content");
     std::vector<CSourceDocument> documents;
     std::unordered_multimap<std::u16string, std::size_t> byId;
-    for (recordset.MoveFirst(); !recordset.IsEOF(); recordset.MoveNext()) {
-        if (PollStop()) return FinishSave(true);
-        if (!IsDocumentFlagsText(FieldText(recordset, u"DocFlags"))) continue;
-        CSourceDocument document{FieldText(recordset, u"Id"), FieldText(recordset, u"DirName"),
-                                 FieldText(recordset, u"LeafName"),
-                                 ParseDocumentTime(FieldText(recordset, u"TimeLastModified"))};
-        byId.emplace(document.strId, documents.size());
-        documents.push_back(std::move(document));
-    }
+    if (!ReadDocuments(
+            recordset, [this] { return PollStop(); }, documents, byId))
+        return FinishSave(true);
     recordset.Close();
     BeginDocuments(documents.size());
 
-    // Every query names its columns through their table, so that no name can read as anything
-    // else, and puts the content last: some drivers read a row's columns in order only.
-    const auto quote = [&](const std::u16string& name) {
-        return connection->QuoteIdentifier(name);
-    };
-    std::vector<std::u16string> queries{
-        u"SELECT s." + quote(u"Id") + u", s." + quote(u"Content") + u" FROM " +
-        quote(u"AllDocStreams") + u" s WHERE s." + quote(u"InternalVersion") +
-        u" = (SELECT MAX(m." + quote(u"InternalVersion") + u") FROM " + quote(u"AllDocStreams") +
-        u" m WHERE m." + quote(u"Id") + u" = s." + quote(u"Id") + u")"};
-    if (docsHaveContent)
-        queries.push_back(u"SELECT d." + quote(u"Id") + u", d." + quote(u"Content") + u" FROM " +
-                          quote(u"AllDocs") + u" d");
-
     std::vector<bool> done(documents.size());
-    for (const std::u16string& query : queries) {
+    for (const std::u16string& query : ContentQueries(*connection, docsHaveContent)) {
         if (std::find(done.begin(), done.end(), false) == done.end()) break;
         if (!recordset.Open(query, connection, CADORecordset::openQuery)) continue;
         for (recordset.MoveFirst(); !recordset.IsEOF(); recordset.MoveNext()) {
