@@ -8,6 +8,7 @@
 #include "DataPageParser.h"
 #include "EngineFlags.h"
 #include "IAMPage.h"
+#include "ParseReport.h"
 
 namespace {
 // The record offset of a slot, or 0 when the slot entry holds no usable offset.
@@ -21,9 +22,13 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
                                       StopCallback stop, void* context) {
     m_pStop = stop;
     m_pStopContext = context;
+    m_nDamage = table_damage::kNone;
     if (g_bStopParsing) return false;
     CDataFile file;
-    if (!file.Open(path)) return false;
+    if (!file.Open(path)) {
+        if (table.m_nFirstIAM != 0) m_nDamage = table_damage::kPageMapBroken;
+        return false;
+    }
     const std::uint32_t pageCount = file.GetPageCount();
     CDataPageParser repair(stop, context);
     std::unordered_set<std::uint32_t> visited;
@@ -31,9 +36,15 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
     for (std::uint32_t current = table.m_nFirstIAM; current != 0;) {
         if (g_bStopParsing) return false;
         PageHeader header;
+        // A chain that loops or leads to a page that is no IAM page of this file was damaged:
+        // the pages its lost part maps are missing from the list.
         if (!visited.insert(current).second || !file.ReadPage(current, buffer, header) ||
-            header.nWord != page::kIamPage || !repair.RepairTornPage(buffer))
+            header.nWord != page::kIamPage) {
+            m_nDamage = file.HoldsPage(current) ? table_damage::kPageMapBroken
+                                                : table_damage::kPagesPastEnd;
             break;
+        }
+        if (!repair.RepairTornPage(buffer)) break;
         const ByteReader reader(buffer);
         std::uint32_t startPage = 0;
         if (const std::size_t slot0 = SlotRecordOffset(buffer, 0)) {

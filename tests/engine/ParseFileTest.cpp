@@ -121,7 +121,9 @@ TEST(TableExtractionTest, StaleStartPageGivesWayToTheIamChain) {
     table.m_pColumns->AddNode(column);
     table.m_Pages.Append(4);  // stale: page 4 belongs to object 600 now
     table.m_nFirstIAM = 6;
-    EXPECT_TRUE(ExtractUserTable(container, table));
+    unsigned damage = 0;
+    EXPECT_TRUE(ExtractUserTable(container, table, damage));
+    EXPECT_EQ(damage, 0u);
     EXPECT_EQ(table.GetRecords(), 2u);
     CFileManager::SetWorkFolderProvider(nullptr);
 }

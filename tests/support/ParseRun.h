@@ -17,6 +17,8 @@ public:
     ~ParseRun() override;
 
     bool Run();
+    // The container's parse report as one line of text, for failure messages.
+    std::string ReportText() const;
     CSqlDataContainer& Container() { return *m_pContainer; }
     // The catalog's row count of a user table, read when the table phase began.
     std::uint64_t CatalogRows(const CSqlTable& table) const;
