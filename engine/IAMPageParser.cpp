@@ -16,6 +16,13 @@ std::size_t SlotRecordOffset(const PageBuffer& buffer, std::size_t slot) {
     const std::uint16_t offset = ByteReader(buffer).U16Or(page::SlotEntryOffset(slot));
     return page::IsRecordOffset(offset) ? offset : 0;
 }
+
+// True when a bitmap byte in [first, end) of the page marks an extent.
+bool MapsAnyExtent(const PageBuffer& buffer, std::size_t first, std::size_t end) {
+    for (std::size_t at = first; at < std::min(end, page::kSize); ++at)
+        if (buffer[at] != 0) return true;
+    return false;
+}
 }  // namespace
 
 bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& path,
@@ -40,8 +47,8 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
         // the pages its lost part maps are missing from the list.
         if (!visited.insert(current).second || !file.ReadPage(current, buffer, header) ||
             header.nWord != page::kIamPage) {
-            m_nDamage = file.HoldsPage(current) ? table_damage::kPageMapBroken
-                                                : table_damage::kPagesPastEnd;
+            m_nDamage |= file.HoldsPage(current) ? table_damage::kPageMapBroken
+                                                 : table_damage::kPagesPastEnd;
             break;
         }
         if (!repair.RepairTornPage(buffer)) break;
@@ -69,6 +76,10 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
             if (recordLength >= iam::kBitmap)
                 bytesNeeded = std::min<std::size_t>(bytesNeeded, recordLength - iam::kBitmap);
             if (slot1 != 0) ParseExtentBitmap(table, buffer, slot1, bytesNeeded, startPage);
+            // Extents mapped past the end of the file were lost with the file's end.
+            if (slot1 != 0 && recordLength >= iam::kBitmap &&
+                MapsAnyExtent(buffer, slot1 + iam::kBitmap + bytesNeeded, slot1 + recordLength))
+                m_nDamage |= table_damage::kPagesPastEnd;
         }
         current = header.nNextPage;
     }
