@@ -1,7 +1,9 @@
 #include "Interface2K.h"
 
 #include "BootPage.h"
+#include "DataFile.h"
 #include "EngineFlags.h"
+#include "IAMPageParser.h"
 #include "PregressStatus.h"
 #include "SqlTableParser.h"
 #include "SqlTableParser2005.h"
@@ -22,6 +24,28 @@ const char16_t* OtherFormatReason(const std::u16string& path) {
 bool HoldsSystemTable(const CSqlDataContainer& container) {
     for (const CSqlObject& object : *container.m_pObjects)
         if (dynamic_cast<const CSqlTable*>(&object) && object.m_strType == u"S ") return true;
+    return false;
+}
+
+// True when a system table's IAM chain maps pages past the end of the file: the file was cut
+// short, and the catalog rows on the lost pages take whole user tables with them, which no
+// table's own extraction can notice.
+bool SystemTablesReachPastEnd(const CSqlDataContainer& container) {
+    for (const CSqlObject& object : *container.m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (!table || table->m_strType != u"S " || table->m_nFirstIAM == 0) continue;
+        CSqlTable pages;
+        pages.m_nFirstIAM = table->m_nFirstIAM;
+        CSqlIAMPageParser chain;
+        chain.ParseIAMChain(pages, container.m_strFilePath, container.m_pStopCallback,
+                            container.m_pStopContext);
+        if (g_bStopParsing) return false;
+        if (chain.GetDamage() & table_damage::kPagesPastEnd) return true;
+        CDataFile file;
+        if (!file.Open(container.m_strFilePath)) return false;
+        for (const std::uint32_t page : pages.m_Pages)
+            if (!file.HoldsPage(page)) return true;
+    }
     return false;
 }
 }  // namespace
@@ -58,7 +82,10 @@ bool CInterface2K::ParseFile(CSqlDataContainer* container) {
     }
     // Without any of its own system tables the catalog is not this file's: whatever tables
     // it lists are still extracted, but the parse is no success.
-    if (!HoldsSystemTable(*container)) report.SetFileReason(parse_reason::kNoSystemTables);
+    if (!HoldsSystemTable(*container))
+        report.SetFileReason(parse_reason::kNoSystemTables);
+    else if (SystemTablesReachPastEnd(*container))
+        report.SetFileReason(parse_reason::kCatalogCutShort);
     CPregressStatus::SetState(1);
 
     const int objects = container->m_pObjects->GetItemCount();

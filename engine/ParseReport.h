@@ -50,6 +50,8 @@ inline constexpr char16_t kFormat2005[] = u"the file is in the SQL Server 2005/2
 inline constexpr char16_t kCatalogUnreadable[] = u"the list of tables could not be read";
 inline constexpr char16_t kNoSystemTables[] =
     u"no system table of the chosen format was found in the file";
+inline constexpr char16_t kCatalogCutShort[] =
+    u"the list of tables lies partly past the end of the file; some tables may be missing";
 inline constexpr char16_t kTablesIncomplete[] = u"some tables could not be read whole";
 inline constexpr char16_t kStopped[] = u"the load was stopped";
 }  // namespace parse_reason
