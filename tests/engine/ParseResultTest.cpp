@@ -9,6 +9,7 @@
 #include "FileManager.h"
 #include "MdfWriter.h"
 #include "PageBuilder.h"
+#include "ParseReport.h"
 #include "ParseRun.h"
 #include "RecordBuilder.h"
 #include "SqlTypes.h"
@@ -161,4 +162,20 @@ TEST(ParseResultTest, ATruncatedFileIsNoSuccessUnlessNothingWasLost) {
             }
         }
     }
+}
+
+// The report reads as plain text: every reason of a table, and the first reason of the file.
+TEST(ParseResultTest, TheReportSaysEveryReasonOfATable) {
+    CParseReport report;
+    report.AddTable(u"Orders", table_damage::kPagesPastEnd | table_damage::kValuesCutShort);
+    report.SetFileReason(u"some tables could not be read whole");
+    report.SetFileReason(u"the load was stopped");
+    ASSERT_EQ(report.GetTables().size(), 1u);
+    EXPECT_EQ(report.GetTables()[0].strTable, u"Orders");
+    EXPECT_EQ(report.GetTables()[0].strReason,
+              u"some of its pages lie past the end of the file; some of its large values are "
+              u"damaged and were cut short");
+    EXPECT_EQ(report.GetFileReason(), u"some tables could not be read whole");
+    report.Clear();
+    EXPECT_TRUE(report.IsEmpty());
 }
