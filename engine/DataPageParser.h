@@ -71,7 +71,7 @@ private:
     // Appends a LOB record's data within the limit of one value.
     bool AppendLobData(std::span<const std::uint8_t> data, CValueFile& out);
     // Gathers the value below the roots into a new value file, or names the one already
-    // gathered from the same roots for this table; the item for the row, or none.
+    // gathered from the same roots for this table; its path, or none.
     std::optional<std::u16string> GatherValue(const std::vector<LobRef>& roots);
     // Gathers the value of a complex column (an in-row root) into a value file and adds the
     // item to the row.
