@@ -31,6 +31,8 @@ bool HoldsSystemTable(const CSqlDataContainer& container) {
 // short, and the catalog rows on the lost pages take whole user tables with them, which no
 // table's own extraction can notice.
 bool SystemTablesReachPastEnd(const CSqlDataContainer& container) {
+    CDataFile file;
+    if (!file.Open(container.m_strFilePath)) return false;
     for (const CSqlObject& object : *container.m_pObjects) {
         const auto* table = dynamic_cast<const CSqlTable*>(&object);
         if (!table || table->m_strType != u"S " || table->m_nFirstIAM == 0) continue;
@@ -41,8 +43,6 @@ bool SystemTablesReachPastEnd(const CSqlDataContainer& container) {
                             container.m_pStopContext);
         if (g_bStopParsing) return false;
         if (chain.GetDamage() & table_damage::kPagesPastEnd) return true;
-        CDataFile file;
-        if (!file.Open(container.m_strFilePath)) return false;
         for (const std::uint32_t page : pages.m_Pages)
             if (!file.HoldsPage(page)) return true;
     }
