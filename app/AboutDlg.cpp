@@ -17,6 +17,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
                        "a server, or from a live SQL Server."),
         this);
     info->setWordWrap(true);
+    info->setFixedWidth(354);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
@@ -24,5 +25,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addWidget(info);
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
-    setFixedWidth(380);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
