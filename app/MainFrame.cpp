@@ -16,9 +16,11 @@
 #include "Desktop.h"
 #include "DlgListFillProgress.h"
 #include "DlgProgress.h"
+#include "FileManager.h"
 #include "TormeshLeftTreeView.h"
 #include "TormeshRightListView.h"
 #include "TreePaths.h"
+#include "WorkFolder.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
 
     m_pProgressDlg = new CDlgProgress(this);
     m_pListFillDlg = new CDlgListFillProgress(this);
+    m_pProgressBar = std::make_unique<CProgressBarAdapter>(m_pProgressDlg->GetProgressBar());
+    m_pProgressBar2 = std::make_unique<CProgressBarAdapter>(m_pProgressDlg->GetSecondProgressBar());
+    // The engine asks the main window for the working folder of the running load.
+    CFileManager::SetWorkFolderProvider([this] { return m_strWorkFolder; });
     connect(m_pProgressDlg, &CDlgProgress::stopRequested, this, [this] { OnStopProcess(); });
     connect(m_pListFillDlg, &CDlgListFillProgress::stopRequested, this,
             [this] { OnStopProcess(); });
@@ -83,7 +89,15 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
     addDockWidget(Qt::BottomDockWidgetArea, m_pDocumentList);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    if (m_pContainer) {
+        if (IsOwnWorkFolder(m_strWorkFolder)) DeleteFolderTree(m_strWorkFolder);
+        m_pContainer.reset();
+    }
+    CFileManager::SetWorkFolderProvider({});
+    m_pProgressDlg->hide();
+    m_pListFillDlg->hide();
+}
 
 void CMainFrame::CreateActions() {
     m_pOpen = MakeAction(this, QStringLiteral("&Open..."),
@@ -193,6 +207,14 @@ void CMainFrame::OnFileOpen() {
     m_LiveViewer.m_PathList.RemoveAll();
     m_nSourceMode = choice.nSourceKind;
     SetBusy(true);
+    if (m_nSourceMode == 1) {
+        m_CountsTimer.start();
+        LoadFromRawFile(choice.strDataFile, choice.strWorkFolder, choice.bVersion2005);
+        m_CountsTimer.stop();
+    } else if (m_nSourceMode == 2) {
+        LoadFromLiveServer(choice.nConnectionKind, choice.strServer, choice.strLogin,
+                           choice.strPassword, choice.strDatabase, choice.strUdlText);
+    }
     EnableViews(true);
     if (m_bStop) {
         ClearViews();

@@ -4,10 +4,14 @@
 #include <QTimer>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "ADODatabase.h"
+#include "ADORecordset.h"
 #include "DataViewer.h"
 #include "LiveDataViewer.h"
+#include "ProgressBarAdapter.h"
 #include "SourceChoice.h"
 
 class CBannerToolBar;
@@ -41,6 +45,16 @@ public:
     int OnOpenSourceWizard();
     int OnShowHelpTopic(int topic);
 
+    // The two loading roads and the list filling for a tree item.
+    void LoadFromRawFile(const std::u16string& dataFile, const std::u16string& workFolder,
+                         bool version2005);
+    void LoadFromLiveServer(int connectionKind, const std::u16string& server,
+                            const std::u16string& login, const std::u16string& password,
+                            const std::u16string& database, const std::u16string& udlText);
+    void ShowRawItem(HTREEITEM item);
+    void ShowLiveItem(HTREEITEM item);
+    std::u16string GetLiveItemPath(HTREEITEM item) const;
+
     // Commands.
     void OnFileOpen();
     void OnSoftwareHelp();
@@ -59,6 +73,14 @@ public:
     // Busy: Open and Save disabled, closing refused.
     void SetBusy(bool busy);
     bool IsBusy() const { return m_bBusy; }
+    const CSqlDataContainer* GetContainer() const { return m_pContainer.get(); }
+    // How long the phases of the last load took, in seconds.
+    struct CLoadTimes {
+        double parse = 0;
+        double trees = 0;
+        double documentList = 0;
+    };
+    CLoadTimes GetLoadTimes() const { return m_LoadTimes; }
     bool IsStopRequested() const { return m_bStop; }
     int GetSourceMode() const { return m_nSourceMode; }
     unsigned GetApplicationLook() const { return m_nAppLook; }
@@ -97,6 +119,10 @@ private:
     void EnableViews(bool enable);
     void ClearViews();
     bool HelpFileExists();
+    CSqlTable* FindTable(const std::u16string& name) const;
+    void BuildDataFileViews();
+    void ReportUnreadDataFile(const std::u16string& dataFile);
+    void EmptyWorkFolder();
     void ShowMessage(const QString& text);
 
     CTormeshLeftTreeView* m_pTreeView = nullptr;
@@ -114,7 +140,14 @@ private:
     QActionGroup* m_pLooks = nullptr;
     std::map<unsigned, QAction*> m_LookActions;
 
+    std::unique_ptr<CSqlDataContainer> m_pContainer;
+    std::unique_ptr<CProgressBarAdapter> m_pProgressBar;
+    std::unique_ptr<CProgressBarAdapter> m_pProgressBar2;
     CDataViewer m_DataViewer;
+    // The "Document List" grid the document rows go to.
+    CGridCtrl* m_pGrid = nullptr;
+    CADODatabase m_Database;
+    std::unique_ptr<CADORecordset> m_pRecordset;
     CLiveDataViewer m_LiveViewer;
     bool m_bStop = false;
     bool m_bBusy = false;
@@ -124,4 +157,5 @@ private:
     QString m_strHelpFolder;
     QTimer m_CountsTimer;
     std::chrono::steady_clock::time_point m_LastPump;
+    CLoadTimes m_LoadTimes;
 };
