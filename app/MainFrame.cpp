@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -16,17 +15,18 @@
 #include "Desktop.h"
 #include "DlgListFillProgress.h"
 #include "DlgProgress.h"
+#include "FileIconList.h"
 #include "FileManager.h"
 #include "TormeshLeftTreeView.h"
 #include "TormeshRightListView.h"
 #include "TreePaths.h"
+#include "WembaDockView.h"
 #include "WorkFolder.h"
 
 namespace {
 
 constexpr int kCountsIntervalMs = 100;
 constexpr int kInitialPaneWidth = 200;
-constexpr int kDocumentListHeight = 150;
 
 const char* const kApplicationLookKey = "Workspace/ApplicationLook";
 
@@ -80,12 +80,13 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
     connect(&GetTreeCtrl(), &CQtTreeCtrl::itemLabelClicked, this,
             [this](HTREEITEM item) { OnShowTreeItem(item, false); });
 
-    m_pDocumentList = new QDockWidget(QStringLiteral("Document List"), this);
-    m_pDocumentList->setObjectName(QStringLiteral("DocumentList"));
+    m_pDocumentList = new CWembaDockView(this);
     m_pDocumentList->setAllowedAreas(Qt::BottomDockWidgetArea);
-    auto* pane = new QWidget(m_pDocumentList);
-    pane->setMinimumHeight(kDocumentListHeight);
-    m_pDocumentList->setWidget(pane);
+    m_pDocumentList->SetImageList(
+        [](int index) { return index < 0 ? QIcon() : CFileIconList::System().Icon(index); });
+    m_pGrid = &m_pDocumentList->Grid();
+    connect(m_pDocumentList, &CWembaDockView::treeItemLinkClicked, this,
+            [this](HTREEITEM item) { OnShowTreeItem(item, true); });
     addDockWidget(Qt::BottomDockWidgetArea, m_pDocumentList);
 }
 
@@ -184,6 +185,7 @@ void CMainFrame::EnableViews(bool enable) {
 void CMainFrame::ClearViews() {
     GetTreeCtrl().DeleteAllItems();
     GetListCtrl().DeleteAllItems();
+    m_pDocumentList->Grid().DeleteAllRows();
 }
 
 int CMainFrame::OnStopProcess() {
@@ -229,9 +231,10 @@ void CMainFrame::OnFileOpen() {
 }
 
 int CMainFrame::OnShowTreeItem(HTREEITEM item, bool select) {
-    if (!item) return 0;
-    SetBusy(true);
+    // A link may still carry an item of an earlier load; it stands for nothing now.
     CQtTreeCtrl& tree = GetTreeCtrl();
+    if (!tree.IsItem(item)) return 0;
+    SetBusy(true);
     CSortMFCListCtrl& list = GetListCtrl();
     if (select) {
         ExpandTreeParents(tree, item);

@@ -21,8 +21,8 @@ class CQtTreeCtrl;
 class CSortMFCListCtrl;
 class CTormeshLeftTreeView;
 class CTormeshRightListView;
+class CWembaDockView;
 class QActionGroup;
-class QDockWidget;
 
 // The program's one main window: menu bar, toolbar with its banner, status bar, the tree and
 // the list side by side, and the "Document List" pane at the bottom. It holds the busy flag
@@ -87,7 +87,7 @@ public:
     CDlgProgress& GetProgressDlg() { return *m_pProgressDlg; }
     CDlgListFillProgress& GetListFillDlg() { return *m_pListFillDlg; }
     CBannerToolBar& GetToolBar() { return *m_pToolBar; }
-    QDockWidget& GetDocumentListPane() { return *m_pDocumentList; }
+    CWembaDockView& GetDocumentListPane() { return *m_pDocumentList; }
     QAction& GetOpenAction() { return *m_pOpen; }
     QAction& GetSaveAction() { return *m_pSave; }
     QAction& GetHelpAction() { return *m_pHelp; }
@@ -128,7 +128,7 @@ private:
     CTormeshLeftTreeView* m_pTreeView = nullptr;
     CTormeshRightListView* m_pListView = nullptr;
     CBannerToolBar* m_pToolBar = nullptr;
-    QDockWidget* m_pDocumentList = nullptr;
+    CWembaDockView* m_pDocumentList = nullptr;
     CDlgProgress* m_pProgressDlg = nullptr;
     CDlgListFillProgress* m_pListFillDlg = nullptr;
     QAction* m_pOpen = nullptr;

@@ -29,6 +29,8 @@ public:
     bool SelectItem(HTREEITEM item) override;
     bool DeleteAllItems() override;
 
+    // True for an item the tree holds (not null, TVI_ROOT or a deleted item).
+    bool IsItem(HTREEITEM item) const { return m_Model.IsValid(item); }
     bool GetCheck(HTREEITEM item) const { return m_Model.IsChecked(item); }
     void SetCheck(HTREEITEM item, bool checked) { m_Model.SetChecked(item, checked); }
     void SetDescendantsCheck(HTREEITEM item, bool checked);

@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStyle>
 #include <QTest>
 #include <set>
+#include "WembaDockView.h"
 
 #include "AboutDlg.h"
 #include "BannerToolBar.h"
