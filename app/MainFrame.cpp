@@ -248,6 +248,11 @@ int CMainFrame::OnShowTreeItem(HTREEITEM item, bool select) {
     list.DeleteAllItems();
     while (list.GetColumnCount() > 0)
         list.DeleteColumn(0);
+    if (m_nSourceMode == 1)
+        ShowRawItem(item);
+    else if (m_nSourceMode == 2)
+        ShowLiveItem(item);
+    list.Model().Publish();
     EnableViews(true);
     m_pListFillDlg->hide();
     SetBusy(false);

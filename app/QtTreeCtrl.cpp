@@ -96,6 +96,14 @@ void CQtTreeCtrl::HoldUpdates(bool hold) {
         expand(m_Model.IndexOf(item));
 }
 
+bool CQtTreeCtrl::EnsureVisible(HTREEITEM item) {
+    if (!m_Model.IsValid(item)) return false;
+    for (HTREEITEM parent = m_Model.Parent(item); parent; parent = m_Model.Parent(parent))
+        Expand(parent);
+    scrollTo(m_Model.IndexOf(item));
+    return true;
+}
+
 QRect CQtTreeCtrl::ItemPartRect(HTREEITEM item, EHit part) const {
     const QModelIndex index = m_Model.IndexOf(item);
     const QRect itemRect = visualRect(index);

@@ -37,6 +37,8 @@ public:
     // Holds the view's updates while a load inserts many items (see CTreeItemModel).
     void HoldUpdates(bool hold);
 
+    // Expands the item's ancestors and scrolls the item into view.
+    bool EnsureVisible(HTREEITEM item);
     EHit HitTest(const QPoint& position, HTREEITEM* item) const;
     // The rectangle of the item's label or check box in viewport coordinates (empty when the
     // item is not shown).
