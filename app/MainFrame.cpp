@@ -44,7 +44,7 @@ QAction* MakeAction(QObject* owner, const QString& text, const QString& promptAn
 }  // namespace
 
 CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
-    : m_RunSourceWizard(std::move(runSourceWizard)),
+    : m_RunSourceWizard(runSourceWizard ? std::move(runSourceWizard) : RunSourceWizard),
       m_nAppLook(QSettings().value(kApplicationLookKey, kDefaultLook).toUInt()),
       m_strHelpFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/help/")) {
     setWindowTitle(ApplicationTitle());
@@ -207,15 +207,19 @@ void CMainFrame::OnFileOpen() {
     EnableViews(false);
     m_DataViewer.m_PathList.RemoveAll();
     m_LiveViewer.m_PathList.RemoveAll();
-    m_nSourceMode = choice.nSourceKind;
+    const CSourceWizardResult& source = choice.source;
+    m_nSourceMode = source.sourceKind;
     SetBusy(true);
     if (m_nSourceMode == 1) {
         m_CountsTimer.start();
-        LoadFromRawFile(choice.strDataFile, choice.strWorkFolder, choice.bVersion2005);
+        LoadFromRawFile(source.dataFilePath.toStdU16String(),
+                        source.workFolderPath.toStdU16String(), source.sql2005Format);
         m_CountsTimer.stop();
     } else if (m_nSourceMode == 2) {
-        LoadFromLiveServer(choice.nConnectionKind, choice.strServer, choice.strLogin,
-                           choice.strPassword, choice.strDatabase, choice.strUdlText);
+        LoadFromLiveServer(source.connectionKind, source.server.toStdU16String(),
+                           source.login.toStdU16String(), source.password.toStdU16String(),
+                           source.database.toStdU16String(),
+                           source.udlConnectionString.toStdU16String());
     }
     EnableViews(true);
     if (m_bStop) {

@@ -33,6 +33,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Runs the given wizard, or the real source wizard when none is given.
     explicit CMainFrame(SourceWizardRunner runSourceWizard = {});
     ~CMainFrame() override;
 
@@ -100,7 +101,6 @@ public:
     // The product's home page: the "HomePage" setting, by default a page shipped with the help.
     QString GetHomePage() const;
 
-    // Runs the source wizard; replaceable so that the start-up request can be answered.
     SourceWizardRunner m_RunSourceWizard;
 
 signals:

@@ -18,8 +18,8 @@ public:
     bool InitInstance();
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
 
-    // The wizard the main window runs.
-    SourceWizardRunner m_RunSourceWizard;
+    // The wizard the main window runs: the real one unless replaced before InitInstance.
+    SourceWizardRunner m_RunSourceWizard = RunSourceWizard;
 
 private:
     std::unique_ptr<CMainFrame> m_pMainWnd;

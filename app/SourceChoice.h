@@ -1,27 +1,23 @@
 #pragma once
 
 #include <functional>
-#include <string>
+
+#include "SourceWizardResult.h"
 
 class CMainFrame;
+class CSourceWizard;
 
-// What the source wizard yields: whether it ended with Finish and, if so, the source.
+// What running the source wizard gives the main window: whether it ended with Finish and, if
+// so, the source to load.
 struct CSourceChoice {
     bool bFinished = false;
-    // 1 a data file, 2 a live SQL Server, 3 the hidden live SharePoint choice (loads nothing).
-    int nSourceKind = 0;
-    // The data file road: the file, its working folder and its page format.
-    std::u16string strDataFile;
-    std::u16string strWorkFolder;
-    bool bVersion2005 = false;
-    // The live road: 0 Windows authentication, 1 SQL Server authentication, 3 a .udl file.
-    int nConnectionKind = 0;
-    std::u16string strServer;
-    std::u16string strLogin;
-    std::u16string strPassword;
-    std::u16string strDatabase;
-    std::u16string strUdlText;
+    CSourceWizardResult source;
 };
 
-// Runs the source wizard modally over the main window.
+// Runs the source wizard; replaceable in the main window so that a test can answer it.
 using SourceWizardRunner = std::function<CSourceChoice(CMainFrame&)>;
+
+// Runs the source wizard modally over the main window, whose help topics its links open.
+CSourceChoice RunSourceWizard(CMainFrame& frame);
+// What a wizard that has ended yields.
+CSourceChoice ChoiceOf(const CSourceWizard& wizard);

@@ -79,7 +79,8 @@ protected:
         window.Frame().resize(1000, 700);
         window.Frame().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Frame()));
-        window.LoadDataFile(SamplePath(GetParam().file), GetParam().version2005);
+        window.LoadDataFileThroughWizard(SamplePath(GetParam().file), GetParam().version2005,
+                                         desktop);
         ASSERT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
     }
     CScriptedDesktop desktop;

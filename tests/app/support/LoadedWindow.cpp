@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
+#include "PageDlg2.h"
 #include "QtTreeCtrl.h"
 #include "SortMFCListCtrl.h"
+#include "SourceWizard.h"
 
 LoadedWindow::LoadedWindow()
-    : m_Frame([this](CMainFrame&) {
+    : m_Frame([this](CMainFrame& frame) {
           ++m_nWizardRuns;
-          return m_Choice;
+          return m_Answer ? m_Answer(frame) : CSourceChoice{};
       }) {}
 
 std::u16string LoadedWindow::WorkFolder() const {
@@ -20,21 +25,47 @@ std::u16string LoadedWindow::WorkFolder() const {
 
 void LoadedWindow::LoadDataFile(const QString& path, bool version2005) {
     QDir().mkpath(QString::fromStdU16String(WorkFolder()));
-    m_Choice = {};
-    m_Choice.bFinished = true;
-    m_Choice.nSourceKind = 1;
-    m_Choice.strDataFile = path.toStdU16String();
-    m_Choice.strWorkFolder = WorkFolder();
-    m_Choice.bVersion2005 = version2005;
+    CSourceChoice choice;
+    choice.bFinished = true;
+    choice.source.sourceKind = 1;
+    choice.source.dataFilePath = path;
+    choice.source.workFolderPath = QString::fromStdU16String(WorkFolder());
+    choice.source.sql2005Format = version2005;
+    m_Answer = [choice](CMainFrame&) { return choice; };
+    m_Frame.OnFileOpen();
+}
+
+void LoadedWindow::LoadDataFileThroughWizard(const QString& path, bool version2005,
+                                             CScriptedDesktop& desktop) {
+    m_Answer = [&, path, version2005](CMainFrame& frame) {
+        CSourceWizard wizard(&frame);
+        wizard.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        wizard.resize(wizard.sizeHint());
+        QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+        EXPECT_EQ(wizard.currentId(), CSourceWizard::kDataFilePage);
+        CPageDlg2& page = wizard.DataFilePage();
+        desktop.files = {path};
+        QTest::mouseClick(page.findChild<QPushButton*>("browseFile"), Qt::LeftButton);
+        auto* folder = page.findChild<QLineEdit*>("tempFolder");
+        folder->clear();
+        QTest::keyClicks(folder, m_Temp.path());
+        auto* option =
+            page.findChild<QRadioButton*>(version2005 ? "sql2005Option" : "sql2000Option");
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(4, option->height() / 2));
+        QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+        return ChoiceOf(wizard);
+    };
     m_Frame.OnFileOpen();
 }
 
 void LoadedWindow::LoadLive(const std::u16string& connectionString) {
-    m_Choice = {};
-    m_Choice.bFinished = true;
-    m_Choice.nSourceKind = 2;
-    m_Choice.nConnectionKind = 3;
-    m_Choice.strUdlText = connectionString;
+    CSourceChoice choice;
+    choice.bFinished = true;
+    choice.source.sourceKind = 2;
+    choice.source.connectionKind = 3;
+    choice.source.udlConnectionString = QString::fromStdU16String(connectionString);
+    m_Answer = [choice](CMainFrame&) { return choice; };
     m_Frame.OnFileOpen();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MainFrame.h"
+#include "ScriptedDesktop.h"
 #include "TreeCtrl.h"
 
 // A main window whose source wizard answers Finish with the source a test chose, and the
@@ -16,6 +17,10 @@ public:
 
     // Loads a data file through File Open into a working folder of the test's own.
     void LoadDataFile(const QString& path, bool version2005);
+    // The same through the real source wizard's pages, as a user fills them (the desktop
+    // answers the file chooser).
+    void LoadDataFileThroughWizard(const QString& path, bool version2005,
+                                   CScriptedDesktop& desktop);
     // Loads a live database through File Open with a connection string given as a .udl line.
     void LoadLive(const std::u16string& connectionString);
 
@@ -40,7 +45,7 @@ private:
     void Dump(HTREEITEM item, int depth, std::vector<std::u16string>& lines);
 
     QTemporaryDir m_Temp;
-    CSourceChoice m_Choice;
+    SourceWizardRunner m_Answer;
     int m_nWizardRuns = 0;
     CMainFrame m_Frame;
 };
