@@ -7,7 +7,10 @@
 
 namespace {
 constexpr int kPublishIntervalMs = 50;
-}
+// Rows that wait for a batch at most, so that a long fill shows its rows as it goes even
+// between two event-loop visits.
+constexpr int kPublishBatchRows = 4096;
+}  // namespace
 
 CListItemModel::CListItemModel(const CFileIconList& icons, QObject* parent)
     : QAbstractTableModel(parent), m_Icons(icons) {
@@ -50,7 +53,10 @@ int CListItemModel::InsertItem(int item, const QString& text, int image) {
     row.image = image;
     if (item >= GetItemCount()) {
         m_Rows.push_back(std::move(row));
-        if (!m_PublishTimer.isActive()) m_PublishTimer.start();
+        if (GetItemCount() - m_nPublished >= kPublishBatchRows)
+            Publish();
+        else if (!m_PublishTimer.isActive())
+            m_PublishTimer.start();
         return GetItemCount() - 1;
     }
     Publish();

@@ -9,8 +9,8 @@
 class CFileIconList;
 
 // The rows of the report list, in a model of the program's own. Rows appended at the end are
-// shown in batches (a short timer, or Publish), so that a fill of many rows does not make the
-// view lay itself out once per row.
+// shown in batches (a short timer, a few thousand rows, or Publish), so that a fill of many rows
+// does not make the view lay itself out once per row.
 class CListItemModel : public QAbstractTableModel {
 public:
     explicit CListItemModel(const CFileIconList& icons, QObject* parent = nullptr);
