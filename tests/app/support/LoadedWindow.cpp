@@ -23,13 +23,15 @@ std::u16string LoadedWindow::WorkFolder() const {
     return (m_Temp.path() + QStringLiteral("/TorTempData/")).toStdU16String();
 }
 
-void LoadedWindow::LoadDataFile(const QString& path, bool version2005) {
-    QDir().mkpath(QString::fromStdU16String(WorkFolder()));
+void LoadedWindow::LoadDataFile(const QString& path, bool version2005, const QString& workFolder) {
+    const QString folder =
+        workFolder.isEmpty() ? QString::fromStdU16String(WorkFolder()) : workFolder;
+    QDir().mkpath(folder);
     CSourceChoice choice;
     choice.bFinished = true;
     choice.source.sourceKind = 1;
     choice.source.dataFilePath = path;
-    choice.source.workFolderPath = QString::fromStdU16String(WorkFolder());
+    choice.source.workFolderPath = folder;
     choice.source.sql2005Format = version2005;
     m_Answer = [choice](CMainFrame&) { return choice; };
     m_Frame.OnFileOpen();

@@ -15,8 +15,9 @@ class LoadedWindow {
 public:
     LoadedWindow();
 
-    // Loads a data file through File Open into a working folder of the test's own.
-    void LoadDataFile(const QString& path, bool version2005);
+    // Loads a data file through File Open into a working folder of the test's own (or the
+    // one given).
+    void LoadDataFile(const QString& path, bool version2005, const QString& workFolder = {});
     // The same through the real source wizard's pages, as a user fills them (the desktop
     // answers the file chooser).
     void LoadDataFileThroughWizard(const QString& path, bool version2005,
