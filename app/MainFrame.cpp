@@ -205,7 +205,7 @@ void CMainFrame::OnFileOpen() {
     m_bStop = false;
     ClearViews();
     EnableViews(false);
-    m_DataViewer.m_PathList.RemoveAll();
+    m_DataViewer.RemoveAll();
     m_LiveViewer.m_PathList.RemoveAll();
     const CSourceWizardResult& source = choice.source;
     m_nSourceMode = source.sourceKind;

@@ -69,7 +69,7 @@ void CMainFrame::BuildDataFileViews() {
     CQtTreeCtrl& tree = GetTreeCtrl();
     auto phase = std::chrono::steady_clock::now();
     tree.HoldUpdates(true);
-    AddTablesNode(*m_pContainer, tree);
+    AddTablesNode(*m_pContainer, m_DataViewer, tree);
     if (const CSqlTable* allDocs = FindTable(u"AllDocs"))
         m_DataViewer.BuildDirNameTree(allDocs, tree);
     const CSqlTable* webs = FindTable(u"Webs");
@@ -144,7 +144,11 @@ void CMainFrame::ShowRawItem(HTREEITEM item) {
             list.SetReportLook(false);
         return;
     }
-    if (const CSqlTable* table = FindTable(tree.GetItemText(item))) {
+    // A table item stands for its own table (two tables may share a name); any other item is
+    // taken by its text.
+    const CSqlTable* table = m_DataViewer.FindTable(item);
+    if (!table) table = FindTable(tree.GetItemText(item));
+    if (table) {
         m_DataViewer.ShowTableRows(*m_pContainer, table, list);
         return;
     }

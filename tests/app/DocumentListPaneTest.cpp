@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <QAction>
 #include <QDir>
@@ -97,7 +98,7 @@ TEST_F(DocumentListPaneTest, ALinkClickSelectsAndShowsItsFolder) {
     const HTREEITEM siteFolder = InsertTreePath(tree, u"SharePoint Actual\\Home\\Documents\\",
                                                 kFolderImage, kOpenFolderImage, kSiteTreeItemData);
     index.Add(u"F1", siteFolder);
-    const StringArray collected = {
+    StringArray collected = {
         u"sites/team/Shared Documents",
         u"F1",
         u"a.docx",
@@ -107,7 +108,7 @@ TEST_F(DocumentListPaneTest, ALinkClickSelectsAndShowsItsFolder) {
         u"b.pdf",
         u"320",  //
     };
-    AddDocumentGridRows(collected, index, tree, m_Pane.Grid());
+    AddDocumentGridRows(std::move(collected), index, tree, m_Pane.Grid());
     QCoreApplication::processEvents();
     ASSERT_EQ(m_Pane.Grid().rowCount(), 2);
 
