@@ -6,6 +6,7 @@
 
 #include "LoadedWindow.h"
 #include "ScriptedDesktop.h"
+#include "WembaDockView.h"
 
 namespace {
 
@@ -57,6 +58,33 @@ TEST(WorkFolderTest, AFolderOfTheUsersOwnIsNeverEmptied) {
         window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true, own);
     }
     EXPECT_TRUE(QFile::exists(own + "stray.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadFrameTest, ACancelledWizardChangesNothingAndAClosedPaneComesBackWithTheNextLoad) {
+    CScriptedDesktop desktop;
+    LoadedWindow window;
+    CMainFrame& frame = window.Frame();
+    frame.show();
+    window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    const auto before = window.Dump(TVI_ROOT);
+
+    const SourceWizardRunner finishing = frame.m_RunSourceWizard;
+    frame.m_RunSourceWizard = [](CMainFrame&) { return CSourceChoice{}; };
+    frame.OnFileOpen();
+    frame.m_RunSourceWizard = finishing;
+    EXPECT_EQ(window.Dump(TVI_ROOT), before);
+    EXPECT_EQ(frame.GetSourceMode(), 1);
+
+    frame.GetDocumentListPane().close();
+    ASSERT_FALSE(frame.GetDocumentListPane().isVisible());
+    window.LoadDataFile(SamplePath("sharepoint-sample-2005.mdf"), true);
+    EXPECT_TRUE(frame.GetDocumentListPane().isVisible());
+    EXPECT_EQ(frame.dockWidgetArea(&frame.GetDocumentListPane()), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(desktop.messages.empty());
 }
 
 }  // namespace
