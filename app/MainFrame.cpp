@@ -62,8 +62,6 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
     m_pListFillDlg = new CDlgListFillProgress(this);
     m_pProgressBar = std::make_unique<CProgressBarAdapter>(m_pProgressDlg->GetProgressBar());
     m_pProgressBar2 = std::make_unique<CProgressBarAdapter>(m_pProgressDlg->GetSecondProgressBar());
-    // The engine asks the main window for the working folder of the running load.
-    CFileManager::SetWorkFolderProvider([this] { return m_strWorkFolder; });
     connect(m_pProgressDlg, &CDlgProgress::stopRequested, this, [this] { OnStopProcess(); });
     connect(m_pListFillDlg, &CDlgListFillProgress::stopRequested, this,
             [this] { OnStopProcess(); });
@@ -211,6 +209,7 @@ void CMainFrame::OnFileOpen() {
     m_nSourceMode = source.sourceKind;
     SetBusy(true);
     if (m_nSourceMode == 1) {
+        OnTimer();
         m_CountsTimer.start();
         LoadFromRawFile(source.dataFilePath.toStdU16String(),
                         source.workFolderPath.toStdU16String(), source.sql2005Format);

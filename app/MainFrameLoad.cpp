@@ -48,6 +48,8 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
         m_pContainer.reset();
     }
     m_strWorkFolder = WithTrailingSeparator(workFolder);
+    // The engine asks the window that runs the parse for its working folder.
+    CFileManager::SetWorkFolderProvider([this] { return m_strWorkFolder; });
     m_pContainer = std::make_unique<CSqlDataContainer>();
     m_pContainer->m_pStopCallback = &CMainFrame::PumpMessages;
     m_pContainer->m_pStopContext = this;

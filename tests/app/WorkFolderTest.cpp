@@ -46,6 +46,17 @@ TEST(WorkFolderTest, EachDataFileLoadEmptiesThePreviousWorkingFolderAndExitRemov
     EXPECT_TRUE(desktop.messages.empty());
 }
 
+TEST(WorkFolderTest, TheWindowThatLoadsGivesTheEngineItsOwnWorkingFolder) {
+    CScriptedDesktop desktop;
+    QTemporaryDir temp;
+    LoadedWindow loading;
+    LoadedWindow other;
+    loading.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true,
+                         temp.filePath("TorTempData/"));
+    EXPECT_FALSE(Entries(temp.filePath("TorTempData/MERVALSQL")).isEmpty());
+    EXPECT_TRUE(other.Frame().GetWorkFolder().empty());
+}
+
 TEST(WorkFolderTest, AFolderOfTheUsersOwnIsNeverEmptied) {
     CScriptedDesktop desktop;
     QTemporaryDir temp;
