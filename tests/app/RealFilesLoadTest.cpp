@@ -48,7 +48,8 @@ TEST(RealFilesLoadTest, EveryRealFileLoadsAndListsItsUserTables) {
         for (const std::u16string& table : ReferenceTables(file))
             EXPECT_TRUE(shown.count(table)) << Utf16ToUtf8(table);
     }
-    for (const auto& message : desktop.messages) ADD_FAILURE() << message.text.toStdString();
+    for (const auto& message : desktop.messages)
+        ADD_FAILURE() << message.text.toStdString();
 }
 
 }  // namespace
