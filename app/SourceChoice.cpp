@@ -3,12 +3,17 @@
 #include "MainFrame.h"
 #include "SourceWizard.h"
 
-CSourceChoice RunSourceWizard(CMainFrame& frame) {
-    CSourceWizard wizard(&frame);
-    QObject::connect(&wizard, &CSourceWizard::helpTopicRequested, &frame,
+std::unique_ptr<CSourceWizard> MakeSourceWizard(CMainFrame& frame) {
+    auto wizard = std::make_unique<CSourceWizard>(&frame);
+    QObject::connect(wizard.get(), &CSourceWizard::helpTopicRequested, &frame,
                      [&frame](int topic) { frame.OnShowHelpTopic(topic); });
-    wizard.exec();
-    return ChoiceOf(wizard);
+    return wizard;
+}
+
+CSourceChoice RunSourceWizard(CMainFrame& frame) {
+    const std::unique_ptr<CSourceWizard> wizard = MakeSourceWizard(frame);
+    wizard->exec();
+    return ChoiceOf(*wizard);
 }
 
 CSourceChoice ChoiceOf(const CSourceWizard& wizard) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "SourceWizardResult.h"
 
@@ -17,7 +18,9 @@ struct CSourceChoice {
 // Runs the source wizard; replaceable in the main window so that a test can answer it.
 using SourceWizardRunner = std::function<CSourceChoice(CMainFrame&)>;
 
-// Runs the source wizard modally over the main window, whose help topics its links open.
+// The source wizard over the main window, whose help topics its links open.
+std::unique_ptr<CSourceWizard> MakeSourceWizard(CMainFrame& frame);
+// Runs that wizard modally.
 CSourceChoice RunSourceWizard(CMainFrame& frame);
 // What a wizard that has ended yields.
 CSourceChoice ChoiceOf(const CSourceWizard& wizard);

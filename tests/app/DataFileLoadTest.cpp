@@ -20,6 +20,8 @@
 
 namespace {
 
+const QString kHelpFolder = QStringLiteral(PROJECT_ROOT "/res/help/");
+
 struct Sample {
     const char* file;
     bool version2005;
@@ -76,12 +78,15 @@ std::multiset<std::u16string> AsSet(const std::vector<std::u16string>& texts) {
 class DataFileLoadTest : public ::testing::TestWithParam<Sample> {
 protected:
     void SetUp() override {
+        window.Frame().SetHelpFolder(kHelpFolder);
         window.Frame().resize(1000, 700);
         window.Frame().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Frame()));
         window.LoadDataFileThroughWizard(SamplePath(GetParam().file), GetParam().version2005,
                                          desktop);
         ASSERT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
+        EXPECT_EQ(desktop.opened, (QStringList{kHelpFolder + "choosing-a-source.html",
+                                               kHelpFolder + "data-file.html"}));
     }
     CScriptedDesktop desktop;
     LoadedWindow window;

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "MYBCGPURLLinkButton.h"
 #include "PageDlg2.h"
 #include "QtTreeCtrl.h"
 #include "SortMFCListCtrl.h"
@@ -40,12 +41,16 @@ void LoadedWindow::LoadDataFile(const QString& path, bool version2005, const QSt
 void LoadedWindow::LoadDataFileThroughWizard(const QString& path, bool version2005,
                                              CScriptedDesktop& desktop) {
     m_Answer = [&, path, version2005](CMainFrame& frame) {
-        CSourceWizard wizard(&frame);
+        const std::unique_ptr<CSourceWizard> shown = MakeSourceWizard(frame);
+        CSourceWizard& wizard = *shown;
         wizard.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
         wizard.resize(wizard.sizeHint());
+        // The help link of each page opens its topic in the main window's help.
+        QTest::mouseClick(wizard.currentPage()->findChild<CMYBCGPURLLinkButton*>(), Qt::LeftButton);
         QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
         EXPECT_EQ(wizard.currentId(), CSourceWizard::kDataFilePage);
+        QTest::mouseClick(wizard.currentPage()->findChild<CMYBCGPURLLinkButton*>(), Qt::LeftButton);
         CPageDlg2& page = wizard.DataFilePage();
         desktop.files = {path};
         QTest::mouseClick(page.findChild<QPushButton*>("browseFile"), Qt::LeftButton);
