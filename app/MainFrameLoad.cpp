@@ -69,6 +69,8 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
 
 void CMainFrame::BuildDataFileViews() {
     CQtTreeCtrl& tree = GetTreeCtrl();
+    // The data file's builders report no progress of their own: the bar shows work going on.
+    m_pProgressDlg->GetProgressBar().setRange(0, 0);
     auto phase = std::chrono::steady_clock::now();
     tree.HoldUpdates(true);
     AddTablesNode(*m_pContainer, m_DataViewer, tree);
