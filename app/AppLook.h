@@ -8,6 +8,8 @@
 constexpr unsigned kFirstLook = 210;
 constexpr unsigned kLastLook = 218;
 constexpr unsigned kDefaultLook = 215;
+// The look's value in the settings profile.
+inline constexpr const char* kApplicationLookKey = "Workspace/ApplicationLook";
 
 struct CAppLookStyle {
     QString styleName;

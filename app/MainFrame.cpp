@@ -28,8 +28,6 @@ namespace {
 constexpr int kCountsIntervalMs = 100;
 constexpr int kInitialPaneWidth = 200;
 
-const char* const kApplicationLookKey = "Workspace/ApplicationLook";
-
 // An action with its command prompt (status bar) and tooltip, as "prompt\ntooltip".
 QAction* MakeAction(QObject* owner, const QString& text, const QString& promptAndTip,
                     const QString& icon = {}) {
@@ -82,7 +80,6 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
     m_pDocumentList->setAllowedAreas(Qt::BottomDockWidgetArea);
     m_pDocumentList->SetImageList(
         [](int index) { return index < 0 ? QIcon() : CFileIconList::System().Icon(index); });
-    m_pGrid = &m_pDocumentList->Grid();
     connect(m_pDocumentList, &CWembaDockView::treeItemLinkClicked, this,
             [this](HTREEITEM item) { OnShowTreeItem(item, true); });
     addDockWidget(Qt::BottomDockWidgetArea, m_pDocumentList);

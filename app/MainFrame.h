@@ -144,8 +144,6 @@ private:
     std::unique_ptr<CProgressBarAdapter> m_pProgressBar;
     std::unique_ptr<CProgressBarAdapter> m_pProgressBar2;
     CDataViewer m_DataViewer;
-    // The "Document List" grid the document rows go to.
-    CGridCtrl* m_pGrid = nullptr;
     CADODatabase m_Database;
     std::unique_ptr<CADORecordset> m_pRecordset;
     CLiveDataViewer m_LiveViewer;

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
-const char* const kApplicationLookKey = "Workspace/ApplicationLook";
 const char* const kHomePageKey = "HomePage";
 // The Office 2007 colours in use, process-wide as the visual manager's: a look outside 210 to
 // 218 keeps them.

@@ -14,6 +14,7 @@
 #include "MainFrame.h"
 #include "QtTreeCtrl.h"
 #include "SortMFCListCtrl.h"
+#include "WembaDockView.h"
 #include "WorkFolder.h"
 
 namespace {
@@ -83,7 +84,7 @@ void CMainFrame::BuildDataFileViews() {
     tree.HoldUpdates(false);
     m_LoadTimes.trees = SecondsSince(phase);
     phase = std::chrono::steady_clock::now();
-    if (m_pGrid) FillDocumentGrid(*m_pContainer, m_DataViewer, tree, *m_pGrid);
+    FillDocumentGrid(*m_pContainer, m_DataViewer, tree, m_pDocumentList->Grid());
     m_LoadTimes.documentList = SecondsSince(phase);
 }
 
@@ -131,7 +132,7 @@ void CMainFrame::LoadFromLiveServer(int connectionKind, const std::u16string& se
     tree.HoldUpdates(false);
     m_LoadTimes.trees = SecondsSince(phase);
     phase = std::chrono::steady_clock::now();
-    if (m_pGrid) m_LiveViewer.FillDocumentGrid(m_pRecordset.get(), tree, *m_pGrid);
+    m_LiveViewer.FillDocumentGrid(m_pRecordset.get(), tree, m_pDocumentList->Grid());
     m_LoadTimes.documentList = SecondsSince(phase);
     m_pProgressDlg->hide();
 }
