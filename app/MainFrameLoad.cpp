@@ -1,7 +1,6 @@
 // The main window's loading roads (a data file, a live server) and the list filling for a
 // clicked tree item.
 #include <QDir>
-#include <QFileInfo>
 #include <QProgressBar>
 
 #include "AppTitle.h"
@@ -12,6 +11,7 @@
 #include "FileManager.h"
 #include "Interface2K.h"
 #include "MainFrame.h"
+#include "ParseReportMessage.h"
 #include "QtTreeCtrl.h"
 #include "SortMFCListCtrl.h"
 #include "WembaDockView.h"
@@ -89,15 +89,8 @@ void CMainFrame::BuildDataFileViews() {
 }
 
 void CMainFrame::ReportUnreadDataFile(const std::u16string& dataFile) {
-    const QString path = QString::fromStdU16String(dataFile);
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable() || file.size() == 0) {
-        ShowMessage(QStringLiteral("The data file \"%1\" could not be read.").arg(path));
-        return;
-    }
-    ShowMessage(QStringLiteral("The data file \"%1\" could not be read whole; the window shows "
-                               "what could be read.")
-                    .arg(path));
+    ShowMessage(
+        ParseReportMessage(QString::fromStdU16String(dataFile), m_pContainer->GetParseReport()));
 }
 
 void CMainFrame::LoadFromLiveServer(int connectionKind, const std::u16string& server,
