@@ -18,6 +18,11 @@ PageHeader DecodePageHeader(const std::uint8_t* header) {
     return fields;
 }
 
+bool DecodeOwnPageHeader(std::uint32_t page, const PageBuffer& buffer, PageHeader& header) {
+    header = DecodePageHeader(buffer.data());
+    return header.nPageId == page;
+}
+
 std::uint32_t CDataFile::GetPageCount() const {
     return static_cast<std::uint32_t>(
         std::min<std::uint64_t>(m_File.GetSize() / page::kSize, UINT32_MAX));
@@ -32,13 +37,15 @@ bool CDataFile::ReadHeader(std::uint32_t page, PageHeader& header) {
 }
 
 bool CDataFile::ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header) {
-    if (!HoldsPage(page) || !m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()))
-        return false;
-    header = DecodePageHeader(buffer.data());
-    return header.nPageId == page;
+    return HoldsPage(page) && m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()) &&
+           DecodeOwnPageHeader(page, buffer, header);
 }
 
-bool CDataFile::ReadPages(std::uint32_t first, std::uint32_t count, std::uint8_t* out) {
-    if (count == 0 || !HoldsPage(first + count - 1)) return false;
-    return m_File.ReadAt(page::PageOffset(first), out, std::size_t{count} * page::kSize);
+bool CDataFile::ReadPages(std::uint32_t first, std::uint32_t count, PageBuffer* out) {
+    static_assert(sizeof(PageBuffer) == page::kSize, "pages lie back to back in an array");
+    const std::uint64_t last = std::uint64_t{first} + count - 1;
+    if (count == 0 || last > UINT32_MAX || !HoldsPage(static_cast<std::uint32_t>(last)))
+        return false;
+    return m_File.ReadAt(page::PageOffset(first), static_cast<void*>(out),
+                         std::size_t{count} * page::kSize);
 }

@@ -22,6 +22,9 @@ struct PageHeader {
 };
 
 PageHeader DecodePageHeader(const std::uint8_t* header);
+// Decodes the header of a page read as page number page; false when the page names another
+// number than its own.
+bool DecodeOwnPageHeader(std::uint32_t page, const PageBuffer& buffer, PageHeader& header);
 
 // A primary data file read page by page. Only pages that lie wholly within the file and whose
 // header names their own page number are pages of this file: unallocated space can hold
@@ -39,9 +42,9 @@ public:
     // False when the page lies outside the file, cannot be read or is not this page.
     bool ReadHeader(std::uint32_t page, PageHeader& header);
     bool ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header);
-    // Reads count whole pages from first on into out (count * page size bytes) as they stand,
-    // without checking them; false when they do not all lie within the file.
-    bool ReadPages(std::uint32_t first, std::uint32_t count, std::uint8_t* out);
+    // Reads count consecutive pages from first on into out[0 .. count) with one read, as they
+    // stand, without checking them; false when they cannot all be read.
+    bool ReadPages(std::uint32_t first, std::uint32_t count, PageBuffer* out);
 
 private:
     CFile64 m_File;

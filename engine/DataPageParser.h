@@ -34,7 +34,7 @@ public:
     // its record count. True when every listed page was visited and every row written.
     bool ReadTablePages(CSqlTable* table, const std::u16string& path);
     // Decodes the record at offset r of the page into one row of the table's record file;
-    // true when the row was written.
+    // true when the row was added to the record file.
     bool ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
                      const std::u16string& path);
     // Follows the text pointer in buffer. Returns the length word: the value's byte count with
@@ -53,6 +53,9 @@ private:
     // Decodes the records of every listed page into the record file, counting the rows
     // written; false when a stop was seen or a row could not be written.
     bool DecodeListedPages(CSqlTable& table, const std::u16string& path, std::uint64_t& written);
+    // Repairs a data page of the table and decodes its records; false as above.
+    bool DecodePage(CSqlTable& table, PageBuffer& buffer, const PageHeader& header,
+                    const std::u16string& path, bool userTable, std::uint64_t& written);
     bool OpenDataFile(const std::u16string& path);
     // Loads the page of the LOB record a reference names into m_LobPage; q is the record's
     // offset in it.
