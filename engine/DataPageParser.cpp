@@ -1,19 +1,13 @@
 #include "DataPageParser.h"
 
-#include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "ByteReader.h"
 #include "DataRecord.h"
 #include "EngineFlags.h"
+#include "PageRunReader.h"
 #include "PregressStatus.h"
 #include "SqlTypes.h"
-
-namespace {
-// Pages read with one call where the page list runs through consecutive pages (1 MiB).
-constexpr std::uint32_t kRunPages = 128;
-}  // namespace
 
 bool CDataPageParser::OpenDataFile(const std::u16string& path) {
     m_nLobPage = 0;
@@ -27,68 +21,53 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     std::uint64_t written = 0;
     const bool decoded = DecodeListedPages(*table, path, written);
     m_DataFile.Close();
-    // The rows still gathered reach the file before anything can read it, after a stop too.
+    // The rows still gathered reach the file before anything can read it, after a stop too; a
+    // failed write drops those gathered since the last one.
     const bool flushed = m_RecordFile.Close();
-    // A stop leaves the record count as it was; otherwise it counts the rows in the file, of
-    // which a failed write has dropped those gathered since the last write.
+    if (!flushed) {
+        m_bWriteFailed = true;
+        written = m_RecordFile.GetRowsWritten();
+    }
+    // A stop leaves the record count as it was; otherwise it counts the rows in the file.
     if (g_bStopParsing) return false;
-    table->m_nRecords = flushed ? written : m_RecordFile.GetRowsWritten();
+    table->m_nRecords = written;
     return decoded && flushed;
 }
 
 bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& path,
                                         std::uint64_t& written) {
-    std::optional<std::uint32_t> referenceId;
+    bool haveReference = false;
+    std::uint32_t referenceId = 0;
     const bool userTable = table.m_strType == u"U ";
-    // Consecutive listed pages are read with one call, up to a run's worth at a time.
-    std::uint32_t longestRun = 0;
-    for (const CPageList::Run& listed : table.m_Pages.GetRuns())
-        longestRun = std::max(longestRun, listed.nCount);
-    std::vector<PageBuffer> run(std::min(kRunPages, longestRun));
-    for (const CPageList::Run& listed : table.m_Pages.GetRuns()) {
-        for (std::uint32_t done = 0; done < listed.nCount;) {
-            const std::uint32_t first = listed.nFirst + done;
-            const auto count =
-                static_cast<std::uint32_t>(std::min<std::size_t>(run.size(), listed.nCount - done));
-            done += count;
-            const bool runRead = m_DataFile.ReadPages(first, count, run.data());
-            for (std::uint32_t i = 0; i < count; ++i) {
-                if (PollStop()) return false;
-                PageBuffer& buffer = run[i];
-                PageHeader header;
-                // A run that cannot be read whole is taken page by page: what can be read
-                // counts. Every page must name its own number either way.
-                const bool read = runRead ? DecodeOwnPageHeader(first + i, buffer, header)
-                                          : m_DataFile.ReadPage(first + i, buffer, header);
-                if (!read || header.nWord != page::kDataPage) continue;
-                // The first data page fixes the object every decoded page must belong to.
-                if (!referenceId) referenceId = header.nObjectId;
-                if (header.nObjectId != *referenceId ||
-                    (!g_bFileVersion2005 &&
-                     header.nObjectId != static_cast<std::uint32_t>(table.m_nObjId)))
-                    continue;
-                if (!DecodePage(table, buffer, header, path, userTable, written)) return false;
-            }
-        }
-    }
-    return true;
-}
-
-bool CDataPageParser::DecodePage(CSqlTable& table, PageBuffer& buffer, const PageHeader& header,
-                                 const std::u16string& path, bool userTable,
-                                 std::uint64_t& written) {
-    if (!RepairTornPage(buffer)) return false;
-    const ByteReader reader(buffer);
-    for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
+    CPageRunReader pages(m_DataFile, table.m_Pages);
+    for (std::uint32_t p : table.m_Pages) {
         if (PollStop()) return false;
-        if (2 * (slot + 1) > page::kSize) break;
-        const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
-        if (!page::IsRecordOffset(r)) continue;
-        if (ParseRecord(&table, buffer, r, path)) {
-            if (userTable) CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
-            ++written;
-        } else if (m_bWriteFailed || g_bStopParsing) {
-            return false;
+        PageHeader header;
+        PageBuffer* read = pages.Read(p, header);
+        if (!read || header.nWord != page::kDataPage) continue;
+        PageBuffer& buffer = *read;
+        // The first data page fixes the object every decoded page must belong to.
+        if (!haveReference) {
+            haveReference = true;
+            referenceId = header.nObjectId;
+        }
+        if (header.nObjectId != referenceId ||
+            (!g_bFileVersion2005 && header.nObjectId != static_cast<std::uint32_t>(table.m_nObjId)))
+            continue;
+        if (!RepairTornPage(buffer)) return false;
+        const ByteReader reader(buffer);
+        for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
+            if (PollStop()) return false;
+            if (2 * (slot + 1) > page::kSize) break;
+            const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
+            if (!page::IsRecordOffset(r)) continue;
+            if (ParseRecord(&table, buffer, r, path)) {
+                if (userTable)
+                    CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
+                ++written;
+            } else if (m_bWriteFailed || g_bStopParsing) {
+                return false;
+            }
         }
     }
     return true;

@@ -53,9 +53,6 @@ private:
     // Decodes the records of every listed page into the record file, counting the rows
     // written; false when a stop was seen or a row could not be written.
     bool DecodeListedPages(CSqlTable& table, const std::u16string& path, std::uint64_t& written);
-    // Repairs a data page of the table and decodes its records; false as above.
-    bool DecodePage(CSqlTable& table, PageBuffer& buffer, const PageHeader& header,
-                    const std::u16string& path, bool userTable, std::uint64_t& written);
     bool OpenDataFile(const std::u16string& path);
     // Loads the page of the LOB record a reference names into m_LobPage; q is the record's
     // offset in it.

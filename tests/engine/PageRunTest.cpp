@@ -7,6 +7,7 @@
 #include "FileManager.h"
 #include "Fixtures.h"
 #include "PageBuilder.h"
+#include "PageRunReader.h"
 #include "RecordBuilder.h"
 #include "SqlTypes.h"
 #include "TextUtil.h"
@@ -148,4 +149,30 @@ TEST_F(PageRunTest, AFileThatShrinksWhileReadGivesOnlyPagesReadWhole) {
     ASSERT_TRUE(Extract(shrinkOnce, &during));
     ASSERT_GE(during.polls, 200);
     EXPECT_EQ(RowNumbers(), Numbers(1, 149));
+}
+
+TEST_F(PageRunTest, PagesSkippedOrAskedOutOfOrderAreStillTheirOwn) {
+    DataFileBuilder file = NumberedFile(300);
+    file.Put(20, NumberedPage(20).PageId(21));
+    file.Write(m_Path);
+    CPageList list;
+    for (std::uint32_t p : {5u, 6u, 7u, 8u, 9u, 10u, 200u, 201u, 202u, 20u, 21u, 22u})
+        list.Append(p);
+    CDataFile data;
+    ASSERT_TRUE(data.Open(TextFromPath(m_Path)));
+    CPageRunReader reader(data, list);
+    // In list order with pages left out, then back to pages before and after, and one that is
+    // not listed at all: each answer is the page asked for or nothing.
+    for (std::uint32_t p : {5u, 7u, 10u, 201u, 20u, 22u, 6u, 202u, 150u, 21u, 299u, 300u}) {
+        SCOPED_TRACE(p);
+        PageHeader header;
+        const PageBuffer* page = reader.Read(p, header);
+        if (p == 20 || p == 300) {
+            EXPECT_EQ(page, nullptr);
+            continue;
+        }
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(header.nPageId, p);
+        EXPECT_EQ((*page)[96 + 4], static_cast<std::uint8_t>(p));
+    }
 }
