@@ -11,7 +11,7 @@ namespace {
 // Pages of user allocation units carry index ids from 256 on; the scans look for the
 // catalog's own pages and for SQL Server 2000 tables, whose index ids are below.
 constexpr std::uint16_t kFirstUserIndexId = 256;
-constexpr std::uint32_t kRunPages = 128;
+constexpr std::uint32_t kRunPages = 64;
 }  // namespace
 
 bool CPageDirectory::Build(const std::u16string& path, const CSqlDataContainer& container) {

@@ -13,7 +13,7 @@
 // once; a page asked for out of that order is read alone.
 class CPageRunReader {
 public:
-    static constexpr std::uint32_t kRunPages = 128;  // 1 MiB
+    static constexpr std::uint32_t kRunPages = 64;  // 512 KiB
 
     CPageRunReader(CDataFile& file, const CPageList& pages) : m_File(file), m_Pages(pages) {}
 

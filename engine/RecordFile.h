@@ -40,7 +40,7 @@ struct RecordItem {
 class CRecordFileWriter {
 public:
     // Bytes of whole rows gathered before they are written.
-    static constexpr std::size_t kBufferSize = 0x100000;
+    static constexpr std::size_t kBufferSize = 0x80000;
 
     CRecordFileWriter() = default;
     CRecordFileWriter(const CRecordFileWriter&) = delete;
