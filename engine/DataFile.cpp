@@ -36,9 +36,36 @@ bool CDataFile::ReadHeader(std::uint32_t page, PageHeader& header) {
     return header.nPageId == page;
 }
 
+bool CDataFile::Open(const std::u16string& path) {
+    Close();
+    return m_File.Open(path);
+}
+
+void CDataFile::Close() {
+    m_File.Close();
+    m_nAheadCount = 0;
+    m_nNextPage = UINT64_MAX;
+}
+
 bool CDataFile::ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header) {
-    return HoldsPage(page) && m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()) &&
-           DecodeOwnPageHeader(page, buffer, header);
+    if (!HoldsPage(page)) return false;
+    const bool following = page == m_nNextPage;
+    m_nNextPage = std::uint64_t{page} + 1;
+    const bool ahead = page >= m_nAheadFirst && page - m_nAheadFirst < m_nAheadCount;
+    if (ahead || (following && ReadAhead(page)))
+        buffer = m_Ahead[page - m_nAheadFirst];
+    else if (!m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()))
+        return false;
+    return DecodeOwnPageHeader(page, buffer, header);
+}
+
+bool CDataFile::ReadAhead(std::uint32_t page) {
+    const auto count = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kReadAheadPages, GetPageCount() - std::uint64_t{page}));
+    if (m_Ahead.size() < count) m_Ahead.resize(count);
+    m_nAheadFirst = page;
+    m_nAheadCount = ReadPages(page, count, m_Ahead.data()) ? count : 0;
+    return m_nAheadCount != 0;
 }
 
 bool CDataFile::ReadPages(std::uint32_t first, std::uint32_t count, PageBuffer* out) {

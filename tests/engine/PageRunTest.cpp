@@ -176,3 +176,38 @@ TEST_F(PageRunTest, PagesSkippedOrAskedOutOfOrderAreStillTheirOwn) {
         EXPECT_EQ((*page)[96 + 4], static_cast<std::uint8_t>(p));
     }
 }
+
+TEST_F(PageRunTest, PagesReadOneAfterAnotherAreReadAheadAndStillChecked) {
+    const std::uint32_t count = 4 * CDataFile::kReadAheadPages;
+    DataFileBuilder file = NumberedFile(count);
+    file.Put(70, NumberedPage(70).PageId(71));
+    file.Write(m_Path);
+    CDataFile data;
+    ASSERT_TRUE(data.Open(TextFromPath(m_Path)));
+    // In file order, with a jump back and one forward in between; then the file shrinks to 160
+    // pages. What was read ahead before (from page 151 on) stays whole; nothing is read past
+    // that and the new end.
+    std::vector<std::uint32_t> asked = Numbers(1, 80);
+    for (std::uint32_t p : {10u, 11u, 150u, 151u, 152u})
+        asked.push_back(p);
+    const std::size_t shrinkAt = asked.size();
+    for (std::uint32_t p : Numbers(153, count - 1))
+        asked.push_back(p);
+    const std::uint32_t readAheadEnd = 151 + CDataFile::kReadAheadPages;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const std::uint32_t p = asked[i];
+        SCOPED_TRACE(p);
+        if (i == shrinkAt) std::filesystem::resize_file(m_Path, 160 * page::kSize);
+        PageBuffer buffer{};
+        PageHeader header;
+        const bool read = data.ReadPage(p, buffer, header);
+        if (p == 70 || p >= readAheadEnd) {
+            EXPECT_FALSE(read);
+            continue;
+        }
+        ASSERT_TRUE(read);
+        EXPECT_EQ(header.nPageId, p);
+        EXPECT_EQ(buffer[96 + 4], static_cast<std::uint8_t>(p));
+        EXPECT_EQ(buffer[96 + 5], static_cast<std::uint8_t>(p >> 8));
+    }
+}
