@@ -23,24 +23,27 @@ bool CCatalogRowReader::Open() {
 }
 
 bool CCatalogRowReader::Next() {
-    RemoveValueFiles();
+    m_Row.clear();
     if (m_Container.PollStop()) {
         m_bStopped = true;
         return false;
     }
-    if (m_nColumns != 0 && m_File.ReadRow(m_nColumns, m_Row)) return true;
-    // A row cut short was never applied: its value files are not this reader's to remove.
-    m_Row.clear();
-    return false;
+    if (m_nColumns == 0 || !m_File.ReadRow(m_nColumns, m_Row)) {
+        // A row cut short was never applied: its value files are not this reader's to remove.
+        m_Row.clear();
+        return false;
+    }
+    for (const RecordItem& item : m_Row)
+        if (item.IsValueFile()) m_ValueFiles.insert(item.ValueFilePath());
+    return true;
 }
 
 void CCatalogRowReader::RemoveValueFiles() {
-    for (const RecordItem& item : m_Row) {
-        if (!item.IsValueFile()) continue;
+    for (const std::u16string& path : m_ValueFiles) {
         std::error_code error;
-        std::filesystem::remove(PathFromText(item.ValueFilePath()), error);
+        std::filesystem::remove(PathFromText(path), error);
     }
-    m_Row.clear();
+    m_ValueFiles.clear();
 }
 
 std::u16string CCatalogRowReader::Name(std::size_t column) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@
 
 // Reads a system table's record file back, row by row, for a catalog decoder: one item per
 // column of the descriptor. Polls the container's stop before opening and before every row.
-// The value files that a row names are removed once the row has been applied (when the next
-// row is asked for, or with the reader): nothing else refers to a catalog row's large values.
+// The value files its rows name are removed with the reader, once every row was applied:
+// nothing else refers to a catalog row's large values, but rows of a damaged file can share
+// one, so none goes while a later row may still name it.
 class CCatalogRowReader {
 public:
     CCatalogRowReader(const CSqlDataContainer& container, const CSqlTable& table);
@@ -54,5 +56,6 @@ private:
     std::size_t m_nColumns;
     CRecordFileReader m_File;
     std::vector<RecordItem> m_Row;
+    std::set<std::u16string> m_ValueFiles;
     bool m_bStopped = false;
 };

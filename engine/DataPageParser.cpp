@@ -1,11 +1,13 @@
 #include "DataPageParser.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "ByteReader.h"
 #include "DataRecord.h"
 #include "EngineFlags.h"
 #include "PageRunReader.h"
+#include "ParseReport.h"
 #include "PregressStatus.h"
 #include "SqlTypes.h"
 
@@ -16,8 +18,14 @@ bool CDataPageParser::OpenDataFile(const std::u16string& path) {
 
 bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& path) {
     if (!table || PollStop()) return false;
-    if (!OpenDataFile(path)) return false;
     m_bWriteFailed = false;
+    m_nDamage = table_damage::kNone;
+    m_GatheredLob.clear();
+    m_SharedValues.clear();
+    if (!OpenDataFile(path)) {
+        m_nDamage = table_damage::kPagesDamaged;
+        return false;
+    }
     std::uint64_t written = 0;
     const bool decoded = DecodeListedPages(*table, path, written);
     m_DataFile.Close();
@@ -28,6 +36,7 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
         m_bWriteFailed = true;
         written = m_RecordFile.GetRowsWritten();
     }
+    if (m_bWriteFailed) m_nDamage |= table_damage::kRowsNotWritten;
     // A stop leaves the record count as it was; otherwise it counts the rows in the file.
     if (g_bStopParsing) return false;
     table->m_nRecords = written;
@@ -40,9 +49,16 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
     std::uint32_t referenceId = 0;
     const bool userTable = table.m_strType == u"U ";
     CPageRunReader pages(m_DataFile, table.m_Pages);
+    // A sound page gives each record one slot: slots that repeat an offset come from damage
+    // and would only write the same row again.
+    std::unordered_set<std::uint16_t> records;
     for (std::uint32_t p : table.m_Pages) {
         if (PollStop()) return false;
         PageHeader header;
+        if (!m_DataFile.HoldsPage(p)) {
+            m_nDamage |= table_damage::kPagesPastEnd;
+            continue;
+        }
         PageBuffer* read = pages.Read(p, header);
         if (!read || header.nWord != page::kDataPage) continue;
         PageBuffer& buffer = *read;
@@ -56,11 +72,16 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             continue;
         if (!RepairTornPage(buffer)) return false;
         const ByteReader reader(buffer);
+        records.clear();
         for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
             if (PollStop()) return false;
             if (2 * (slot + 1) > page::kSize) break;
             const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
             if (!page::IsRecordOffset(r)) continue;
+            if (!records.insert(r).second) {
+                m_nDamage |= table_damage::kPagesDamaged;
+                continue;
+            }
             if (ParseRecord(&table, buffer, r, path)) {
                 if (userTable)
                     CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -33,6 +35,9 @@ public:
     // Writes one row per data record of the table's listed pages to its record file and sets
     // its record count. True when every listed page was visited and every row written.
     bool ReadTablePages(CSqlTable* table, const std::u16string& path);
+    // Why the last ReadTablePages did not read the table whole (table_damage flags); kNone
+    // when it did.
+    unsigned GetDamage() const { return m_nDamage; }
     // Decodes the record at offset r of the page into one row of the table's record file;
     // true when the row was added to the record file.
     bool ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
@@ -47,7 +52,6 @@ private:
         std::uint32_t nPage;
         std::uint16_t nSlot;
     };
-    using LobVisits = std::unordered_set<std::uint64_t>;
 
     bool PollStop() const;
     // Decodes the records of every listed page into the record file, counting the rows
@@ -57,9 +61,18 @@ private:
     // Loads the page of the LOB record a reference names into m_LobPage; q is the record's
     // offset in it.
     bool LoadLobRecord(const LobRef& ref, std::size_t& q);
-    // Appends the whole value below a LOB record, in order, to the value file; false when
-    // something of it could not be read or written.
-    bool AppendLobValue(const LobRef& ref, int depth, LobVisits& visits, CValueFile& out);
+    // The key of the stored LOB record a reference leads to (its page and record offset,
+    // whatever slot led there); none when it cannot be loaded.
+    std::optional<std::uint64_t> LobRecordKey(const LobRef& ref);
+    // Appends the whole value below a LOB record, in order, to the value file. A part that
+    // cannot be read, or a record gathered before for this table, is left out and the value
+    // counts as cut short. False only on a stop or a failed write.
+    bool AppendLobValue(const LobRef& ref, int depth, CValueFile& out);
+    // Appends a LOB record's data within the limit of one value.
+    bool AppendLobData(std::span<const std::uint8_t> data, CValueFile& out);
+    // Gathers the value below the roots into a new value file, or names the one already
+    // gathered from the same roots for this table; its path, or none.
+    std::optional<std::u16string> GatherValue(const std::vector<LobRef>& roots);
     // Gathers the value of a complex column (an in-row root) into a value file and adds the
     // item to the row.
     void AddComplexColumn(std::span<const std::uint8_t> root);
@@ -76,4 +89,11 @@ private:
     CRecordFileWriter m_RecordFile;
     std::u16string m_strRecordFilePath;
     bool m_bWriteFailed = false;
+    unsigned m_nDamage = 0;
+    // The LOB records already gathered for this table, by page and record offset: a sound
+    // file stores each in one value only, and once in it.
+    std::unordered_set<std::uint64_t> m_GatheredLob;
+    // The value files already written for this table, by the LOB records of their roots:
+    // rows whose pointers lead to the same roots name the same file.
+    std::map<std::vector<std::uint64_t>, std::u16string> m_SharedValues;
 };

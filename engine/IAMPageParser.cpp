@@ -8,6 +8,7 @@
 #include "DataPageParser.h"
 #include "EngineFlags.h"
 #include "IAMPage.h"
+#include "ParseReport.h"
 
 namespace {
 // The record offset of a slot, or 0 when the slot entry holds no usable offset.
@@ -15,15 +16,26 @@ std::size_t SlotRecordOffset(const PageBuffer& buffer, std::size_t slot) {
     const std::uint16_t offset = ByteReader(buffer).U16Or(page::SlotEntryOffset(slot));
     return page::IsRecordOffset(offset) ? offset : 0;
 }
+
+// True when a bitmap byte in [first, end) of the page marks an extent.
+bool MapsAnyExtent(const PageBuffer& buffer, std::size_t first, std::size_t end) {
+    for (std::size_t at = first; at < std::min(end, page::kSize); ++at)
+        if (buffer[at] != 0) return true;
+    return false;
+}
 }  // namespace
 
 bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& path,
                                       StopCallback stop, void* context) {
     m_pStop = stop;
     m_pStopContext = context;
+    m_nDamage = table_damage::kNone;
     if (g_bStopParsing) return false;
     CDataFile file;
-    if (!file.Open(path)) return false;
+    if (!file.Open(path)) {
+        if (table.m_nFirstIAM != 0) m_nDamage = table_damage::kPageMapBroken;
+        return false;
+    }
     const std::uint32_t pageCount = file.GetPageCount();
     CDataPageParser repair(stop, context);
     std::unordered_set<std::uint32_t> visited;
@@ -31,9 +43,15 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
     for (std::uint32_t current = table.m_nFirstIAM; current != 0;) {
         if (g_bStopParsing) return false;
         PageHeader header;
+        // A chain that loops or leads to a page that is no IAM page of this file was damaged:
+        // the pages its lost part maps are missing from the list.
         if (!visited.insert(current).second || !file.ReadPage(current, buffer, header) ||
-            header.nWord != page::kIamPage || !repair.RepairTornPage(buffer))
+            header.nWord != page::kIamPage) {
+            m_nDamage |= file.HoldsPage(current) ? table_damage::kPageMapBroken
+                                                 : table_damage::kPagesPastEnd;
             break;
+        }
+        if (!repair.RepairTornPage(buffer)) break;
         const ByteReader reader(buffer);
         std::uint32_t startPage = 0;
         if (const std::size_t slot0 = SlotRecordOffset(buffer, 0)) {
@@ -58,6 +76,10 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
             if (recordLength >= iam::kBitmap)
                 bytesNeeded = std::min<std::size_t>(bytesNeeded, recordLength - iam::kBitmap);
             if (slot1 != 0) ParseExtentBitmap(table, buffer, slot1, bytesNeeded, startPage);
+            // Extents mapped past the end of the file were lost with the file's end.
+            if (slot1 != 0 && recordLength >= iam::kBitmap &&
+                MapsAnyExtent(buffer, slot1 + iam::kBitmap + bytesNeeded, slot1 + recordLength))
+                m_nDamage |= table_damage::kPagesPastEnd;
         }
         current = header.nNextPage;
     }

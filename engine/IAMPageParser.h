@@ -18,6 +18,8 @@ public:
     // page already met ends the chain.
     bool ParseIAMChain(CSqlTable& table, const std::u16string& path, StopCallback stop,
                        void* context);
+    // Why the last chain was not followed to its end (table_damage flags); kNone when it was.
+    unsigned GetDamage() const { return m_nDamage; }
     // Appends the pages of the extents marked in the bitmap at slot-1 record offset + 4, for
     // an IAM page whose interval starts at startPage.
     bool ParseExtentBitmap(CSqlTable& table, const PageBuffer& iamPage, std::size_t slot1Offset,
@@ -27,4 +29,5 @@ private:
     std::int16_t m_nPageSize = static_cast<std::int16_t>(page::kSize);
     StopCallback m_pStop = nullptr;
     void* m_pStopContext = nullptr;
+    unsigned m_nDamage = 0;
 };

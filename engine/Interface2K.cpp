@@ -1,10 +1,54 @@
 #include "Interface2K.h"
 
+#include "BootPage.h"
+#include "DataFile.h"
 #include "EngineFlags.h"
+#include "IAMPageParser.h"
 #include "PregressStatus.h"
 #include "SqlTableParser.h"
 #include "SqlTableParser2005.h"
 #include "TableExtraction.h"
+
+namespace {
+// The reason to refuse the chosen page format: the boot page names the other one. A file read
+// in the wrong format gives the other format's system tables as user tables under placeholder
+// names. A boot page that cannot be read, or a version not known here, refuses nothing.
+const char16_t* OtherFormatReason(const std::u16string& path) {
+    const auto version = ReadDatabaseVersion(path);
+    if (!version) return nullptr;
+    const auto version2005 = IsVersion2005Format(*version);
+    if (!version2005 || *version2005 == g_bFileVersion2005) return nullptr;
+    return *version2005 ? parse_reason::kFormat2005 : parse_reason::kFormat2000;
+}
+
+bool HoldsSystemTable(const CSqlDataContainer& container) {
+    for (const CSqlObject& object : *container.m_pObjects)
+        if (dynamic_cast<const CSqlTable*>(&object) && object.m_strType == u"S ") return true;
+    return false;
+}
+
+// True when a system table's IAM chain maps pages past the end of the file: the file was cut
+// short, and the catalog rows on the lost pages take whole user tables with them, which no
+// table's own extraction can notice.
+bool SystemTablesReachPastEnd(const CSqlDataContainer& container) {
+    CDataFile file;
+    if (!file.Open(container.m_strFilePath)) return false;
+    for (const CSqlObject& object : *container.m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (!table || table->m_strType != u"S " || table->m_nFirstIAM == 0) continue;
+        CSqlTable pages;
+        pages.m_nFirstIAM = table->m_nFirstIAM;
+        CSqlIAMPageParser chain;
+        chain.ParseIAMChain(pages, container.m_strFilePath, container.m_pStopCallback,
+                            container.m_pStopContext);
+        if (g_bStopParsing) return false;
+        if (chain.GetDamage() & table_damage::kPagesPastEnd) return true;
+        for (const std::uint32_t page : pages.m_Pages)
+            if (!file.HoldsPage(page)) return true;
+    }
+    return false;
+}
+}  // namespace
 
 void CInterface2K::SetFileVersion(bool bVersion2005) {
     g_bFileVersion2005 = bVersion2005;
@@ -20,9 +64,28 @@ bool CInterface2K::ParseFile(CSqlDataContainer* container) {
     g_bStopParsing = false;
     CPregressStatus::SetState(0);
     CPregressStatus::SetRecordsCount(0);
+    CParseReport& report = container->m_ParseReport;
+    report.Clear();
+    if (const char16_t* reason = OtherFormatReason(container->m_strFilePath)) {
+        report.SetFileReason(reason);
+        return false;
+    }
     const bool catalogRead = g_bFileVersion2005 ? CSqlTableParser2005().Parse(container)
                                                 : CSqlTableParser().Parse(container);
-    if (!catalogRead || g_bStopParsing) return false;
+    if (g_bStopParsing) {
+        report.SetFileReason(parse_reason::kStopped);
+        return false;
+    }
+    if (!catalogRead) {
+        report.SetFileReason(parse_reason::kCatalogUnreadable);
+        return false;
+    }
+    // Without any of its own system tables the catalog is not this file's: whatever tables
+    // it lists are still extracted, but the parse is no success.
+    if (!HoldsSystemTable(*container))
+        report.SetFileReason(parse_reason::kNoSystemTables);
+    else if (SystemTablesReachPastEnd(*container))
+        report.SetFileReason(parse_reason::kCatalogCutShort);
     CPregressStatus::SetState(1);
 
     const int objects = container->m_pObjects->GetItemCount();
@@ -31,9 +94,16 @@ bool CInterface2K::ParseFile(CSqlDataContainer* container) {
     int position = 0;
     for (CSqlObject& object : *container->m_pObjects) {
         auto* table = dynamic_cast<CSqlTable*>(&object);
-        if (table && table->m_strType == u"U " && !ExtractUserTable(*container, *table))
-            return false;
+        if (table && table->m_strType == u"U ") {
+            unsigned damage = table_damage::kNone;
+            if (!ExtractUserTable(*container, *table, damage)) {
+                report.SetFileReason(parse_reason::kStopped);
+                return false;
+            }
+            if (damage != table_damage::kNone) report.AddTable(table->GetName(), damage);
+        }
         container->SetProgressPos(++position);
     }
-    return true;
+    if (!report.GetTables().empty()) report.SetFileReason(parse_reason::kTablesIncomplete);
+    return report.IsEmpty();
 }

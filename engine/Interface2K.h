@@ -13,9 +13,11 @@ public:
     static void SetFileVersion(bool bVersion2005);
     // Asks the running parse to stop; always true.
     static bool SetStopParsing();
-    // Reads the catalog with the reader of the file's page format, then every user table's
-    // rows, in object-list order. True when the catalog was read and the table loop ran to its
-    // end; false when the catalog reader failed or a stop was seen. A table that could not be
-    // read whole keeps what could be read, and the loop goes on.
+    // Checks the boot page's database version against the chosen page format, reads the
+    // catalog with the reader of that format, then every user table's rows, in object-list
+    // order. True when everything was read: false when the file is in the other format (not
+    // parsed), when the catalog reader failed or found none of its system tables, when a user
+    // table could not be read whole, or when a stop was seen. What was read is kept either way,
+    // and the container's parse report says what failed and why.
     bool ParseFile(CSqlDataContainer* container);
 };

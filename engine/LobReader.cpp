@@ -1,17 +1,22 @@
+#include <algorithm>
 #include <vector>
 
 #include "ByteReader.h"
 #include "DataPageParser.h"
 #include "DataRecord.h"
 #include "EngineFlags.h"
+#include "ParseReport.h"
 #include "ValueFile.h"
 
 namespace {
 // LOB trees are a few levels deep; anything deeper is a damaged file.
 constexpr int kMaxLobDepth = 16;
 
-std::uint64_t VisitKey(std::uint32_t page, std::uint16_t slot) {
-    return std::uint64_t{page} << 16 | slot;
+// SQL Server's limit on the size of one large value.
+constexpr std::uint64_t kMaxValueSize = 0x7FFFFFFF;
+
+std::uint64_t RecordKey(std::uint32_t page, std::size_t q) {
+    return std::uint64_t{page} << 16 | q;
 }
 
 // The bytes of a small root or data record, or an empty view when they are not wholly inside
@@ -51,17 +56,39 @@ bool CDataPageParser::LoadLobRecord(const LobRef& ref, std::size_t& q) {
            q + lob_record::kType + 2 <= page::kSize;
 }
 
-bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, LobVisits& visits,
-                                     CValueFile& out) {
-    using namespace lob_record;
-    // A pointer loop or a tree deeper than any real one gives nothing for the part cut off.
-    if (depth > kMaxLobDepth || !visits.insert(VisitKey(ref.nPage, ref.nSlot)).second) return true;
-    if (PollStop()) return false;
+std::optional<std::uint64_t> CDataPageParser::LobRecordKey(const LobRef& ref) {
     std::size_t q = 0;
-    if (!LoadLobRecord(ref, q)) return true;
+    if (!LoadLobRecord(ref, q)) return std::nullopt;
+    return RecordKey(ref.nPage, q);
+}
+
+bool CDataPageParser::AppendLobData(std::span<const std::uint8_t> data, CValueFile& out) {
+    // No value is larger than SQL Server allows, nor than the file it was read from: more
+    // bytes can only come from records read over and over.
+    const std::uint64_t limit = std::min(kMaxValueSize, m_DataFile.GetSize());
+    const std::uint64_t room = limit > out.GetSize() ? limit - out.GetSize() : 0;
+    if (data.size() > room) {
+        m_nDamage |= table_damage::kValuesCutShort;
+        data = data.first(static_cast<std::size_t>(room));
+    }
+    return out.Append(data);
+}
+
+bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, CValueFile& out) {
+    using namespace lob_record;
+    if (PollStop()) return false;
+    // A part that is missing, deeper than any real tree, or stored in a record met before (a
+    // loop, a record led to from two places) is left out.
+    std::size_t q = 0;
+    if (depth > kMaxLobDepth || !LoadLobRecord(ref, q) ||
+        !m_GatheredLob.insert(RecordKey(ref.nPage, q)).second) {
+        m_nDamage |= table_damage::kValuesCutShort;
+        return true;
+    }
     const ByteReader reader(m_LobPage);
     const std::uint16_t type = reader.U16Or(q + kType);
-    if (type == kSmallRoot || type == kDataRecord) return out.Append(LobData(reader, q, type));
+    if (type == kSmallRoot || type == kDataRecord)
+        return AppendLobData(LobData(reader, q, type), out);
 
     std::size_t first = 0;
     std::size_t size = 0;
@@ -75,6 +102,7 @@ bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, LobVisits& vi
         size = kLargeRootChildSize;
         pointerOffset = kRootEntryPointerOffset;
     } else {
+        m_nDamage |= table_damage::kValuesCutShort;
         return true;
     }
     // The children are taken from the page before it is replaced by theirs.
@@ -86,8 +114,33 @@ bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, LobVisits& vi
             {reader.U32Or(child + kPointerPage), reader.U16Or(child + kPointerSlot)});
     }
     for (const LobRef& child : children)
-        if (!AppendLobValue(child, depth + 1, visits, out)) return false;
+        if (!AppendLobValue(child, depth + 1, out)) return false;
     return true;
+}
+
+std::optional<std::u16string> CDataPageParser::GatherValue(const std::vector<LobRef>& roots) {
+    std::vector<std::uint64_t> key;
+    for (const LobRef& root : roots)
+        key.push_back(LobRecordKey(root).value_or(0));
+    if (const auto shared = m_SharedValues.find(key); shared != m_SharedValues.end())
+        return shared->second;
+    CValueFile value;
+    if (!value.Create()) {
+        m_bWriteFailed = true;
+        return std::nullopt;
+    }
+    for (const LobRef& root : roots) {
+        if (!AppendLobValue(root, 0, value)) {
+            if (!g_bStopParsing) m_bWriteFailed = true;
+            return std::nullopt;
+        }
+    }
+    if (!value.Finish()) {
+        m_bWriteFailed = true;
+        return std::nullopt;
+    }
+    m_SharedValues.emplace(std::move(key), value.GetPath());
+    return value.GetPath();
 }
 
 std::uint16_t CDataPageParser::ReadLob(std::vector<std::uint8_t>& buffer,
@@ -107,7 +160,10 @@ std::uint16_t CDataPageParser::ReadLob(std::vector<std::uint8_t>& buffer,
     const ByteReader pointer(buffer);
     const LobRef root{pointer.U32Or(kPointerPage), pointer.U16Or(kPointerSlot)};
     std::size_t q = 0;
-    if (!LoadLobRecord(root, q)) return 0;
+    if (!LoadLobRecord(root, q)) {
+        m_nDamage |= table_damage::kValuesCutShort;
+        return 0;
+    }
     const ByteReader reader(m_LobPage);
     const std::uint16_t type = reader.U16Or(q + kType);
     if (type == kSmallRoot || type == kDataRecord) {
@@ -116,19 +172,13 @@ std::uint16_t CDataPageParser::ReadLob(std::vector<std::uint8_t>& buffer,
         buffer.assign(data.begin(), data.end());
         return static_cast<std::uint16_t>(data.size());
     }
-    if (type != kInternal && type != kLargeRoot && type != kLargeRootYukon) return 0;
-    CValueFile value;
-    if (!value.Create()) return 0;
-    LobVisits visits;
-    if (!AppendLobValue(root, 0, visits, value)) {
-        if (!g_bStopParsing) m_bWriteFailed = true;
+    if (type != kInternal && type != kLargeRoot && type != kLargeRootYukon) {
+        m_nDamage |= table_damage::kValuesCutShort;
         return 0;
     }
-    if (!value.Finish()) {
-        m_bWriteFailed = true;
-        return 0;
-    }
-    buffer = Utf16LeBytes(value.GetPath());
+    const auto valuePath = GatherValue({root});
+    if (!valuePath) return 0;
+    buffer = Utf16LeBytes(*valuePath);
     return static_cast<std::uint16_t>(buffer.size() | record_file::kValueFileFlag);
 }
 
@@ -144,26 +194,14 @@ void CDataPageParser::AddLobColumn(std::span<const std::uint8_t> textPointer,
 
 void CDataPageParser::AddComplexColumn(std::span<const std::uint8_t> root) {
     using namespace lob_record;
-    CValueFile value;
-    if (!value.Create()) {
-        m_RecordFile.AddNull();
-        return;
-    }
-    LobVisits visits;
+    std::vector<LobRef> entries;
     const ByteReader reader(root);
     for (std::size_t i = 1; kRootEntrySize * i + kRootEntrySize <= root.size(); ++i) {
         const std::size_t entry = kRootEntrySize * i - kRootEntryPointerOffset;
-        const LobRef ref{reader.U32Or(entry + kPointerPage), reader.U16Or(entry + kPointerSlot)};
-        if (!AppendLobValue(ref, 0, visits, value)) {
-            if (!g_bStopParsing) m_bWriteFailed = true;
-            m_RecordFile.AddNull();
-            return;
-        }
+        entries.push_back({reader.U32Or(entry + kPointerPage), reader.U16Or(entry + kPointerSlot)});
     }
-    if (!value.Finish()) {
-        m_bWriteFailed = true;
+    if (const auto path = GatherValue(entries))
+        m_RecordFile.AddValueFilePath(*path);
+    else
         m_RecordFile.AddNull();
-        return;
-    }
-    m_RecordFile.AddValueFilePath(value.GetPath());
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PageDirectory.h"
+#include "ParseReport.h"
 #include "SqlList.h"
 #include "SqlObject.h"
 #include "SqlUserType.h"
@@ -38,6 +39,7 @@ public:
     // The page directory of a data file, read in one pass the first time it is asked for and
     // kept for the rest of the parse; null when the file cannot be read or a stop was seen.
     const CPageDirectory* GetPageDirectory(const std::u16string& path) const;
+    const CParseReport& GetParseReport() const { return m_ParseReport; }
 
     std::u16string m_strFilePath;
     CSqlList<CSqlObject>* m_pObjects;
@@ -48,6 +50,8 @@ public:
     void* m_hTablesItem = nullptr;
     StopCallback m_pStopCallback = nullptr;
     void* m_pStopContext = nullptr;
+    // What the last parse could not read, and why; empty when it read everything.
+    CParseReport m_ParseReport;
 
 private:
     mutable std::unique_ptr<CPageDirectory> m_pPageDirectory;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 
 #include "DataViewer.h"
@@ -57,33 +58,53 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
         names.push_back(column.m_strName);
         columns.push_back(&column);
     }
+    // Where each wanted column lies (the first column of its name), or none.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> wantedAt;
+    for (const std::u16string& name : wanted)
+        wantedAt.push_back(
+            static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin()));
+    for (std::size_t& at : wantedAt)
+        if (at == names.size()) at = kNone;
+    // Only the columns that make the result are rendered; the others are stepped over and read
+    // as empty, which nothing looks at.
+    std::vector<bool> rendered;
+    for (const std::u16string& name : names)
+        rendered.push_back(std::find(wanted.begin(), wanted.end(), name) != wanted.end() ||
+                           (list && (name == u"DocFlags" || name == keyColumn)));
     CFileSwift file;
     if (table->m_strRecordFile.empty() || !file.Open(table->m_strRecordFile)) return false;
     if (columns.empty()) return true;  // rows of no columns hold nothing to read
+    if (!list) {
+        // Room for the rows the table says it has, but never for more than the file can hold
+        // (a value takes at least its 2-byte length word): growing the output step by step
+        // would move every text collected so far, again and again.
+        const std::uint64_t fileRows = file.GetLength() / (2 * columns.size());
+        output.reserve(output.size() +
+                       static_cast<std::size_t>(std::min(table->GetRecords(), fileRows)) *
+                           wanted.size());
+    }
     const CUseShGetFileInfo icons;
     std::vector<std::uint8_t> bytes;
+    StringArray texts(columns.size());
     for (;;) {
-        StringArray texts;
         std::u16string docFlags;
-        for (const CSqlColumn* column : columns) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             if (PollViewStop(container)) return false;
             std::uint16_t word = 0;
             if (!ReadItemWord(file, word)) return true;
             // A file cut short inside a value ends the rows: no byte that was not read is used.
             if (!ReadItemBytes(file, word, bytes)) return true;
-            const std::u16string text = ColumnValueText(bytes, word, *column);
-            if (column->m_strName == u"DocFlags") docFlags = text;
-            texts.push_back(OneLine(text));
+            if (!rendered[i]) continue;
+            texts[i] = ColumnValueText(bytes, word, *columns[i]);
+            if (names[i] == u"DocFlags") docFlags = texts[i];
+            texts[i] = OneLine(std::move(texts[i]));
         }
         const bool listed = list && IsDocumentFlagsText(docFlags) &&
                             RowMatchesKey(names, texts, keyValue, keyColumn);
+        static const std::u16string missing;  // a wanted column the table lacks
         for (std::size_t j = 0; j < wanted.size(); ++j) {
-            std::u16string text;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == wanted[j]) {
-                    text = texts[i];
-                    break;
-                }
+            const std::u16string& text = wantedAt[j] == kNone ? missing : texts[wantedAt[j]];
             if (!list) {
                 output.push_back(text);
             } else if (listed && j == 0) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "GridCtrl.h"
@@ -25,8 +26,8 @@ constexpr int kFolderImage = 48;
 constexpr int kOpenFolderImage = 49;
 constexpr int kTableImage = 57;
 
-// The view state of a parsed data file: the index between tree items and folder keys, and the
-// roots of the two SharePoint trees.
+// The view state of a parsed data file: the index between tree items and folder keys, the
+// roots of the two SharePoint trees and the table each item of the "Tables" node stands for.
 class CDataViewer {
 public:
     CDataViewer() = default;
@@ -62,9 +63,20 @@ public:
                                             std::uint8_t dataType, bool inValueFile,
                                             std::uint8_t scale);
 
+    // The table an item of the "Tables" node stands for; null for any other item. Two tables
+    // of one name, and nameless ones, each keep their own item.
+    const CSqlTable* FindTable(HTREEITEM item) const;
+    // Records the table an item of the "Tables" node stands for.
+    void AddTableItem(HTREEITEM item, const CSqlTable* table);
+    // Empties the index and the table items before a load, as the tree is emptied.
+    void RemoveAll();
+
     CTreeItemPathList m_PathList;
     HTREEITEM m_hSharePointRoot = nullptr;
     HTREEITEM m_hSharePointActualRoot = nullptr;
+
+private:
+    std::unordered_map<HTREEITEM, const CSqlTable*> m_TableItems;
 };
 
 // The builders that the data-file road runs on the parsed container.
@@ -74,8 +86,9 @@ bool BuildSiteTree(const CSqlDataContainer& container, CDataViewer& viewer, cons
 // The "Document List" grid rows: every document with its two folder locations.
 bool FillDocumentGrid(const CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl& tree,
                       CGridCtrl& grid);
-// The "Tables" node with an item per user table (but "dtproperties").
-bool AddTablesNode(CSqlDataContainer& container, CTreeCtrl& tree);
+// The "Tables" node with an item per user table (but "dtproperties"), each recorded in the view
+// state with its table.
+bool AddTablesNode(CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl& tree);
 
 // True when at some position the name is the key column and the text is the key value.
 bool RowMatchesKey(const StringArray& names, const StringArray& texts,

@@ -9,6 +9,6 @@ bool FillDocumentGrid(const CSqlDataContainer& container, CDataViewer& viewer, C
     // A stopped read still shows the rows collected before the stop.
     const bool complete = viewer.ReadTableColumns(container, allDocs, DocumentGridColumns(),
                                                   collected, nullptr, u"", u"");
-    AddDocumentGridRows(collected, viewer.m_PathList, tree, grid);
+    AddDocumentGridRows(std::move(collected), viewer.m_PathList, tree, grid);
     return complete;
 }

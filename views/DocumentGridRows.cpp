@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "TreePaths.h"
 #include "UseShGetFileInfo.h"
@@ -24,24 +25,38 @@ const StringArray& DocumentGridColumns() {
     return columns;
 }
 
-void AddDocumentGridRows(const StringArray& collected, const CTreeItemPathList& index,
+void AddDocumentGridRows(StringArray&& collected, const CTreeItemPathList& index,
                          const CTreeCtrl& tree, CGridCtrl& grid) {
     const CUseShGetFileInfo icons;
+    const auto isSiteTreeItem = [&tree](HTREEITEM item) {
+        return item && tree.GetItemData(item) == kSiteTreeItemData;
+    };
+    // The documents of a folder share its site-tree path: each folder's is made once.
+    std::unordered_map<HTREEITEM, std::u16string> sitePaths;
     for (std::size_t first = 0; first + kReadColumns <= collected.size(); first += kReadColumns) {
-        const std::u16string* row = &collected[first];
-        if (!IsDocumentFlagsText(row[kDocFlags])) continue;
-        const HTREEITEM siteItem = index.FindItem(row[kParentId]);
-        std::array<GridCell, 3> made;
-        made[0].strValue = row[kLeafName];
-        made[0].nImage = icons.GetFileIconIndex(row[kLeafName]);
-        made[1] = LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"),
-                           index.FindItem(row[kDirName]));
-        made[2] = LinkCell(ReplaceAll(GetTreeItemPath(tree, siteItem), u"/", u"\\"), siteItem);
-        // One cell per column of the grid, whatever their number: columns past the three
-        // stay plain and empty, and a grid with fewer columns gets only those it has.
-        std::vector<GridCell> cells(static_cast<std::size_t>(std::max(0, grid.GetColumnCount())));
-        for (std::size_t i = 0; i < cells.size() && i < made.size(); ++i)
-            cells[i] = std::move(made[i]);
-        grid.AddRow(std::move(cells));
+        std::u16string* row = &collected[first];
+        if (IsDocumentFlagsText(row[kDocFlags])) {
+            // The index holds both trees' pairs, the "SharePoint" tree's first: a "ParentId"
+            // that is also some "DirName" (NULL, empty) must not find a folder of that tree.
+            const HTREEITEM siteItem = index.FindItemIf(row[kParentId], isSiteTreeItem);
+            auto [sitePath, added] = sitePaths.try_emplace(siteItem);
+            if (added) sitePath->second = ReplaceAll(GetTreeItemPath(tree, siteItem), u"/", u"\\");
+            std::array<GridCell, 3> made;
+            made[0].nImage = icons.GetFileIconIndex(row[kLeafName]);
+            made[0].strValue = std::move(row[kLeafName]);
+            made[1] = LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"),
+                               index.FindItem(row[kDirName]));
+            made[2] = LinkCell(sitePath->second, siteItem);
+            // One cell per column of the grid, whatever their number: columns past the three
+            // stay plain and empty, and a grid with fewer columns gets only those it has.
+            std::vector<GridCell> cells(
+                static_cast<std::size_t>(std::max(0, grid.GetColumnCount())));
+            for (std::size_t i = 0; i < cells.size() && i < made.size(); ++i)
+                cells[i] = std::move(made[i]);
+            grid.AddRow(std::move(cells));
+        }
+        // The row's texts go as the rows are made, not to be held beside the grid's.
+        for (std::size_t i = 0; i < kReadColumns; ++i)
+            std::u16string().swap(row[i]);
     }
 }

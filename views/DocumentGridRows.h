@@ -6,7 +6,8 @@
 const StringArray& DocumentGridColumns();
 
 // Adds a grid row for every document among the collected rows (row-major texts of
-// DocumentGridColumns), its folder cells linked to the items that the index records under the
-// row's "DirName" and "ParentId".
-void AddDocumentGridRows(const StringArray& collected, const CTreeItemPathList& index,
+// DocumentGridColumns), its folder cells linked to the item that the index records under the
+// row's "DirName" and to the site-tree item (item data 40) that it records under its
+// "ParentId". The collected texts are used up.
+void AddDocumentGridRows(StringArray&& collected, const CTreeItemPathList& index,
                          const CTreeCtrl& tree, CGridCtrl& grid);

@@ -29,6 +29,7 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
 
     // Every value is read (the rows lie back to back); only "DirName" is rendered.
     std::vector<std::uint8_t> bytes;
+    CTreeChildLookup children(tree);
     for (;;) {
         int position = 0;
         for (const CSqlColumn& column : *allDocs->m_pColumns) {
@@ -39,7 +40,7 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
             if (position++ != dirNamePosition) continue;
             const std::u16string dirName = OneLine(ColumnValueText(bytes, word, column));
             const HTREEITEM folder =
-                InsertTreePath(tree, u"SharePoint\\" + dirName + u"\\", kFolderImage,
+                InsertTreePath(children, u"SharePoint\\" + dirName + u"\\", kFolderImage,
                                kOpenFolderImage, kFolderTreeItemData);
             m_PathList.Add(dirName, folder);
         }

@@ -9,6 +9,6 @@ bool CLiveDataViewer::FillDocumentGrid(CADORecordset* recordset, CTreeCtrl& tree
     StringArray collected;
     ReadRecordsetColumns(*recordset, DocumentGridColumns(), collected);
     recordset->Close();
-    AddDocumentGridRows(collected, m_PathList, tree, grid);
+    AddDocumentGridRows(std::move(collected), m_PathList, tree, grid);
     return true;
 }

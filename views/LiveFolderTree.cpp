@@ -10,6 +10,7 @@ bool CLiveDataViewer::BuildDirNameTree(CADORecordset* allDocs, CTreeCtrl& tree) 
     m_hSharePointRoot = tree.InsertItem(u"SharePoint", kDatabaseImage, kDatabaseImage, TVI_ROOT);
     if (m_hSharePointRoot) tree.SetItemData(m_hSharePointRoot, kPlainItemData);
 
+    CTreeChildLookup children(tree);
     allDocs->MoveFirst();
     bool stopped = PollStop();
     while (!stopped && !allDocs->IsEOF()) {
@@ -17,8 +18,8 @@ bool CLiveDataViewer::BuildDirNameTree(CADORecordset* allDocs, CTreeCtrl& tree) 
         std::u16string dirName;
         if (!allDocs->GetFieldValue(u"DirName", dirName)) dirName.clear();
         const HTREEITEM folder =
-            InsertTreePath(tree, u"SharePoint\\" + dirName + u"\\", kFolderImage, kOpenFolderImage,
-                           kFolderTreeItemData);
+            InsertTreePath(children, u"SharePoint\\" + dirName + u"\\", kFolderImage,
+                           kOpenFolderImage, kFolderTreeItemData);
         m_PathList.Add(dirName, folder);
         // A failed move ends the walk; the wrapper keeps its error text.
         if (!allDocs->MoveNext()) break;

@@ -50,11 +50,11 @@ bool CLiveDataViewer::BuildSiteTree(CADORecordset* recordset, CTreeCtrl& tree) {
     }
     // The splitting only lets pending messages through; its stop is looked at afterwards.
     const auto letMessagesThrough = [this] { PollStop(); };
-    SplitColumns(tables[0].output, tables[0].columns, letMessagesThrough);
-    SplitColumns(tables[1].output, tables[1].columns, letMessagesThrough);
+    SplitColumns(std::move(tables[0].output), tables[0].columns, letMessagesThrough);
+    SplitColumns(std::move(tables[1].output), tables[1].columns, letMessagesThrough);
     progress(++position);
     if (PollStop()) return false;
-    SplitColumns(tables[2].output, tables[2].columns, letMessagesThrough);
+    SplitColumns(std::move(tables[2].output), tables[2].columns, letMessagesThrough);
     progress(++position);
     if (PollStop()) return false;
 

@@ -34,6 +34,7 @@ std::u16string ColumnValueText(std::vector<std::uint8_t>& bytes, std::uint16_t w
         bytes, column.m_nXType, (word & record_file::kValueFileFlag) != 0, column.m_nScale);
 }
 
-std::u16string OneLine(const std::u16string& text) {
-    return ReplaceAll(ReplaceAll(text, u"\r\n", u" "), u"\t", u" ");
+std::u16string OneLine(std::u16string text) {
+    if (text.find_first_of(u"\r\t") == std::u16string::npos) return text;
+    return ReplaceAll(ReplaceAll(std::move(text), u"\r\n", u" "), u"\t", u" ");
 }

@@ -26,4 +26,4 @@ std::u16string ColumnValueText(std::vector<std::uint8_t>& bytes, std::uint16_t w
                                const CSqlColumn& column);
 
 // A list cell holds one line: CR LF pairs, then TABs, become one blank each.
-std::u16string OneLine(const std::u16string& text);
+std::u16string OneLine(std::u16string text);

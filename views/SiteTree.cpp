@@ -8,7 +8,7 @@ void ReadSiteColumns(const CSqlDataContainer& container, CDataViewer& viewer,
                      const std::vector<StringArray*>& columns) {
     StringArray output;
     viewer.ReadTableColumns(container, table, wanted, output, nullptr, u"", u"");
-    SplitColumns(output, columns);
+    SplitColumns(std::move(output), columns);
 }
 
 }  // namespace

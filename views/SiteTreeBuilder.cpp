@@ -1,12 +1,29 @@
 #include "SiteTreeBuilder.h"
 
-#include <set>
-#include <tuple>
+#include <string_view>
+#include <unordered_set>
 
 #include "TreePaths.h"
 
 namespace {
 const std::u16string kSiteTreeRoot = u"SharePoint Actual\\";
+
+// A row already searched within one step: its id and title (views into the step's columns,
+// which stay put while it runs) and whether it was placed.
+struct SearchedRow {
+    std::u16string_view id;
+    std::u16string_view title;
+    bool placed;
+    bool operator==(const SearchedRow&) const = default;
+};
+
+struct SearchedRowHash {
+    std::size_t operator()(const SearchedRow& row) const {
+        const std::hash<std::u16string_view> hash;
+        return hash(row.id) * 31 + hash(row.title) * 2 + (row.placed ? 1 : 0);
+    }
+};
+using SearchedRows = std::unordered_set<SearchedRow, SearchedRowHash>;
 
 // A column shorter than its parent column reads as the empty text past its end.
 const std::u16string& At(const StringArray& column, std::size_t row) {
@@ -15,14 +32,18 @@ const std::u16string& At(const StringArray& column, std::size_t row) {
 }
 }  // namespace
 
-void SplitColumns(const StringArray& output, const std::vector<StringArray*>& columns,
+void SplitColumns(StringArray&& output, const std::vector<StringArray*>& columns,
                   const std::function<void()>& perRow) {
     if (columns.empty()) return;
+    for (StringArray* column : columns)
+        column->reserve(column->size() + output.size() / columns.size());
     for (std::size_t at = 0; at + columns.size() <= output.size(); at += columns.size()) {
         for (std::size_t j = 0; j < columns.size(); ++j)
-            columns[j]->push_back(output[at + j]);
+            columns[j]->push_back(std::move(output[at + j]));
         if (perRow) perRow();
     }
+    // The texts have moved into the columns: the output's slots go, not to be held twice.
+    StringArray().swap(output);
 }
 
 CSiteTreeBuilder::CChainLink::CChainLink(CSiteTreeBuilder& builder, const std::u16string& key)
@@ -39,13 +60,13 @@ CSiteTreeBuilder::CSiteTreeBuilder(CTreeItemPathList& index, std::u16string null
     : m_Index(index), m_strNullText(std::move(nullText)), m_PollStop(std::move(pollStop)) {}
 
 HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
-    const HTREEITEM root =
-        InsertTreePath(tree, kSiteTreeRoot, kDatabaseImage, kDatabaseImage, kSiteTreeItemData);
+    const HTREEITEM root = InsertTreePath(ChildrenIn(tree), kSiteTreeRoot, kDatabaseImage,
+                                          kDatabaseImage, kSiteTreeItemData);
     for (std::size_t web = 0; web < m_WebId.size(); ++web) {
         if (Stopped()) break;
         if (At(m_WebParentId, web) != m_strNullText) continue;
         const std::u16string path = kSiteTreeRoot + At(m_WebTitle, web) + u"\\";
-        InsertTreePath(tree, path, kSiteImage, kSiteImage, kSiteTreeItemData);
+        InsertTreePath(ChildrenIn(tree), path, kSiteImage, kSiteImage, kSiteTreeItemData);
         InsertChildNodes2(m_WebId[web], m_WebTitle, m_WebId, m_WebParentId, path, tree, false);
         InsertChildNodes(m_WebId[web], m_ListWebId, m_ListId, m_ListTitle, path, tree, false);
     }
@@ -59,18 +80,20 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
                                          bool folderMode) {
     if (Stopped() || !MayStep(key)) return false;
     const CChainLink link(*this, key);
-    std::set<std::pair<std::u16string, std::u16string>> searched;
-    for (const std::size_t row : RowsOf(parentColumn, key)) {
+    const std::vector<std::size_t>& rows = RowsOf(parentColumn, key);
+    SearchedRows searched(rows.size());
+    std::u16string path;  // one buffer for every row's path
+    for (const std::size_t row : rows) {
         if (Stopped()) return true;
         const std::u16string& id = At(idColumn, row);
         const std::u16string& title = At(titleColumn, row);
-        const std::u16string path = pathPrefix + title + u"\\";
+        path.assign(pathPrefix).append(title).push_back(u'\\');
         if (!folderMode)
             Place(tree, path, kSiteImage, kSiteImage, id);
         else if (IsFolderRow(row))
             Place(tree, path, kFolderImage, kOpenFolderImage, id);
         // Rows are searched whether placed or not: documents find nothing in ordinary data.
-        if (!searched.emplace(id, title).second) continue;
+        if (!searched.insert({id, title, false}).second) continue;
         InsertChildNodes2(id, titleColumn, idColumn, parentColumn, path, tree, folderMode);
         InsertChildNodes(id, m_ListWebId, m_ListId, m_ListTitle, path, tree, folderMode);
     }
@@ -83,15 +106,17 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
                                         bool folderMode) {
     if (Stopped() || !MayStep(key)) return;
     const CChainLink link(*this, key);
-    std::set<std::tuple<std::u16string, std::u16string, bool>> searched;
-    for (const std::size_t row : RowsOf(parentColumn, key)) {
+    const std::vector<std::size_t>& rows = RowsOf(parentColumn, key);
+    SearchedRows searched(rows.size());
+    std::u16string path;  // one buffer for every row's path
+    for (const std::size_t row : rows) {
         if (Stopped()) return;
         const std::u16string& id = At(idColumn, row);
         const std::u16string& title = At(titleColumn, row);
-        const std::u16string path = pathPrefix + title + u"\\";
+        path.assign(pathPrefix).append(title).push_back(u'\\');
         const bool placed = !folderMode || IsFolderRow(row);
         if (placed) Place(tree, path, kFolderImage, kOpenFolderImage, id);
-        if (!searched.emplace(id, title, placed).second) continue;
+        if (!searched.insert({id, title, placed}).second) continue;
         // A folder stands directly under its list and again under its parent folder.
         if (folderMode && placed)
             InsertChildNodes2(id, m_DocLeafName, m_DocId, m_DocParentId, path, tree, true);
@@ -120,5 +145,11 @@ const std::vector<std::size_t>& CSiteTreeBuilder::RowsOf(const StringArray& pare
 
 void CSiteTreeBuilder::Place(CTreeCtrl& tree, const std::u16string& path, int image,
                              int selectedImage, const std::u16string& key) {
-    m_Index.Add(key, InsertTreePath(tree, path, image, selectedImage, kSiteTreeItemData));
+    m_Index.Add(key,
+                InsertTreePath(ChildrenIn(tree), path, image, selectedImage, kSiteTreeItemData));
+}
+
+CTreeChildLookup& CSiteTreeBuilder::ChildrenIn(CTreeCtrl& tree) {
+    if (!m_Children || &m_Children->Tree() != &tree) m_Children.emplace(tree);
+    return *m_Children;
 }

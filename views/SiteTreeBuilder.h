@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "DataViewer.h"
+#include "TreeChildLookup.h"
 
 // One build of the site tree under "SharePoint Actual", shared by both roads: the column texts
 // of "Webs", "AllLists" and "AllDocs" (entry r of every array of a table is row r), the two
@@ -68,6 +70,8 @@ private:
                                            const std::u16string& key);
     void Place(CTreeCtrl& tree, const std::u16string& path, int image, int selectedImage,
                const std::u16string& key);
+    // The child lookup of the build's tree; every item of the build is placed through it.
+    CTreeChildLookup& ChildrenIn(CTreeCtrl& tree);
 
     using CKeyRows = std::unordered_map<std::u16string_view, std::vector<std::size_t>>;
 
@@ -75,9 +79,11 @@ private:
     const std::u16string m_strNullText;
     const std::function<bool()> m_PollStop;
     std::unordered_map<const StringArray*, CKeyRows> m_RowsByKey;
-    std::unordered_set<std::u16string> m_Chain;
+    std::unordered_set<std::u16string_view> m_Chain;  // views of the running steps' keys
+    std::optional<CTreeChildLookup> m_Children;
 };
 
-// Splits a row-major output of columns.size() texts a row into its columns.
-void SplitColumns(const StringArray& output, const std::vector<StringArray*>& columns,
+// Splits a row-major output of columns.size() texts a row into its columns, moving the texts
+// (the output is left empty).
+void SplitColumns(StringArray&& output, const std::vector<StringArray*>& columns,
                   const std::function<void()>& perRow = nullptr);

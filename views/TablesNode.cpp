@@ -17,7 +17,7 @@ std::u16string DecimalText(int value) {
 }
 }  // namespace
 
-bool AddTablesNode(CSqlDataContainer& container, CTreeCtrl& tree) {
+bool AddTablesNode(CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl& tree) {
     const HTREEITEM tablesItem =
         tree.InsertItem(u"Tables", kDatabaseImage, kDatabaseImage, TVI_ROOT);
     tree.SetItemData(tablesItem, kPlainItemData);
@@ -33,6 +33,21 @@ bool AddTablesNode(CSqlDataContainer& container, CTreeCtrl& tree) {
                                         : table->m_strName;
         const HTREEITEM item = tree.InsertItem(text, kTableImage, kTableImage, tablesItem);
         tree.SetItemData(item, kPlainItemData);
+        viewer.AddTableItem(item, table);
     }
     return true;
+}
+
+const CSqlTable* CDataViewer::FindTable(HTREEITEM item) const {
+    const auto known = m_TableItems.find(item);
+    return known == m_TableItems.end() ? nullptr : known->second;
+}
+
+void CDataViewer::AddTableItem(HTREEITEM item, const CSqlTable* table) {
+    if (item) m_TableItems[item] = table;
+}
+
+void CDataViewer::RemoveAll() {
+    m_PathList.RemoveAll();
+    m_TableItems.clear();
 }

@@ -28,17 +28,23 @@ int CountPathSeparators(const std::u16string& path) {
     return static_cast<int>(std::count(path.begin(), path.end(), u'\\'));
 }
 
-HTREEITEM FindOrInsertTreeChild(CTreeCtrl& tree, const std::u16string& text, HTREEITEM parent,
-                                int image, int selectedImage, std::uintptr_t itemData) {
-    for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child))
-        if (tree.GetItemText(child) == text) return child;
-    const HTREEITEM item = tree.InsertItem(text, image, selectedImage, parent);
-    if (item) tree.SetItemData(item, itemData);
+HTREEITEM FindOrInsertTreeChild(CTreeChildLookup& children, const std::u16string& text,
+                                HTREEITEM parent, int image, int selectedImage,
+                                std::uintptr_t itemData) {
+    if (const HTREEITEM child = children.Find(parent, text)) return child;
+    const HTREEITEM item = children.Insert(parent, text, image, selectedImage);
+    if (item) children.Tree().SetItemData(item, itemData);
     return item;
 }
 
 HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string path, int image, int selectedImage,
                          std::uintptr_t itemData) {
+    CTreeChildLookup children(tree);
+    return InsertTreePath(children, std::move(path), image, selectedImage, itemData);
+}
+
+HTREEITEM InsertTreePath(CTreeChildLookup& children, std::u16string path, int image,
+                         int selectedImage, std::uintptr_t itemData) {
     std::replace(path.begin(), path.end(), u'/', u'\\');
     const int separators = CountPathSeparators(path);
     HTREEITEM parent = TVI_ROOT;
@@ -46,7 +52,7 @@ HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string path, int image, int se
     std::size_t from = 0;
     for (int i = 0; i < separators && parent; ++i) {
         const std::size_t end = path.find(u'\\', from);
-        parent = FindOrInsertTreeChild(tree, path.substr(from, end - from), parent, image,
+        parent = FindOrInsertTreeChild(children, path.substr(from, end - from), parent, image,
                                        selectedImage, itemData);
         from = end + 1;
     }
@@ -56,9 +62,12 @@ HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string path, int image, int se
 std::u16string GetTreeItemPath(const CTreeCtrl& tree, HTREEITEM item) {
     if (!item) return {};
     std::u16string path;
-    for (HTREEITEM at = item; at; at = tree.GetParentItem(at))
-        path = tree.GetItemText(at) + u"\\" + path;
-    path = ReplaceAll(path, u"SharePoint\\", u"");
+    for (HTREEITEM at = item; at; at = tree.GetParentItem(at)) {
+        std::u16string text = tree.GetItemText(at);
+        // Only the "SharePoint" root goes: a folder or site of that name below it stays.
+        if (!tree.GetParentItem(at) && text == u"SharePoint") break;
+        path = std::move(text) + u"\\" + path;
+    }
     std::replace(path.begin(), path.end(), u'\\', u'/');
     if (!path.empty() && path.back() == u'/') path.pop_back();
     return path;

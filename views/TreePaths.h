@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "TreeChildLookup.h"
 #include "TreeCtrl.h"
 
 // Tree items placed from backslash paths ("/" counts as a separator too), matched by exact
@@ -12,15 +13,20 @@
 // the one before it; empty when the path has n or fewer backslashes.
 std::u16string GetPathComponent(const std::u16string& path, int n);
 int CountPathSeparators(const std::u16string& path);
-// The child of parent with exactly that text, inserted with the images and item data when
-// missing (an existing child keeps its own).
-HTREEITEM FindOrInsertTreeChild(CTreeCtrl& tree, const std::u16string& text, HTREEITEM parent,
-                                int image, int selectedImage, std::uintptr_t itemData);
+// The first child of parent with exactly that text, inserted with the images and item data
+// when missing (an existing child keeps its own).
+HTREEITEM FindOrInsertTreeChild(CTreeChildLookup& children, const std::u16string& text,
+                                HTREEITEM parent, int image, int selectedImage,
+                                std::uintptr_t itemData);
 // The item of the path's deepest component followed by a separator, inserting what is
-// missing; a path without separator inserts nothing and gives TVI_ROOT.
+// missing; a path without separator inserts nothing and gives TVI_ROOT. Builders that place
+// many paths pass their own lookup; the tree form walks each level's children once a call.
+HTREEITEM InsertTreePath(CTreeChildLookup& children, std::u16string path, int image,
+                         int selectedImage, std::uintptr_t itemData);
 HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string path, int image, int selectedImage,
                          std::uintptr_t itemData);
-// The item's location as a "/" path without the "SharePoint" folder root; empty for no item.
+// The item's location as a "/" path below the top level, without the "SharePoint" folder root
+// (a top-level item of that text); empty for no item.
 std::u16string GetTreeItemPath(const CTreeCtrl& tree, HTREEITEM item);
 // Expands every ancestor of the item, not the item itself.
 void ExpandTreeParents(CTreeCtrl& tree, HTREEITEM item);

@@ -37,7 +37,8 @@ void WriteAll(const std::filesystem::path& path, const std::vector<char>& bytes)
 
 // Real files with random bytes overwritten (in page headers, slot arrays, records and LOB
 // pointers alike) or cut short: the parse ends, whatever it returns, without a crash or a
-// read outside its buffers (the sanitizer build runs this too).
+// read outside its buffers (the sanitizer build runs this too), and without writing far more
+// than the file holds.
 TEST(DamagedFileTest, DamagedRealFilesParseWithoutCrashing) {
     REQUIRE_REAL_FIXTURES();
     TempFolder folder;
@@ -69,6 +70,12 @@ TEST(DamagedFileTest, DamagedRealFilesParseWithoutCrashing) {
             WriteAll(path, bytes);
             ParseRun run(path, damage.version2005);
             run.Run();
+            // However the file was damaged, the work files stay within reach of its size.
+            std::uintmax_t written = 0;
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(run.WorkFolder()))
+                if (entry.is_regular_file()) written += entry.file_size();
+            EXPECT_LE(written, 10 * bytes.size());
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "FileManager.h"
 #include "Fixtures.h"
 #include "PageBuilder.h"
+#include "ParseReport.h"
 #include "PregressStatus.h"
 #include "RecordBuilder.h"
 #include "SqlTypes.h"
@@ -393,15 +394,17 @@ TEST_F(LobTest, TreesAreGatheredWholeAndInOrderHoweverDeep) {
     roots.AddRecord(LobLargeRoot({{20, 0}}, 4));  // slot 1: one internal node
     file.Put(20, internals).Put(21, roots);
 
-    std::vector<Bytes> row =
-        ExtractRow(file, TextPointer(21, 0), InRowRoot({{20, 0}, {20, 1}, {20, 2}, {20, 3}}));
+    // Each run reads records no other value of its table holds, as in a sound file.
+    std::vector<Bytes> row = ExtractRow(file, TextPointer(21, 0), {});
     EXPECT_EQ(row[1], whole);
+    std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+    row = ExtractRow(file, {}, InRowRoot({{20, 0}, {20, 1}, {20, 2}, {20, 3}}));
     EXPECT_EQ(row[2], whole);
 
     std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
-    row = ExtractRow(file, TextPointer(21, 1), InRowRoot({{10, 1}}));
+    row = ExtractRow(file, TextPointer(21, 1), InRowRoot({{11, 1}}));
     EXPECT_EQ(row[1], Bytes(whole.begin(), whole.begin() + 6000));
-    EXPECT_EQ(row[2], Bytes(whole.begin() + 2000, whole.begin() + 4000));
+    EXPECT_EQ(row[2], Bytes(whole.begin() + 8000, whole.begin() + 10000));
 }
 
 TEST_F(LobTest, PointerLoopsEndWithWhatCouldBeRead) {
@@ -411,8 +414,10 @@ TEST_F(LobTest, PointerLoopsEndWithWhatCouldBeRead) {
     lob.AddRecord(LobData(Pattern(100, 5)));
     lob.AddRecord(LobLargeRoot({{6, 2}, {6, 1}}));  // slot 2 names itself too
     file.Put(6, lob);
-    const std::vector<Bytes> row = ExtractRow(file, TextPointer(6, 0), InRowRoot({{6, 2}}));
+    std::vector<Bytes> row = ExtractRow(file, TextPointer(6, 0), {});
     EXPECT_EQ(row[1], Pattern(100, 5));
+    std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+    row = ExtractRow(file, {}, InRowRoot({{6, 2}}));
     EXPECT_EQ(row[2], Pattern(100, 5));
 }
 
@@ -426,4 +431,92 @@ TEST_F(LobTest, ComplexColumnShorterThanOneEntryGivesAnEmptyValueFile) {
     std::vector<RecordItem> items;
     ASSERT_TRUE(reader.ReadRow(3, items));
     EXPECT_TRUE(items[2].IsValueFile());
+}
+
+// Damage that would write the same stored bytes again and again: rows whose pointers lead to
+// one root share its value file; a record that another root of the table already gave, or a
+// slot that repeats another's record offset, gives nothing more, and the table is not whole.
+TEST_F(LobTest, StoredBytesAreWrittenOncePerTable) {
+    DataFileBuilder file;
+    PageBuilder lob = LobPage(10);
+    lob.AddRecord(LobData(Pattern(3000, 1)));
+    lob.AddRecord(LobData(Pattern(3000, 2)));
+    PageBuilder roots = LobPage(11);
+    roots.AddRecord(LobLargeRoot({{10, 0}, {10, 1}}));
+    roots.AddRecord(LobLargeRoot({{10, 1}}));  // a second root over the first one's record
+    file.Put(10, lob).Put(11, roots);
+    PageBuilder data = DataPage(3);
+    for (const std::uint16_t root : {0, 0, 1})
+        data.AddRecord(
+            RecordBuilder().Fixed(Int(root)).Columns(3).Variable(TextPointer(11, root)).Build());
+    const std::uint16_t last =
+        data.AddRecord(RecordBuilder().Fixed(Int(7)).Columns(3).Variable(Bytes(16, 0)).Build());
+    data.Slot(4, last);  // repeats slot 3's record
+    file.Put(3, data);
+    m_Table.m_Pages.Append(3);
+    const auto path = m_Folder.Path() / "data.mdf";
+    file.Write(path);
+
+    CDataPageParser parser(nullptr, nullptr);
+    EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+    EXPECT_EQ(parser.GetDamage(), table_damage::kValuesCutShort | table_damage::kPagesDamaged);
+    EXPECT_EQ(m_Table.GetRecords(), 4u);
+
+    CRecordFileReader reader;
+    ASSERT_TRUE(reader.Open(m_Table.m_strRecordFile));
+    std::vector<std::vector<RecordItem>> rows(4);
+    for (auto& row : rows)
+        ASSERT_TRUE(reader.ReadRow(3, row));
+    std::vector<RecordItem> extra;
+    EXPECT_FALSE(reader.ReadRow(3, extra));
+    ASSERT_TRUE(rows[0][1].IsValueFile());
+    EXPECT_EQ(rows[1][1].ValueFilePath(), rows[0][1].ValueFilePath());
+    Bytes whole = Pattern(3000, 1);
+    const Bytes second = Pattern(3000, 2);
+    whole.insert(whole.end(), second.begin(), second.end());
+    Bytes value;
+    ASSERT_TRUE(ReadValueFile(rows[0][1].ValueFilePath(), value));
+    EXPECT_EQ(value, whole);
+    ASSERT_TRUE(rows[2][1].IsValueFile());
+    EXPECT_NE(rows[2][1].ValueFilePath(), rows[0][1].ValueFilePath());
+    ASSERT_TRUE(ReadValueFile(rows[2][1].ValueFilePath(), value));
+    EXPECT_TRUE(value.empty());
+}
+
+// A sound tree gives no damage; a pointer to nothing, a loop or a tree deeper than any real
+// one does.
+TEST_F(LobTest, CutShortValuesMakeTheTableIncomplete) {
+    struct Case {
+        const char* name;
+        std::vector<LobChild> children;
+        unsigned damage;
+    };
+    const Case cases[] = {
+        {"sound", {{10, 0}}, table_damage::kNone},
+        {"missing page", {{10, 0}, {40, 0}}, table_damage::kValuesCutShort},
+        {"missing slot", {{10, 0}, {10, 9}}, table_damage::kValuesCutShort},
+        {"loop", {{10, 0}, {11, 0}}, table_damage::kValuesCutShort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileBuilder file;
+        PageBuilder lob = LobPage(10);
+        lob.AddRecord(LobData(Pattern(500, 3)));
+        PageBuilder roots = LobPage(11);
+        roots.AddRecord(LobLargeRoot(c.children));
+        file.Put(10, lob).Put(11, roots);
+        PageBuilder data = DataPage(3);
+        data.AddRecord(
+            RecordBuilder().Fixed(Int(1)).Columns(3).Variable(TextPointer(11, 0)).Build());
+        file.Put(3, data);
+        m_Table.m_Pages.Append(3);
+        const auto path = m_Folder.Path() / "data.mdf";
+        file.Write(path);
+        std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+        CDataPageParser parser(nullptr, nullptr);
+        EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+        EXPECT_EQ(parser.GetDamage(), c.damage);
+        ASSERT_EQ(Rows().size(), 1u);
+        EXPECT_EQ(Rows()[0][1], Pattern(500, 3));
+    }
 }

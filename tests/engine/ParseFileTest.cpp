@@ -4,6 +4,7 @@
 #include "FileManager.h"
 #include "Interface2K.h"
 #include "PageBuilder.h"
+#include "ParseReport.h"
 #include "ParseRun.h"
 #include "PregressStatus.h"
 #include "RecordBuilder.h"
@@ -121,7 +122,67 @@ TEST(TableExtractionTest, StaleStartPageGivesWayToTheIamChain) {
     table.m_pColumns->AddNode(column);
     table.m_Pages.Append(4);  // stale: page 4 belongs to object 600 now
     table.m_nFirstIAM = 6;
-    EXPECT_TRUE(ExtractUserTable(container, table));
+    unsigned damage = 0;
+    EXPECT_TRUE(ExtractUserTable(container, table, damage));
+    EXPECT_EQ(damage, 0u);
     EXPECT_EQ(table.GetRecords(), 2u);
+    CFileManager::SetWorkFolderProvider(nullptr);
+}
+
+// What keeps a table from being read whole is told apart; what could be read is kept.
+TEST(TableExtractionTest, EachDamageIsReported) {
+    TempFolder folder;
+    g_bFileVersion2005 = false;
+    g_bStopParsing = false;
+    struct Case {
+        const char* name;
+        std::uint32_t firstIam;
+        std::uint32_t iamNext;
+        std::vector<std::uint32_t> singlePages;
+        bool writable;
+        unsigned damage;
+        std::uint64_t rows;
+    };
+    const Case cases[] = {
+        {"sound", 6, 0, {5}, true, table_damage::kNone, 1},
+        {"IAM chain past the end", 60, 0, {5}, true, table_damage::kPagesPastEnd, 0},
+        {"IAM chain into a data page", 5, 0, {5}, true, table_damage::kPageMapBroken, 0},
+        {"IAM chain looping", 6, 6, {5}, true, table_damage::kPageMapBroken, 1},
+        {"listed page past the end", 6, 0, {5, 90}, true, table_damage::kPagesPastEnd, 1},
+        {"record file not writable", 6, 0, {5}, false, table_damage::kRowsNotWritten, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A work folder inside a file cannot be created: no record file can be written there.
+        const std::u16string workFolder =
+            c.writable ? folder.Text() : TextFromPath(folder.Path() / "data.mdf") + u"/";
+        CFileManager::SetWorkFolderProvider([&] { return workFolder; });
+        PageBuilder own(5, page::kDataPage);
+        own.ObjectId(500).AddRecord(RecordBuilder(0x0010).Fixed({1, 0, 0, 0}).Columns(1).Build());
+        DataFileBuilder file;
+        file.Put(5, own).Put(6, PageBuilder(6, page::kIamPage)
+                                    .ObjectId(500)
+                                    .Next(c.iamNext)
+                                    .IamSinglePages(c.singlePages)
+                                    .IamBitmap({}));
+        file.Write(folder.Path() / "data.mdf");
+
+        CSqlDataContainer container;
+        container.m_strFilePath = TextFromPath(folder.Path() / "data.mdf");
+        CSqlTable table;
+        table.m_nObjId = 500;
+        table.SetObjType(u"U ");
+        auto* column = new CSqlColumn;
+        column->m_nXType = sql_type::kInt;
+        column->m_nLength = 4;
+        column->m_nXOffset = 4;
+        column->m_nColOrder = 1;
+        table.m_pColumns->AddNode(column);
+        table.m_nFirstIAM = c.firstIam;
+        unsigned damage = 0;
+        EXPECT_TRUE(ExtractUserTable(container, table, damage));
+        EXPECT_EQ(damage, c.damage);
+        EXPECT_EQ(table.GetRecords(), c.rows);
+    }
     CFileManager::SetWorkFolderProvider(nullptr);
 }

@@ -63,7 +63,7 @@ TEST_P(WholeFileExtractionTest, EveryUserTableExtractsItsCatalogRows) {
     REQUIRE_REAL_FIXTURES();
     const Fixture& fixture = GetParam();
     ParseRun run(RealFixture(fixture.name), fixture.version2005);
-    ASSERT_TRUE(run.Run()) << fixture.name;
+    ASSERT_TRUE(run.Run()) << fixture.name << ": " << run.ReportText();
     const auto summary = ReferenceSummary(fixture.name);
     std::size_t userTables = 0;
     for (const CSqlObject& object : *run.Container().m_pObjects) {

@@ -22,6 +22,14 @@ bool ParseRun::Run() {
     return CInterface2K().ParseFile(m_pContainer.get());
 }
 
+std::string ParseRun::ReportText() const {
+    const CParseReport& report = m_pContainer->GetParseReport();
+    std::string text = Utf16ToUtf8(report.GetFileReason());
+    for (const CParseReport::TableEntry& table : report.GetTables())
+        text += "; " + Utf16ToUtf8(table.strTable) + ": " + Utf16ToUtf8(table.strReason);
+    return text;
+}
+
 // The engine's last range is the object range, set once the catalog is read and before the
 // first table is extracted: the moment the catalog's row counts still stand in the tables.
 // (The catalog readers set ranges of their own before it.)

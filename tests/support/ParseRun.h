@@ -17,7 +17,11 @@ public:
     ~ParseRun() override;
 
     bool Run();
+    // The container's parse report as one line of text, for failure messages.
+    std::string ReportText() const;
     CSqlDataContainer& Container() { return *m_pContainer; }
+    // The folder the run's work files go to.
+    const std::filesystem::path& WorkFolder() const { return m_Folder.Path(); }
     // The catalog's row count of a user table, read when the table phase began.
     std::uint64_t CatalogRows(const CSqlTable& table) const;
 

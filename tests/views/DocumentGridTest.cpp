@@ -96,8 +96,14 @@ protected:
 }  // namespace
 
 // Only documents become rows; their folder cells link to the items recorded under "DirName"
-// and "ParentId", and a key that the index does not know gives a link without item.
+// and "ParentId", the latter an item of the site tree only; a key that the index does not
+// know, or knows from the "SharePoint" tree only (a NULL "ParentId" is the NULL folder's
+// "DirName"), gives a link without item and an empty site folder.
 TEST_F(DataDocumentGridTest, ListsEveryDocumentWithItsTwoFolders) {
+    const HTREEITEM nullFolder = AddFolder(u"NULL");
+    const HTREEITEM sharedFolder = AddFolder(u"shared");
+    const HTREEITEM sharedSiteFolder = AddSiteFolder(u"Home\\Intranet SharePoint\\HR", u"shared");
+    m_Viewer.m_PathList = m_PathList;
     AddAllDocs({
         DocRow(1, NVarChar(u"sites/team/Shared Documents"), u"a.docx", NVarChar(u"F1"), Int(320)),
         DocRow(2, NVarChar(u"sites/team/Shared Documents"), u"b.docx", NVarChar(u"F1"), Int(256)),
@@ -106,14 +112,18 @@ TEST_F(DataDocumentGridTest, ListsEveryDocumentWithItsTwoFolders) {
         DocRow(5, NVarChar(u"sites/team/Shared Documents"), u"e.docx", NVarChar(u"F1"), Int(0)),
         DocRow(6, NVarChar(u"sites/other"), u"f.pdf", NVarChar(u"F9"), Int(0x144)),
         DocRow(7, {}, u"g.txt", {}, Int(320)),
+        DocRow(8, NVarChar(u"shared"), u"h.txt", NVarChar(u"shared"), Int(320)),
     });
     CMemoryGrid grid;
     EXPECT_TRUE(FillDocumentGrid(m_Container, m_Viewer, m_Tree, grid));
-    ASSERT_EQ(grid.m_Rows.size(), 3u);
+    ASSERT_EQ(grid.m_Rows.size(), 4u);
     ExpectRow(grid.m_Rows[0], {u"a.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
                                u"SharePoint Actual\\Home\\Shared Documents", m_hSiteFolder});
     ExpectRow(grid.m_Rows[1], {u"f.pdf", u"SharePoint\\sites\\other", nullptr, u"", nullptr});
-    ExpectRow(grid.m_Rows[2], {u"g.txt", u"SharePoint\\NULL", nullptr, u"", nullptr});
+    ExpectRow(grid.m_Rows[2], {u"g.txt", u"SharePoint\\NULL", nullFolder, u"", nullptr});
+    ExpectRow(grid.m_Rows[3],
+              {u"h.txt", u"SharePoint\\shared", sharedFolder,
+               u"SharePoint Actual\\Home\\Intranet SharePoint\\HR", sharedSiteFolder});
 }
 
 TEST_F(DataDocumentGridTest, OnlyTheAllDocsTableIsRead) {
@@ -260,11 +270,14 @@ TEST_P(SampleDocumentGridTest, ListsTheSampleDocuments) {
 INSTANTIATE_TEST_SUITE_P(Formats, SampleDocumentGridTest,
                          ::testing::Values("2000", "2005", "2008"));
 
-// The live road reads "AllDocs" on the recordset's connection; a NULL reads as the empty text.
+// The live road reads "AllDocs" on the recordset's connection; a NULL reads as the empty text,
+// the key of the "SharePoint" tree's folder of empty text, which the site folder never shows.
 TEST_F(DocumentGridTest, LiveListsEveryDocumentWithItsTwoFolders) {
     REQUIRE_SQLITE_ODBC();
     LiveSharePointDb db;
     ASSERT_TRUE(db.Open()) << db.Error();
+    const HTREEITEM emptyFolder = AddFolder(u"");
+    const HTREEITEM hrFolder = AddSiteFolder(u"Contoso Portal\\Intranet SharePoint\\HR", u"F7");
     CLiveDataViewer viewer;
     viewer.m_PathList = m_PathList;
     CMemoryGrid grid;
@@ -283,15 +296,19 @@ TEST_F(DocumentGridTest, LiveListsEveryDocumentWithItsTwoFolders) {
              u"4, 'sites/team/Shared Documents', 'd.docx', 'F1', NULL",
              u"5, NULL, 'e.txt', NULL, 324",
              u"6, 'sites/Team/Shared Documents', 'f.pdf', 'f1', 320",
+             u"7, 'sites/team/Shared Documents', 'g.docx', 'F7', 320",
          })
         ASSERT_TRUE(db.Run(u"INSERT INTO AllDocs VALUES (" + std::u16string(values) + u")"))
             << db.Error();
     EXPECT_TRUE(viewer.FillDocumentGrid(&recordset, m_Tree, grid));
     EXPECT_FALSE(recordset.IsOpen());
-    ASSERT_EQ(grid.m_Rows.size(), 3u);
+    ASSERT_EQ(grid.m_Rows.size(), 4u);
     ExpectRow(grid.m_Rows[0], {u"a.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
                                u"SharePoint Actual\\Home\\Shared Documents", m_hSiteFolder});
-    ExpectRow(grid.m_Rows[1], {u"e.txt", u"SharePoint\\", nullptr, u"", nullptr});
+    ExpectRow(grid.m_Rows[3],
+              {u"g.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
+               u"SharePoint Actual\\Contoso Portal\\Intranet SharePoint\\HR", hrFolder});
+    ExpectRow(grid.m_Rows[1], {u"e.txt", u"SharePoint\\", emptyFolder, u"", nullptr});
     ExpectRow(grid.m_Rows[2],
               {u"f.pdf", u"SharePoint\\sites\\Team\\Shared Documents", nullptr, u"", nullptr});
 }

@@ -10,7 +10,9 @@ HTREEITEM CMemoryTree::InsertItem(const std::u16string& text, int image, int sel
     item->nImage = image;
     item->nSelectedImage = selectedImage;
     item->pParent = parent == TVI_ROOT ? nullptr : At(parent);
-    (item->pParent ? item->pParent->children : m_TopLevel).push_back(item.get());
+    auto& siblings = item->pParent ? item->pParent->children : m_TopLevel;
+    item->nPosition = siblings.size();
+    siblings.push_back(item.get());
     m_Items.push_back(std::move(item));
     return m_Items.back().get();
 }
@@ -36,9 +38,7 @@ HTREEITEM CMemoryTree::GetChildItem(HTREEITEM item) const {
 HTREEITEM CMemoryTree::GetNextSiblingItem(HTREEITEM item) const {
     const Item* self = At(item);
     const auto& siblings = self->pParent ? self->pParent->children : m_TopLevel;
-    for (std::size_t i = 0; i + 1 < siblings.size(); ++i)
-        if (siblings[i] == self) return siblings[i + 1];
-    return nullptr;
+    return self->nPosition + 1 < siblings.size() ? siblings[self->nPosition + 1] : nullptr;
 }
 
 HTREEITEM CMemoryTree::GetParentItem(HTREEITEM item) const {

@@ -18,6 +18,7 @@ public:
         std::uintptr_t nData = 0;
         bool bExpanded = false;
         Item* pParent = nullptr;
+        std::size_t nPosition = 0;  // among its siblings, so the next one is found at once
         std::vector<Item*> children;
     };
 

@@ -30,7 +30,7 @@ TEST(SampleLoadTest, EveryDocumentLinksToBothTrees) {
         auto table = [&](const std::u16string& name) {
             return dynamic_cast<CSqlTable*>(container.m_pObjects->SearchNode(name));
         };
-        ASSERT_TRUE(AddTablesNode(container, tree));
+        ASSERT_TRUE(AddTablesNode(container, viewer, tree));
         ASSERT_TRUE(viewer.BuildDirNameTree(table(u"AllDocs"), tree));
         ASSERT_TRUE(BuildSiteTree(container, viewer, table(u"Webs"), tree, table(u"AllLists"),
                                   table(u"AllDocs")));

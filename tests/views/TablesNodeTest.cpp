@@ -60,9 +60,10 @@ TEST(TablesNodeTest, ListsUserTablesAfterTheExistingRoots) {
     objects.AddNode(NewObject(new CSqlTable, u"DTProperties", u"U "));
 
     CMemoryTree tree;
+    CDataViewer viewer;
     const HTREEITEM existing =
         tree.InsertItem(u"SharePoint", kDatabaseImage, kDatabaseImage, TVI_ROOT);
-    EXPECT_TRUE(AddTablesNode(container, tree));
+    EXPECT_TRUE(AddTablesNode(container, viewer, tree));
 
     ASSERT_EQ(tree.TopLevel().size(), 2u);
     EXPECT_EQ(tree.TopLevel()[0], existing);
@@ -81,10 +82,54 @@ TEST(TablesNodeTest, ListsUserTablesAfterTheExistingRoots) {
 TEST(TablesNodeTest, EmptyCatalogGivesABareNode) {
     CSqlDataContainer container;
     CMemoryTree tree;
-    EXPECT_TRUE(AddTablesNode(container, tree));
+    CDataViewer viewer;
+    EXPECT_TRUE(AddTablesNode(container, viewer, tree));
     ASSERT_EQ(tree.TopLevel().size(), 1u);
     EXPECT_EQ(tree.GetItemText(tree.TopLevel()[0]), u"Tables");
     EXPECT_EQ(tree.GetChildItem(tree.TopLevel()[0]), nullptr);
+    EXPECT_EQ(viewer.FindTable(tree.TopLevel()[0]), nullptr);
+}
+
+// Each table item answers its own table, whatever its text: nameless tables, and two tables of
+// one name, open their own rows; the node, other items and a new load answer none.
+TEST_F(TableRowsTest, EachTableItemKnowsItsTable) {
+    auto& objects = *m_Container.m_pObjects;
+    const auto add = [&](const std::u16string& name, int id) {
+        auto table = MakeRecordTable(m_Folder, u"T" + Utf8ToUtf16(std::to_string(id)),
+                                     {{u"Id", sql_type::kInt}}, {{Int(id)}});
+        table->SetName(name);
+        CSqlTable* added = table.release();
+        objects.AddNode(added);
+        return added;
+    };
+    const CSqlTable* docs = add(u"Docs", 1);
+    const CSqlTable* nameless0 = add(u"", 2);
+    const CSqlTable* docsAgain = add(u"Docs", 3);
+    const CSqlTable* nameless1 = add(u"", 4);
+    CMemoryTree tree;
+    const HTREEITEM other =
+        tree.InsertItem(u"SharePoint", kDatabaseImage, kDatabaseImage, TVI_ROOT);
+    ASSERT_TRUE(AddTablesNode(m_Container, m_Viewer, tree));
+    const HTREEITEM tables = static_cast<HTREEITEM>(m_Container.m_hTablesItem);
+    EXPECT_EQ(ChildTexts(tree, tables),
+              (StringArray{u"Docs", u"Rec_Table##0", u"Docs", u"Rec_Table##1"}));
+
+    const CSqlTable* expected[] = {docs, nameless0, docsAgain, nameless1};
+    const char16_t* firstCells[] = {u"1", u"2", u"3", u"4"};
+    HTREEITEM item = tree.GetChildItem(tables);
+    for (std::size_t i = 0; i < 4; ++i, item = tree.GetNextSiblingItem(item)) {
+        ASSERT_EQ(m_Viewer.FindTable(item), expected[i]) << i;
+        EXPECT_TRUE(m_Viewer.ShowTableRows(m_Container, m_Viewer.FindTable(item), m_List));
+        ASSERT_EQ(m_List.m_Rows.size(), 1u);
+        EXPECT_EQ(m_List.m_Rows[0].texts, StringArray{firstCells[i]});
+    }
+    EXPECT_EQ(m_Viewer.FindTable(tables), nullptr);
+    EXPECT_EQ(m_Viewer.FindTable(other), nullptr);
+    EXPECT_EQ(m_Viewer.FindTable(nullptr), nullptr);
+
+    const HTREEITEM first = tree.GetChildItem(tables);
+    m_Viewer.RemoveAll();
+    EXPECT_EQ(m_Viewer.FindTable(first), nullptr);
 }
 
 // Every record is a row with the ".sql" icon and its index; NULL shows whatever the type; a bit
@@ -194,7 +239,8 @@ TEST(TableRowsRealTest, Pubs2000) {
     ParseRun run(RealFixture("sql2000-pubs.mdf"), false);
     ASSERT_TRUE(run.Run());
     CMemoryTree tree;
-    ASSERT_TRUE(AddTablesNode(run.Container(), tree));
+    CDataViewer viewer;
+    ASSERT_TRUE(AddTablesNode(run.Container(), viewer, tree));
     auto names = ChildTexts(tree, static_cast<HTREEITEM>(run.Container().m_hTablesItem));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (StringArray{u"authors", u"discounts", u"employee", u"jobs", u"pub_info",
@@ -206,8 +252,12 @@ TEST(TableRowsRealTest, Pubs2000) {
     ASSERT_NE(authors, nullptr);
     const auto reference = LoadReferenceTable("sql2000-pubs.mdf", u"authors");
     ASSERT_TRUE(reference);
-    CDataViewer viewer;
     CMemoryList list;
+    HTREEITEM authorsItem =
+        tree.GetChildItem(static_cast<HTREEITEM>(run.Container().m_hTablesItem));
+    while (authorsItem && tree.GetItemText(authorsItem) != u"authors")
+        authorsItem = tree.GetNextSiblingItem(authorsItem);
+    EXPECT_EQ(viewer.FindTable(authorsItem), authors);
     EXPECT_TRUE(viewer.ShowTableRows(run.Container(), authors, list));
     std::vector<std::vector<std::string>> shown;
     for (const CMemoryList::Row& row : list.m_Rows) {

@@ -1,5 +1,6 @@
 #include "SharePointSample.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -308,20 +309,44 @@ void WriteSampleExpectations(const SampleSummary& summary, const std::filesystem
     if (!tree || !documents) throw std::runtime_error("cannot write the expected files");
 }
 
+std::optional<LargeLayout> ParseLayout(const std::string& name) {
+    if (name == "spread") return LargeLayout::Spread;
+    if (name == "deep") return LargeLayout::Deep;
+    if (name == "flat") return LargeLayout::Flat;
+    if (name == "wide") return LargeLayout::Wide;
+    return std::nullopt;
+}
+
 SampleSummary WriteLargeSharePoint(MdfFormat format, const std::filesystem::path& path,
-                                   std::uint64_t documents, std::uint32_t documentSize) {
+                                   std::uint64_t documents, std::uint32_t documentSize,
+                                   LargeLayout layout) {
     CSiteBuilder site(format, path);
     const auto root = site.AddWeb("B1A2C3D4-0001-4000-8000-000000000001", "", "Contoso Portal",
                                   nullptr, "Generated content database.");
-    constexpr std::uint64_t kWebs = 20, kFoldersPerWeb = 50;
     std::vector<CSiteBuilder::Folder> folders;
-    for (std::uint64_t w = 0; w < kWebs; ++w) {
-        const auto web = site.AddWeb(NumberedGuid(0xB1A20000, w + 10), "site" + std::to_string(w),
-                                     "Site " + std::to_string(w), &root, nullptr);
-        const auto library = site.AddList(web, NumberedGuid(0xC1000000, w + 10), "Shared Documents",
+    if (layout == LargeLayout::Flat || layout == LargeLayout::Wide) {
+        const auto library = site.AddList(root, NumberedGuid(0xC1000000, 10), "Shared Documents",
                                           kDocumentLibrary, nullptr);
-        for (std::uint64_t f = 0; f < kFoldersPerWeb; ++f)
-            folders.push_back(site.AddFolder(library, "Folder " + std::to_string(f)));
+        const std::uint64_t count =
+            layout == LargeLayout::Flat ? 1 : std::max<std::uint64_t>(1, documents);
+        for (std::uint64_t f = 0; f < count; ++f)
+            folders.push_back(site.AddFolder(
+                library, layout == LargeLayout::Flat ? "All" : "Folder " + std::to_string(f)));
+    } else {
+        constexpr std::uint64_t kWebs = 20, kFoldersPerWeb = 50, kChainDepth = 10;
+        for (std::uint64_t w = 0; w < kWebs; ++w) {
+            const auto web =
+                site.AddWeb(NumberedGuid(0xB1A20000, w + 10), "site" + std::to_string(w),
+                            "Site " + std::to_string(w), &root, nullptr);
+            const auto library = site.AddList(web, NumberedGuid(0xC1000000, w + 10),
+                                              "Shared Documents", kDocumentLibrary, nullptr);
+            for (std::uint64_t f = 0; f < kFoldersPerWeb; ++f) {
+                // A deep chain starts again at the library every kChainDepth folders.
+                const bool nested = layout == LargeLayout::Deep && f % kChainDepth != 0;
+                folders.push_back(site.AddFolder(nested ? folders.back() : library,
+                                                 "Folder " + std::to_string(f)));
+            }
+        }
     }
     for (std::uint64_t d = 0; d < documents; ++d)
         site.AddDocument(folders[d % folders.size()], "Document " + std::to_string(d) + ".docx",

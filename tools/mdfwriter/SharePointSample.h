@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,19 @@ SampleSummary WriteSharePointSample(MdfFormat format, const std::filesystem::pat
 // Writes the expected site tree and document list of the small sample into folder.
 void WriteSampleExpectations(const SampleSummary& summary, const std::filesystem::path& folder);
 
-// A large content database for benchmarks: documents spread over sites, libraries and
-// folders, each with documentSize bytes of content. Written page by page in bounded memory.
+// How a large content database places its documents:
+// spread: 20 sites of one library each, 50 folders directly in every library (1,000 folders);
+// deep: the same 1,000 folders nested ten levels deep, five chains a library;
+// flat: every document in one folder of one library of the top-level site;
+// wide: every document in a folder of its own, all of them in one library of that site.
+// Documents go round the folders in turn.
+enum class LargeLayout { Spread, Deep, Flat, Wide };
+std::optional<LargeLayout> ParseLayout(const std::string& name);
+
+// A large content database for benchmarks: documents placed as the layout says, each with
+// documentSize bytes of content. Written page by page in bounded memory.
 SampleSummary WriteLargeSharePoint(MdfFormat format, const std::filesystem::path& path,
-                                   std::uint64_t documents, std::uint32_t documentSize);
+                                   std::uint64_t documents, std::uint32_t documentSize,
+                                   LargeLayout layout = LargeLayout::Spread);
 
 }  // namespace mdfw

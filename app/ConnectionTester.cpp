@@ -1,0 +1,6 @@
+#include "ConnectionTester.h"
+
+#include "ConnectionStrings.h"
+
+CConnectionTester::CConnectionTester()
+    : testConnectionString(&::TestConnectionString), testConnection(&::TestConnection) {}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The boot page (page 9) says which server last wrote the file: its database version, a
+// 16-bit word at page offset 100 (offset 4 of the boot record); the word beside it is the
+// version the database was created with.
+namespace boot_page {
+constexpr std::uint32_t kPage = 9;
+constexpr std::uint16_t kHeaderWord = 0x0D01;
+constexpr std::size_t kVersion = 100;
+}  // namespace boot_page
+
+// The database version of a data file; none when its boot page cannot be read.
+std::optional<std::uint16_t> ReadDatabaseVersion(const std::u16string& path);
+
+// The page format of a database version: true for SQL Server 2005 and later (the 2005/2008
+// reader), false for SQL Server 2000; none for a version this program does not know.
+std::optional<bool> IsVersion2005Format(std::uint16_t version);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Why a user table could not be read whole; one table can have several at once.
+namespace table_damage {
+constexpr unsigned kNone = 0;
+// Its IAM chain could not be followed to its end.
+constexpr unsigned kPageMapBroken = 1;
+// Pages it lists lie past the end of the file.
+constexpr unsigned kPagesPastEnd = 2;
+// Pages it lists could not be read or failed their page checks.
+constexpr unsigned kPagesDamaged = 4;
+// Rows could not be written to its record file.
+constexpr unsigned kRowsNotWritten = 8;
+// Large values were cut short: a LOB record missing, met twice or too much to be true.
+constexpr unsigned kValuesCutShort = 16;
+}  // namespace table_damage
+
+// What a parse could not do, in words the user can read: the reason the file as a whole
+// failed, and each user table that was not read whole with its reasons. Empty after a parse
+// that read everything. The parse keeps whatever it did read either way.
+class CParseReport {
+public:
+    struct TableEntry {
+        std::u16string strTable;
+        std::u16string strReason;
+    };
+
+    void Clear();
+    // The file's own reason; the first one given stays.
+    void SetFileReason(std::u16string reason);
+    // A table not read whole, with the table_damage flags that say why.
+    void AddTable(const std::u16string& table, unsigned damage);
+
+    bool IsEmpty() const { return m_strFileReason.empty() && m_Tables.empty(); }
+    const std::u16string& GetFileReason() const { return m_strFileReason; }
+    const std::vector<TableEntry>& GetTables() const { return m_Tables; }
+
+private:
+    std::u16string m_strFileReason;
+    std::vector<TableEntry> m_Tables;
+};
+
+// The file-level reasons.
+namespace parse_reason {
+inline constexpr char16_t kFormat2000[] = u"the file is in the SQL Server 2000 format";
+inline constexpr char16_t kFormat2005[] = u"the file is in the SQL Server 2005/2008 format";
+inline constexpr char16_t kCatalogUnreadable[] = u"the list of tables could not be read";
+inline constexpr char16_t kNoSystemTables[] =
+    u"no system table of the chosen format was found in the file";
+inline constexpr char16_t kCatalogCutShort[] =
+    u"the list of tables lies partly past the end of the file; some tables may be missing";
+inline constexpr char16_t kTablesIncomplete[] = u"some tables could not be read whole";
+inline constexpr char16_t kStopped[] = u"the load was stopped";
+}  // namespace parse_reason

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "BootPage.h"
+#include "EngineFlags.h"
+#include "FileManager.h"
+#include "MdfWriter.h"
+#include "PageBuilder.h"
+#include "ParseReport.h"
+#include "ParseRun.h"
+#include "RecordBuilder.h"
+#include "SqlTypes.h"
+#include "TableExtraction.h"
+#include "TextUtil.h"
+#include "Values.h"
+
+namespace {
+struct RealFile {
+    const char* name;
+    bool version2005;
+};
+
+const RealFile kRealFiles[] = {
+    {"sql2000-distmdl.mdf", false},
+    {"sql2000-model.mdf", false},
+    {"sql2000-northwind.mdf", false},
+    {"sql2000-pubs.mdf", false},
+    {"sql2005-ctp-exceptionlog.mdf", true},
+    {"sql2005-db_database09.mdf", true},
+    {"sql2005-lileds.mdf", true},
+    {"sql2005-northwind-from2000.mdf", true},
+    {"sql2005-pubs-from2000.mdf", true},
+    {"sql2005-subsoniccms.mdf", true},
+    {"sql2008-northwind-from2000.mdf", true},
+    {"sql2008-northwind.mdf", true},
+    {"sql2008-pubs.mdf", true},
+    {"sql2008r2-bookshop.mdf", true},
+    {"sql2008r2-dnn-from2005.mdf", true},
+    {"sql2008r2-northwind-from2000.mdf", true},
+    {"sql2012-mvcmusicstore.mdf", true},
+};
+
+std::vector<char> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A small SQL Server 2000 file with one user table of three rows.
+void WriteSmall2000File(const std::filesystem::path& path) {
+    mdfw::CMdfWriter writer(mdfw::MdfFormat::Sql2000, path);
+    const std::size_t table =
+        writer.AddTable({"Items", {mdfw::Col("id", mdfw::xtype::kInt, 4, false)}});
+    for (int i = 0; i < 3; ++i)
+        writer.AppendRow(table, {mdfw::Int(i)});
+    writer.Finish();
+}
+}  // namespace
+
+// Read with the other page format's flag, every real file is refused before its catalog is
+// read, with the format its boot page names.
+TEST(ParseResultTest, TheOtherPageFormatIsRefusedFromTheBootPage) {
+    REQUIRE_REAL_FIXTURES();
+    for (const RealFile& file : kRealFiles) {
+        SCOPED_TRACE(file.name);
+        ParseRun run(RealFixture(file.name), !file.version2005);
+        EXPECT_FALSE(run.Run());
+        EXPECT_EQ(run.Container().GetParseReport().GetFileReason(),
+                  file.version2005 ? u"the file is in the SQL Server 2005/2008 format"
+                                   : u"the file is in the SQL Server 2000 format");
+        EXPECT_TRUE(run.Container().GetParseReport().GetTables().empty());
+        EXPECT_EQ(run.Container().m_pObjects->GetItemCount(), 0);
+    }
+}
+
+// A boot page that cannot be read, or a version not known here, leaves the chosen format in
+// force.
+TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
+    TempFolder folder;
+    const auto path = folder.Path() / "small.mdf";
+    WriteSmall2000File(path);
+    const std::vector<char> sound = ReadAll(path);
+    const std::size_t boot = boot_page::kPage * page::kSize;
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        std::uint8_t value;
+    };
+    const Case cases[] = {
+        {"version 515", boot + boot_page::kVersion, 0x03},  // 539 = 0x021B; 0x0203 = 515
+        {"no boot page", boot + 1, 0x01},                   // page type 1: a data page
+        {"another page's id", boot + page::kPageId, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> bytes = sound;
+        bytes[c.offset] = static_cast<char>(c.value);
+        WriteAll(path, bytes);
+        EXPECT_EQ(IsVersion2005Format(ReadDatabaseVersion(TextFromPath(path)).value_or(0)),
+                  std::nullopt);
+        ParseRun run(path, false);
+        EXPECT_TRUE(run.Run()) << run.ReportText();
+        // Read in the wrong format, it is not refused for its format (it fails later on).
+        ParseRun wrong(path, true);
+        wrong.Run();
+        EXPECT_NE(wrong.Container().GetParseReport().GetFileReason(),
+                  u"the file is in the SQL Server 2000 format");
+    }
+    WriteAll(path, sound);
+    EXPECT_EQ(ReadDatabaseVersion(TextFromPath(path)), 539);
+    ParseRun refused(path, true);
+    EXPECT_FALSE(refused.Run());
+    EXPECT_EQ(refused.Container().GetParseReport().GetFileReason(),
+              u"the file is in the SQL Server 2000 format");
+}
+
+// Each user table's name and rows, from its record file.
+std::map<std::u16string, std::uint64_t> TableRows(ParseRun& run) {
+    std::map<std::u16string, std::uint64_t> rows;
+    for (const CSqlObject& object : *run.Container().m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (table && table->m_strType == u"U " && table->m_pColumns->GetItemCount() > 0)
+            rows[table->GetName()] = CountRecordFileRows(*table);
+    }
+    return rows;
+}
+
+// A real file cut short either gives everything the whole file gives (it lost only pages in
+// no use) and true, or false with the reason kept.
+TEST(ParseResultTest, ATruncatedFileIsNoSuccessUnlessNothingWasLost) {
+    REQUIRE_REAL_FIXTURES();
+    TempFolder folder;
+    for (const RealFile& file : kRealFiles) {
+        std::map<std::u16string, std::uint64_t> sound;
+        {
+            ParseRun run(RealFixture(file.name), file.version2005);
+            run.Run();
+            sound = TableRows(run);
+        }
+        const std::vector<char> bytes = ReadAll(RealFixture(file.name));
+        const std::size_t pages = bytes.size() / page::kSize;
+        for (const std::size_t keep :
+             {std::size_t{16}, pages / 4, pages / 2, 3 * pages / 4, pages - 8, pages - 1}) {
+            SCOPED_TRACE(std::string(file.name) + " cut to " + std::to_string(keep) + " pages");
+            const auto path = folder.Path() / "cut.mdf";
+            WriteAll(path, std::vector<char>(
+                               bytes.begin(),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(keep * page::kSize)));
+            ParseRun run(path, file.version2005);
+            if (run.Run()) {
+                EXPECT_EQ(TableRows(run), sound);
+                EXPECT_TRUE(run.Container().GetParseReport().IsEmpty());
+            } else {
+                EXPECT_FALSE(run.Container().GetParseReport().GetFileReason().empty());
+            }
+        }
+    }
+}
+
+// The report reads as plain text: every reason of a table, and the first reason of the file.
+TEST(ParseResultTest, TheReportSaysEveryReasonOfATable) {
+    CParseReport report;
+    report.AddTable(u"Orders", table_damage::kPagesPastEnd | table_damage::kValuesCutShort);
+    report.SetFileReason(u"some tables could not be read whole");
+    report.SetFileReason(u"the load was stopped");
+    ASSERT_EQ(report.GetTables().size(), 1u);
+    EXPECT_EQ(report.GetTables()[0].strTable, u"Orders");
+    EXPECT_EQ(report.GetTables()[0].strReason,
+              u"some of its pages lie past the end of the file; some of its large values are "
+              u"damaged and were cut short");
+    EXPECT_EQ(report.GetFileReason(), u"some tables could not be read whole");
+    report.Clear();
+    EXPECT_TRUE(report.IsEmpty());
+}
