@@ -1,6 +1,10 @@
-#include <cstdio>
+#include <QApplication>
 
-int main() {
-    std::puts("plivon for SharePoint Server: the user interface is not built yet.");
-    return 0;
+#include "PlivonApp.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    CplivonforsharepointApp app;
+    if (!app.InitInstance()) return 1;
+    return QApplication::exec();
 }

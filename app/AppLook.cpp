@@ -1,0 +1,77 @@
+#include "AppLook.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+
+QPalette LightPalette(const QColor& window, const QColor& highlight) {
+    QPalette palette(window.darker(108), window);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+QPalette DarkPalette() {
+    QPalette palette(QColor(64, 64, 64), QColor(45, 45, 48));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Highlight, QColor(90, 140, 200));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+CAppLookStyle Office2007(unsigned look) {
+    switch (look) {
+        case 216:
+            return {QStringLiteral("Fusion"), DarkPalette(), true};
+        case 217:
+            return {QStringLiteral("Fusion"),
+                    LightPalette(QColor(229, 233, 238), QColor(120, 130, 150)), true};
+        case 218:
+            return {QStringLiteral("Fusion"),
+                    LightPalette(QColor(207, 231, 233), QColor(40, 140, 150)), true};
+        default:
+            return {QStringLiteral("Fusion"),
+                    LightPalette(QColor(213, 228, 242), QColor(44, 94, 160)), true};
+    }
+}
+
+}  // namespace
+
+CAppLookStyle AppLookStyle(unsigned look, unsigned lastOffice2007Look) {
+    switch (look) {
+        case 210:
+            return {QStringLiteral("Windows"),
+                    LightPalette(QColor(212, 208, 200), QColor(10, 36, 106)), false};
+        case 211:
+            return {QStringLiteral("Fusion"),
+                    LightPalette(QColor(246, 245, 242), QColor(49, 106, 197)), false};
+        case 212:
+            return {QStringLiteral("Windows"),
+                    LightPalette(QColor(236, 233, 216), QColor(49, 106, 197)), false};
+        case 213:
+            return {QStringLiteral("Fusion"),
+                    LightPalette(QColor(195, 218, 249), QColor(251, 230, 148)), false};
+        case 214:
+            return {QStringLiteral("Fusion"),
+                    LightPalette(QColor(240, 240, 234), QColor(51, 94, 168)), false};
+        case 215:
+        case 216:
+        case 217:
+        case 218:
+            return Office2007(look);
+        default:
+            return Office2007(lastOffice2007Look);
+    }
+}
+
+void ApplyAppLookStyle(const CAppLookStyle& style) {
+    if (QApplication::style()->name().compare(style.styleName, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(style.styleName));
+    QApplication::setPalette(style.palette);
+}

@@ -1,0 +1,33 @@
+#include "DlgListFillProgress.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "BusyAnimation.h"
+
+CDlgListFillProgress::CDlgListFillProgress(QWidget* parent)
+    : QDialog(parent), m_pCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setWindowTitle(QStringLiteral("Please Wait.."));
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new CBusyAnimation(this), 0, Qt::AlignHCenter);
+    layout->addStretch();
+    layout->addWidget(m_pCancel, 0, Qt::AlignHCenter);
+    setFixedSize(348, 132);
+    connect(m_pCancel, &QPushButton::clicked, this, &CDlgListFillProgress::OnCancel);
+}
+
+void CDlgListFillProgress::OnCancel() {
+    emit stopRequested();
+    hide();
+}
+
+void CDlgListFillProgress::reject() {
+    OnCancel();
+}
+
+void CDlgListFillProgress::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    OnCancel();
+}

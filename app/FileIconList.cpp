@@ -1,0 +1,42 @@
+#include "FileIconList.h"
+
+#include <QFileIconProvider>
+#include <QMimeDatabase>
+
+#include "UseShGetFileInfo.h"
+
+CFileIconList& CFileIconList::System() {
+    static CFileIconList list;
+    return list;
+}
+
+CFileIconList::CFileIconList() {
+    const QFileIconProvider provider;
+    m_Icons.push_back(provider.icon(QFileIconProvider::File));
+    m_Icons.push_back(provider.icon(QFileIconProvider::Folder));
+    CUseShGetFileInfo::SetProvider({[this](const std::u16string& name) {
+                                        return FileIconIndex(QString::fromStdU16String(name));
+                                    },
+                                    [this] { return FolderIconIndex(); }});
+}
+
+int CFileIconList::FileIconIndex(const QString& fileName) {
+    static const QMimeDatabase mimeTypes;
+    const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    const auto found = m_IndexByType.find(type.name());
+    if (found != m_IndexByType.end()) return found->second;
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
+    int index = kPlainFileIndex;
+    if (!icon.isNull()) {
+        index = GetCount();
+        m_Icons.push_back(icon);
+    }
+    m_IndexByType.emplace(type.name(), index);
+    return index;
+}
+
+QIcon CFileIconList::Icon(int index) const {
+    if (index < 0 || index >= GetCount()) return m_Icons[kPlainFileIndex];
+    return m_Icons[index];
+}

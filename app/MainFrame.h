@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ADODatabase.h"
+#include "ADORecordset.h"
+#include "DataViewer.h"
+#include "LiveDataViewer.h"
+#include "ProgressBarAdapter.h"
+#include "SourceChoice.h"
+
+class CBannerToolBar;
+class CDlgListFillProgress;
+class CDlgProgress;
+class CQtTreeCtrl;
+class CSortMFCListCtrl;
+class CTormeshLeftTreeView;
+class CTormeshRightListView;
+class CWembaDockView;
+class QActionGroup;
+
+// The program's one main window: menu bar, toolbar with its banner, status bar, the tree and
+// the list side by side, and the "Document List" pane at the bottom. It holds the busy flag
+// that keeps a second piece of work from starting and the window from closing, and the stop
+// flag that ends long work; its message pump is the stop poll of the engine and the views.
+// The window messages of the program are direct calls on it.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Runs the given wizard, or the real source wizard when none is given.
+    explicit CMainFrame(SourceWizardRunner runSourceWizard = {});
+    ~CMainFrame() override;
+
+    // The program's window messages, as direct calls with the same results.
+    CQtTreeCtrl& GetTreeCtrl();
+    CSortMFCListCtrl& GetListCtrl();
+    int OnShowTreeItem(HTREEITEM item, bool select);
+    int OnStopProcess();
+    std::u16string GetWorkFolder() const { return m_strWorkFolder; }
+    int OnOpenSourceWizard();
+    int OnShowHelpTopic(int topic);
+
+    // The two loading roads and the list filling for a tree item.
+    void LoadFromRawFile(const std::u16string& dataFile, const std::u16string& workFolder,
+                         bool version2005);
+    void LoadFromLiveServer(int connectionKind, const std::u16string& server,
+                            const std::u16string& login, const std::u16string& password,
+                            const std::u16string& database, const std::u16string& udlText);
+    void ShowRawItem(HTREEITEM item);
+    void ShowLiveItem(HTREEITEM item);
+    std::u16string GetLiveItemPath(HTREEITEM item) const;
+
+    // Commands.
+    void OnFileOpen();
+    void OnSoftwareHelp();
+    void OnSoftwareHomepage();
+    void OnApplicationLook(unsigned look);
+    void OnAppAbout();
+
+    // The stop poll: handles waiting events (at most every few milliseconds, so a poll per row
+    // stays cheap) and answers the stop flag.
+    static bool PumpMessages(int ignored, void* context);
+    // The counts text of a data-file load from the progress counters.
+    static QString CountsText();
+    // Timer 1: the counts text into the progress dialog.
+    void OnTimer();
+
+    // Busy: Open and Save disabled, closing refused.
+    void SetBusy(bool busy);
+    bool IsBusy() const { return m_bBusy; }
+    const CSqlDataContainer* GetContainer() const { return m_pContainer.get(); }
+    // How long the phases of the last load took, in seconds.
+    struct CLoadTimes {
+        double parse = 0;
+        double trees = 0;
+        double documentList = 0;
+    };
+    CLoadTimes GetLoadTimes() const { return m_LoadTimes; }
+    bool IsStopRequested() const { return m_bStop; }
+    int GetSourceMode() const { return m_nSourceMode; }
+    unsigned GetApplicationLook() const { return m_nAppLook; }
+    CDlgProgress& GetProgressDlg() { return *m_pProgressDlg; }
+    CDlgListFillProgress& GetListFillDlg() { return *m_pListFillDlg; }
+    CBannerToolBar& GetToolBar() { return *m_pToolBar; }
+    CWembaDockView& GetDocumentListPane() { return *m_pDocumentList; }
+    QAction& GetOpenAction() { return *m_pOpen; }
+    QAction& GetSaveAction() { return *m_pSave; }
+    QAction& GetHelpAction() { return *m_pHelp; }
+    QAction& GetHomepageAction() { return *m_pHomepage; }
+    QAction& GetExitAction() { return *m_pExit; }
+    QAction* GetLookAction(unsigned look) const;
+    // The folder the help pages are in (the program's own "help" folder unless set).
+    void SetHelpFolder(const QString& folder) { m_strHelpFolder = folder; }
+    QString GetHelpFilePath() const;
+    // The product's home page: the "HomePage" setting, by default a page shipped with the help.
+    QString GetHomePage() const;
+
+    SourceWizardRunner m_RunSourceWizard;
+
+signals:
+    // The Save command ("Save SharePoint Database"); what it writes is not the window's.
+    void saveRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateLookActions();
+    void EnableViews(bool enable);
+    void ClearViews();
+    bool HelpFileExists();
+    CSqlTable* FindTable(const std::u16string& name) const;
+    void BuildDataFileViews();
+    void ReportUnreadDataFile(const std::u16string& dataFile);
+    void EmptyWorkFolder();
+    void ShowMessage(const QString& text);
+
+    CTormeshLeftTreeView* m_pTreeView = nullptr;
+    CTormeshRightListView* m_pListView = nullptr;
+    CBannerToolBar* m_pToolBar = nullptr;
+    CWembaDockView* m_pDocumentList = nullptr;
+    CDlgProgress* m_pProgressDlg = nullptr;
+    CDlgListFillProgress* m_pListFillDlg = nullptr;
+    QAction* m_pOpen = nullptr;
+    QAction* m_pSave = nullptr;
+    QAction* m_pExit = nullptr;
+    QAction* m_pHelp = nullptr;
+    QAction* m_pHomepage = nullptr;
+    QAction* m_pAbout = nullptr;
+    QActionGroup* m_pLooks = nullptr;
+    std::map<unsigned, QAction*> m_LookActions;
+
+    std::unique_ptr<CSqlDataContainer> m_pContainer;
+    std::unique_ptr<CProgressBarAdapter> m_pProgressBar;
+    std::unique_ptr<CProgressBarAdapter> m_pProgressBar2;
+    CDataViewer m_DataViewer;
+    CADODatabase m_Database;
+    std::unique_ptr<CADORecordset> m_pRecordset;
+    CLiveDataViewer m_LiveViewer;
+    bool m_bStop = false;
+    bool m_bBusy = false;
+    int m_nSourceMode = 1;
+    std::u16string m_strWorkFolder;
+    unsigned m_nAppLook;
+    QString m_strHelpFolder;
+    QTimer m_CountsTimer;
+    std::chrono::steady_clock::time_point m_LastPump;
+    CLoadTimes m_LoadTimes;
+};

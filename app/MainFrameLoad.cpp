@@ -1,0 +1,182 @@
+// The main window's loading roads (a data file, a live server) and the list filling for a
+// clicked tree item.
+#include <QDir>
+#include <QProgressBar>
+
+#include "AppTitle.h"
+#include "ConnectionStringSyntax.h"
+#include "ConnectionStrings.h"
+#include "Desktop.h"
+#include "DlgProgress.h"
+#include "FileManager.h"
+#include "Interface2K.h"
+#include "MainFrame.h"
+#include "ParseReportMessage.h"
+#include "QtTreeCtrl.h"
+#include "SortMFCListCtrl.h"
+#include "WembaDockView.h"
+#include "WorkFolder.h"
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::u16string WithTrailingSeparator(std::u16string folder) {
+    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
+    return folder;
+}
+
+}  // namespace
+
+CSqlTable* CMainFrame::FindTable(const std::u16string& name) const {
+    if (!m_pContainer || !m_pContainer->m_pObjects) return nullptr;
+    return dynamic_cast<CSqlTable*>(m_pContainer->m_pObjects->SearchNode(name));
+}
+
+void CMainFrame::EmptyWorkFolder() {
+    if (!IsOwnWorkFolder(m_strWorkFolder)) return;
+    DeleteFolderTree(m_strWorkFolder);
+    CreateFolderPath(m_strWorkFolder);
+}
+
+void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16string& workFolder,
+                                 bool version2005) {
+    m_LoadTimes = {};
+    if (m_pContainer) {
+        EmptyWorkFolder();
+        m_pContainer.reset();
+    }
+    m_strWorkFolder = WithTrailingSeparator(workFolder);
+    // The engine asks the window that runs the parse for its working folder.
+    CFileManager::SetWorkFolderProvider([this] { return m_strWorkFolder; });
+    m_pContainer = std::make_unique<CSqlDataContainer>();
+    m_pContainer->m_pStopCallback = &CMainFrame::PumpMessages;
+    m_pContainer->m_pStopContext = this;
+    m_pContainer->m_strFilePath = dataFile;
+    m_pContainer->m_pProgress = m_pProgressBar.get();
+    m_pContainer->m_pProgress2 = m_pProgressBar2.get();
+    CInterface2K::SetFileVersion(version2005);
+    m_pProgressDlg->show();
+
+    auto phase = std::chrono::steady_clock::now();
+    const bool parsed = CInterface2K().ParseFile(m_pContainer.get());
+    m_LoadTimes.parse = SecondsSince(phase);
+    BuildDataFileViews();
+    m_pProgressDlg->hide();
+    if (!parsed && !m_bStop) ReportUnreadDataFile(dataFile);
+}
+
+void CMainFrame::BuildDataFileViews() {
+    CQtTreeCtrl& tree = GetTreeCtrl();
+    // The data file's builders report no progress of their own: the bar shows work going on.
+    m_pProgressDlg->GetProgressBar().setRange(0, 0);
+    auto phase = std::chrono::steady_clock::now();
+    tree.HoldUpdates(true);
+    AddTablesNode(*m_pContainer, m_DataViewer, tree);
+    if (const CSqlTable* allDocs = FindTable(u"AllDocs"))
+        m_DataViewer.BuildDirNameTree(allDocs, tree);
+    const CSqlTable* webs = FindTable(u"Webs");
+    const CSqlTable* allLists = FindTable(u"AllLists");
+    const CSqlTable* allDocs = FindTable(u"AllDocs");
+    if (webs) BuildSiteTree(*m_pContainer, m_DataViewer, webs, tree, allLists, allDocs);
+    tree.HoldUpdates(false);
+    m_LoadTimes.trees = SecondsSince(phase);
+    phase = std::chrono::steady_clock::now();
+    FillDocumentGrid(*m_pContainer, m_DataViewer, tree, m_pDocumentList->Grid());
+    m_LoadTimes.documentList = SecondsSince(phase);
+}
+
+void CMainFrame::ReportUnreadDataFile(const std::u16string& dataFile) {
+    ShowMessage(
+        ParseReportMessage(QString::fromStdU16String(dataFile), m_pContainer->GetParseReport()));
+}
+
+void CMainFrame::LoadFromLiveServer(int connectionKind, const std::u16string& server,
+                                    const std::u16string& login, const std::u16string& password,
+                                    const std::u16string& database, const std::u16string& udlText) {
+    m_LoadTimes = {};
+    if (m_Database.IsOpen()) m_Database.Close();
+    m_pProgressDlg->SetText(QStringLiteral("Please wait while current process finish..."));
+    CQtTreeCtrl& tree = GetTreeCtrl();
+    m_pProgressDlg->show();
+    m_LiveViewer.m_pStopCallback = &CMainFrame::PumpMessages;
+    m_LiveViewer.m_pStopContext = this;
+    m_LiveViewer.m_pProgress = m_pProgressBar.get();
+    const std::u16string connection =
+        BuildConnectionString(connectionKind, server, login, password, database, udlText);
+    if (!m_Database.Open(connection)) {
+        m_pProgressDlg->hide();
+        // The provider's own words, with any password it quotes masked.
+        ShowMessage(QStringLiteral("The database could not be opened:\n") +
+                    QString::fromStdU16String(
+                        MaskConnectionPassword(m_Database.GetLastErrorDescription())));
+        return;
+    }
+    m_pRecordset = std::make_unique<CADORecordset>(m_Database);
+    auto phase = std::chrono::steady_clock::now();
+    tree.HoldUpdates(true);
+    if (m_pRecordset->Open(u"AllDocs", m_Database.GetConnection(), CADORecordset::openTable)) {
+        m_LiveViewer.BuildDirNameTree(m_pRecordset.get(), tree);
+        m_pRecordset->Close();
+    }
+    m_LiveViewer.BuildSiteTree(m_pRecordset.get(), tree);
+    tree.HoldUpdates(false);
+    m_LoadTimes.trees = SecondsSince(phase);
+    phase = std::chrono::steady_clock::now();
+    m_LiveViewer.FillDocumentGrid(m_pRecordset.get(), tree, m_pDocumentList->Grid());
+    m_LoadTimes.documentList = SecondsSince(phase);
+    m_pProgressDlg->hide();
+}
+
+void CMainFrame::ShowRawItem(HTREEITEM item) {
+    CQtTreeCtrl& tree = GetTreeCtrl();
+    CSortMFCListCtrl& list = GetListCtrl();
+    const std::uintptr_t data = tree.GetItemData(item);
+    if (data == kFolderTreeItemData || data == kSiteTreeItemData) {
+        const CSqlTable* allDocs = FindTable(u"AllDocs");
+        if (allDocs)
+            m_DataViewer.ShowFolderContents(*m_pContainer, allDocs, item, data, list);
+        else
+            list.SetReportLook(false);
+        return;
+    }
+    // A table item stands for its own table (two tables may share a name); any other item is
+    // taken by its text.
+    const CSqlTable* table = m_DataViewer.FindTable(item);
+    if (!table) table = FindTable(tree.GetItemText(item));
+    if (table) {
+        m_DataViewer.ShowTableRows(*m_pContainer, table, list);
+        return;
+    }
+    list.DeleteAllItems();
+    while (list.GetColumnCount() > 0)
+        list.DeleteColumn(0);
+    list.SetReportLook(false);
+}
+
+std::u16string CMainFrame::GetLiveItemPath(HTREEITEM item) const {
+    return m_LiveViewer.m_PathList.FindPath(item);
+}
+
+void CMainFrame::ShowLiveItem(HTREEITEM item) {
+    CSortMFCListCtrl& list = GetListCtrl();
+    for (const char16_t* heading : {u"File Name", u"File Type", u"Version", u"Last Modified Time",
+                                    u"Created Time", u"User Name"})
+        list.InsertColumn(list.GetColumnCount(), heading, CListCtrl::kAlignLeft, 100);
+    const std::u16string key = GetLiveItemPath(item);
+    const std::uintptr_t data = GetTreeCtrl().GetItemData(item);
+    if (data == kFolderTreeItemData) {
+        m_pRecordset = std::make_unique<CADORecordset>(m_Database);
+        if (m_pRecordset->Open(u"AllDocs", m_Database.GetConnection(), CADORecordset::openTable)) {
+            m_LiveViewer.ShowFolderContents(list, *m_pRecordset, key, u"DirName");
+            m_pRecordset->Close();
+        }
+    } else if (data == kSiteTreeItemData && m_pRecordset) {
+        if (m_pRecordset->Open(u"AllDocs", m_Database.GetConnection(), CADORecordset::openTable)) {
+            m_LiveViewer.ShowFolderContents(list, *m_pRecordset, key, u"ParentId");
+            m_pRecordset->Close();
+        }
+    }
+}

@@ -1,0 +1,32 @@
+#include "ParseReportMessage.h"
+
+#include <QStringList>
+
+namespace {
+// Tables named one by one; a file with more says how many more.
+constexpr int kTablesNamed = 20;
+}  // namespace
+
+QString ParseReportMessage(const QString& dataFile, const CParseReport& report) {
+    QStringList lines;
+    const QString reason = QString::fromStdU16String(report.GetFileReason());
+    const auto& tables = report.GetTables();
+    // The tables' own lines say it when they are the file's only reason.
+    if (!reason.isEmpty() &&
+        (tables.empty() || reason != QString::fromStdU16String(parse_reason::kTablesIncomplete)))
+        lines
+            << QStringLiteral("The data file \"%1\" could not be read: %2.").arg(dataFile, reason);
+    if (!tables.empty()) {
+        lines << QStringLiteral("These tables of \"%1\" could not be read whole:").arg(dataFile);
+        const int named = std::min(static_cast<int>(tables.size()), kTablesNamed);
+        for (int i = 0; i < named; ++i)
+            lines << QStringLiteral("%1: %2.").arg(QString::fromStdU16String(tables[i].strTable),
+                                                   QString::fromStdU16String(tables[i].strReason));
+        if (static_cast<int>(tables.size()) > named)
+            lines << QStringLiteral("and %1 more.").arg(static_cast<int>(tables.size()) - named);
+        lines << QStringLiteral("The window shows what could be read.");
+    }
+    if (lines.isEmpty())
+        lines << QStringLiteral("The data file \"%1\" could not be read whole.").arg(dataFile);
+    return lines.join('\n');
+}

@@ -1,0 +1,8 @@
+#include "WorkFolder.h"
+
+#include <QDir>
+
+bool IsOwnWorkFolder(const std::u16string& folder) {
+    return QDir(QDir::cleanPath(QString::fromStdU16String(folder))).dirName() ==
+           QStringLiteral("TorTempData");
+}
