@@ -18,6 +18,11 @@ PageHeader DecodePageHeader(const std::uint8_t* header) {
     return fields;
 }
 
+bool DecodeOwnPageHeader(std::uint32_t page, const PageBuffer& buffer, PageHeader& header) {
+    header = DecodePageHeader(buffer.data());
+    return header.nPageId == page;
+}
+
 std::uint32_t CDataFile::GetPageCount() const {
     return static_cast<std::uint32_t>(
         std::min<std::uint64_t>(m_File.GetSize() / page::kSize, UINT32_MAX));
@@ -31,14 +36,43 @@ bool CDataFile::ReadHeader(std::uint32_t page, PageHeader& header) {
     return header.nPageId == page;
 }
 
-bool CDataFile::ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header) {
-    if (!HoldsPage(page) || !m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()))
-        return false;
-    header = DecodePageHeader(buffer.data());
-    return header.nPageId == page;
+bool CDataFile::Open(const std::u16string& path) {
+    Close();
+    return m_File.Open(path);
 }
 
-bool CDataFile::ReadPages(std::uint32_t first, std::uint32_t count, std::uint8_t* out) {
-    if (count == 0 || !HoldsPage(first + count - 1)) return false;
-    return m_File.ReadAt(page::PageOffset(first), out, std::size_t{count} * page::kSize);
+void CDataFile::Close() {
+    m_File.Close();
+    m_nAheadCount = 0;
+    m_nNextPage = UINT64_MAX;
+}
+
+bool CDataFile::ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header) {
+    if (!HoldsPage(page)) return false;
+    const bool following = page == m_nNextPage;
+    m_nNextPage = std::uint64_t{page} + 1;
+    const bool ahead = page >= m_nAheadFirst && page - m_nAheadFirst < m_nAheadCount;
+    if (ahead || (following && ReadAhead(page)))
+        buffer = m_Ahead[page - m_nAheadFirst];
+    else if (!m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()))
+        return false;
+    return DecodeOwnPageHeader(page, buffer, header);
+}
+
+bool CDataFile::ReadAhead(std::uint32_t page) {
+    const auto count = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kReadAheadPages, GetPageCount() - std::uint64_t{page}));
+    if (m_Ahead.size() < count) m_Ahead.resize(count);
+    m_nAheadFirst = page;
+    m_nAheadCount = ReadPages(page, count, m_Ahead.data()) ? count : 0;
+    return m_nAheadCount != 0;
+}
+
+bool CDataFile::ReadPages(std::uint32_t first, std::uint32_t count, PageBuffer* out) {
+    static_assert(sizeof(PageBuffer) == page::kSize, "pages lie back to back in an array");
+    const std::uint64_t last = std::uint64_t{first} + count - 1;
+    if (count == 0 || last > UINT32_MAX || !HoldsPage(static_cast<std::uint32_t>(last)))
+        return false;
+    return m_File.ReadAt(page::PageOffset(first), static_cast<void*>(out),
+                         std::size_t{count} * page::kSize);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "File64.h"
 #include "PageFormat.h"
@@ -22,14 +23,17 @@ struct PageHeader {
 };
 
 PageHeader DecodePageHeader(const std::uint8_t* header);
+// Decodes the header of a page read as page number page; false when the page names another
+// number than its own.
+bool DecodeOwnPageHeader(std::uint32_t page, const PageBuffer& buffer, PageHeader& header);
 
 // A primary data file read page by page. Only pages that lie wholly within the file and whose
 // header names their own page number are pages of this file: unallocated space can hold
 // leftover disk contents shaped like page headers, and those are passed over.
 class CDataFile {
 public:
-    bool Open(const std::u16string& path) { return m_File.Open(path); }
-    void Close() { m_File.Close(); }
+    bool Open(const std::u16string& path);
+    void Close();
     bool IsOpen() const { return m_File.IsOpen(); }
     std::uint64_t GetSize() const { return m_File.GetSize(); }
     std::uint32_t GetPageCount() const;
@@ -38,11 +42,24 @@ public:
     }
     // False when the page lies outside the file, cannot be read or is not this page.
     bool ReadHeader(std::uint32_t page, PageHeader& header);
+    // As ReadHeader, with the whole page. A page asked for right after the one before it is
+    // read with the pages that follow it (up to kReadAheadPages), and those are then taken
+    // from memory: LOB pages are mostly read in file order.
     bool ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header);
-    // Reads count whole pages from first on into out (count * page size bytes) as they stand,
-    // without checking them; false when they do not all lie within the file.
-    bool ReadPages(std::uint32_t first, std::uint32_t count, std::uint8_t* out);
+    // Reads count consecutive pages from first on into out[0 .. count) with one read, as they
+    // stand, without checking them; false when they cannot all be read.
+    bool ReadPages(std::uint32_t first, std::uint32_t count, PageBuffer* out);
+
+    static constexpr std::uint32_t kReadAheadPages = 64;  // 512 KiB
 
 private:
+    // Reads the pages from page on into the read-ahead buffer; false when they cannot be read.
+    bool ReadAhead(std::uint32_t page);
+
     CFile64 m_File;
+    std::vector<PageBuffer> m_Ahead;
+    std::uint32_t m_nAheadFirst = 0;
+    std::uint32_t m_nAheadCount = 0;
+    // The page after the one ReadPage was last asked for.
+    std::uint64_t m_nNextPage = UINT64_MAX;
 };

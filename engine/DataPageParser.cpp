@@ -6,6 +6,7 @@
 #include "ByteReader.h"
 #include "DataRecord.h"
 #include "EngineFlags.h"
+#include "PageRunReader.h"
 #include "ParseReport.h"
 #include "PregressStatus.h"
 #include "SqlTypes.h"
@@ -28,12 +29,18 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     std::uint64_t written = 0;
     const bool decoded = DecodeListedPages(*table, path, written);
     m_DataFile.Close();
-    m_RecordFile.Close();
+    // The rows still gathered reach the file before anything can read it, after a stop too; a
+    // failed write drops those gathered since the last one.
+    const bool flushed = m_RecordFile.Close();
+    if (!flushed) {
+        m_bWriteFailed = true;
+        written = m_RecordFile.GetRowsWritten();
+    }
     if (m_bWriteFailed) m_nDamage |= table_damage::kRowsNotWritten;
     // A stop leaves the record count as it was; otherwise it counts the rows in the file.
     if (g_bStopParsing) return false;
     table->m_nRecords = written;
-    return decoded;
+    return decoded && flushed;
 }
 
 bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& path,
@@ -41,7 +48,7 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
     bool haveReference = false;
     std::uint32_t referenceId = 0;
     const bool userTable = table.m_strType == u"U ";
-    PageBuffer buffer;
+    CPageRunReader pages(m_DataFile, table.m_Pages);
     // A sound page gives each record one slot: slots that repeat an offset come from damage
     // and would only write the same row again.
     std::unordered_set<std::uint16_t> records;
@@ -52,7 +59,9 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             m_nDamage |= table_damage::kPagesPastEnd;
             continue;
         }
-        if (!m_DataFile.ReadPage(p, buffer, header) || header.nWord != page::kDataPage) continue;
+        PageBuffer* read = pages.Read(p, header);
+        if (!read || header.nWord != page::kDataPage) continue;
+        PageBuffer& buffer = *read;
         // The first data page fixes the object every decoded page must belong to.
         if (!haveReference) {
             haveReference = true;

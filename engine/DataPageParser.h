@@ -39,7 +39,7 @@ public:
     // when it did.
     unsigned GetDamage() const { return m_nDamage; }
     // Decodes the record at offset r of the page into one row of the table's record file;
-    // true when the row was written.
+    // true when the row was added to the record file.
     bool ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
                      const std::u16string& path);
     // Follows the text pointer in buffer. Returns the length word: the value's byte count with

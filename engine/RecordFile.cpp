@@ -15,8 +15,12 @@ std::u16string RecordItem::ValueFilePath() const {
 
 bool CRecordFileWriter::Open(const std::u16string& path) {
     Close();
+    m_nRowsWritten = 0;
+    m_bFailed = false;
     m_pFile = std::fopen(Utf16ToUtf8(path).c_str(), "ab");
     if (!m_pFile) return false;
+    // The rows are gathered here: a stream buffer would only split the large writes.
+    std::setvbuf(m_pFile, nullptr, _IONBF, 0);
     m_strPath = path;
     const long length = std::fseek(m_pFile, 0, SEEK_END) == 0 ? std::ftell(m_pFile) : -1;
     if (length < 0) {
@@ -24,19 +28,59 @@ bool CRecordFileWriter::Open(const std::u16string& path) {
         return false;
     }
     m_nLength = static_cast<std::uint64_t>(length);
+    m_Buffer.reserve(kBufferSize);
     return true;
 }
 
-void CRecordFileWriter::Close() {
-    if (m_pFile) std::fclose(m_pFile);
+bool CRecordFileWriter::Close() {
+    bool written = !m_bFailed;
+    if (m_pFile) {
+        written = Flush() && written;
+        written = std::fclose(m_pFile) == 0 && written;
+    }
     m_pFile = nullptr;
-    m_Row.clear();
+    m_Buffer.clear();
+    m_nRowStart = 0;
+    m_nRowsGathered = 0;
+    return written;
 }
 
 void CRecordFileWriter::AddItem(std::uint16_t word, std::span<const std::uint8_t> bytes) {
-    m_Row.push_back(static_cast<std::uint8_t>(word));
-    m_Row.push_back(static_cast<std::uint8_t>(word >> 8));
-    m_Row.insert(m_Row.end(), bytes.begin(), bytes.end());
+    m_Buffer.push_back(static_cast<std::uint8_t>(word));
+    m_Buffer.push_back(static_cast<std::uint8_t>(word >> 8));
+    m_Buffer.insert(m_Buffer.end(), bytes.begin(), bytes.end());
+}
+
+bool CRecordFileWriter::CommitRow() {
+    if (!m_pFile || m_bFailed) {
+        DiscardRow();
+        return false;
+    }
+    m_nRowStart = m_Buffer.size();
+    ++m_nRowsGathered;
+    return m_nRowStart < kBufferSize || Flush();
+}
+
+bool CRecordFileWriter::Flush() {
+    if (!m_pFile || m_bFailed) return false;
+    if (m_nRowStart != 0 && std::fwrite(m_Buffer.data(), 1, m_nRowStart, m_pFile) != m_nRowStart) {
+        // Cut off whatever part of the rows reached the file; the rows gathered are lost.
+        m_bFailed = true;
+        std::clearerr(m_pFile);
+        std::error_code error;
+        std::filesystem::resize_file(PathFromText(m_strPath), m_nLength, error);
+        m_Buffer.clear();
+        m_nRowStart = 0;
+        m_nRowsGathered = 0;
+        return false;
+    }
+    m_nLength += m_nRowStart;
+    m_nRowsWritten += m_nRowsGathered;
+    m_nRowsGathered = 0;
+    // The row being built, if any, moves to the front.
+    m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_nRowStart));
+    m_nRowStart = 0;
+    return true;
 }
 
 std::vector<std::uint8_t> Utf16LeBytes(const std::u16string& text) {
@@ -52,23 +96,6 @@ std::vector<std::uint8_t> Utf16LeBytes(const std::u16string& text) {
 void CRecordFileWriter::AddValueFilePath(const std::u16string& path) {
     const std::vector<std::uint8_t> bytes = Utf16LeBytes(path);
     AddItem(static_cast<std::uint16_t>(bytes.size() | record_file::kValueFileFlag), bytes);
-}
-
-bool CRecordFileWriter::CommitRow() {
-    const bool written =
-        m_pFile &&
-        (m_Row.empty() || std::fwrite(m_Row.data(), 1, m_Row.size(), m_pFile) == m_Row.size()) &&
-        std::fflush(m_pFile) == 0;
-    if (written) {
-        m_nLength += m_Row.size();
-    } else if (m_pFile) {
-        // Cut off whatever part of the row reached the file.
-        std::clearerr(m_pFile);
-        std::error_code error;
-        std::filesystem::resize_file(PathFromText(m_strPath), m_nLength, error);
-    }
-    m_Row.clear();
-    return written;
 }
 
 bool CRecordFileReader::ReadRow(std::size_t columnCount, std::vector<RecordItem>& row) {

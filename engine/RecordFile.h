@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -32,11 +33,15 @@ struct RecordItem {
     std::u16string ValueFilePath() const;
 };
 
-// Appends rows to a record file, which stays open for one table's extraction. A row is
-// written whole and flushed before the next one is decoded; a row that cannot be written
-// leaves nothing of itself behind.
+// Appends rows to a record file, which stays open for one table's extraction. Whole rows are
+// gathered in a bounded buffer and written in large writes: when it fills, on Flush and on
+// Close. A row never reaches the file in part: a write that fails cuts the file back to its
+// last whole row and drops the rows still gathered.
 class CRecordFileWriter {
 public:
+    // Bytes of whole rows gathered before they are written.
+    static constexpr std::size_t kBufferSize = 0x80000;
+
     CRecordFileWriter() = default;
     CRecordFileWriter(const CRecordFileWriter&) = delete;
     CRecordFileWriter& operator=(const CRecordFileWriter&) = delete;
@@ -44,22 +49,33 @@ public:
 
     // Opens for appending, creating the file when missing and keeping its content.
     bool Open(const std::u16string& path);
-    void Close();
+    // Writes the rows gathered and closes; false when a write failed since Open.
+    bool Close();
     bool IsOpen() const { return m_pFile != nullptr; }
 
     // Items of the row being built.
     void AddItem(std::uint16_t word, std::span<const std::uint8_t> bytes);
     void AddNull() { AddItem(0, {}); }
     void AddValueFilePath(const std::u16string& path);
-    // Writes the row built so far; false (and the file as before the row) on failure.
+    // Takes the row built so far; false when the file is not open or a write failed.
     bool CommitRow();
-    void DiscardRow() { m_Row.clear(); }
+    void DiscardRow() { m_Buffer.resize(m_nRowStart); }
+    // Writes the rows gathered; false (and the file cut back to its last whole row) on failure.
+    bool Flush();
+    // The rows that have reached the file since Open.
+    std::uint64_t GetRowsWritten() const { return m_nRowsWritten; }
 
 private:
     std::FILE* m_pFile = nullptr;
     std::u16string m_strPath;
+    // The file's length after its last whole row.
     std::uint64_t m_nLength = 0;
-    std::vector<std::uint8_t> m_Row;
+    // Whole rows, then the row being built from m_nRowStart on.
+    std::vector<std::uint8_t> m_Buffer;
+    std::size_t m_nRowStart = 0;
+    std::uint64_t m_nRowsGathered = 0;
+    std::uint64_t m_nRowsWritten = 0;
+    bool m_bFailed = false;
 };
 
 // Reads a record file back row by row.

@@ -6,13 +6,12 @@
 #include "DataPageParser.h"
 #include "FileManager.h"
 #include "PageChain.h"
+#include "PageDirectory.h"
 
 namespace {
 constexpr int kBaseTableCount = 13;
 // The column-table step: without columns no user table can be read, so it ends the run.
 constexpr int kColParsStep = 3;
-// Pages of user allocation units carry index ids from 256 on in their headers.
-constexpr std::uint16_t kFirstUserIndexId = 256;
 }  // namespace
 
 bool CSqlTableParser2005::Parse(CSqlDataContainer* container) {
@@ -166,18 +165,12 @@ bool CSqlTableParser2005::ReadBaseTable(CSqlDataContainer* container, const char
 
 bool CSqlTableParser2005::ScanSysObjValuesPages(CSqlTable* table, const std::u16string& path) {
     if (!table || !m_pContainer || m_pContainer->PollStop()) return false;
-    CDataFile file;
-    if (!file.Open(path)) return false;
-    const std::uint32_t pageCount = file.GetPageCount();
-    for (std::uint32_t p = 0; p < pageCount; ++p) {
+    // The page directory's one pass over the headers has gathered these pages already.
+    const CPageDirectory* directory = m_pContainer->GetPageDirectory(path);
+    if (!directory) return false;
+    for (std::uint32_t p : directory->SysObjValuesPages()) {
         if (m_pContainer->PollStop()) return false;
-        PageHeader header;
-        // As in the first-page scans: only this file's own pages, and no user table's page
-        // whose allocation-unit id happens to share the base table's object id.
-        if (file.ReadHeader(p, header) && header.nWord == page::kDataPage &&
-            header.nObjectId == static_cast<std::uint32_t>(base_table::kSysObjValues) &&
-            header.nSlotCount != 0 && header.nIndexId < kFirstUserIndexId)
-            table->m_Pages.Append(p);
+        table->m_Pages.Append(p);
     }
     return true;
 }

@@ -17,22 +17,35 @@ CValueFile::~CValueFile() {
 bool CValueFile::Create() {
     m_strPath = CFileManager().GetWorkFilePath(u"");
     m_pFile = std::fopen(Utf16ToUtf8(m_strPath).c_str(), "wb");
-    if (!m_pFile) m_strPath.clear();
-    return m_pFile != nullptr;
+    if (!m_pFile) {
+        m_strPath.clear();
+        return false;
+    }
+    // The content is gathered here: a stream buffer would only split the large writes.
+    std::setvbuf(m_pFile, nullptr, _IONBF, 0);
+    return true;
 }
 
 bool CValueFile::Append(std::span<const std::uint8_t> bytes) {
     if (!m_pFile || m_bFailed) return false;
-    if (bytes.empty()) return true;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) m_bFailed = true;
+    m_Buffer.insert(m_Buffer.end(), bytes.begin(), bytes.end());
     m_nSize += bytes.size();
+    return m_Buffer.size() < kBufferSize || Flush();
+}
+
+bool CValueFile::Flush() {
+    if (!m_bFailed && !m_Buffer.empty() &&
+        std::fwrite(m_Buffer.data(), 1, m_Buffer.size(), m_pFile) != m_Buffer.size())
+        m_bFailed = true;
+    m_Buffer.clear();
     return !m_bFailed;
 }
 
 bool CValueFile::Finish() {
     if (!m_pFile) return false;
+    const bool written = Flush();
     const bool closed = std::fclose(m_pFile) == 0;
     m_pFile = nullptr;
-    m_bKept = closed && !m_bFailed;
+    m_bKept = written && closed;
     return m_bKept;
 }

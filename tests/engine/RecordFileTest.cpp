@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "Fixtures.h"
 #include "RecordFile.h"
@@ -60,4 +64,108 @@ TEST(RecordFileTest, WriterThatCannotOpenWritesNothing) {
     EXPECT_FALSE(writer.Open(u"/no/such/folder/rows"));
     writer.AddNull();
     EXPECT_FALSE(writer.CommitRow());
+}
+
+namespace {
+// Lowers the largest file this process may write for one scope: a write past it fails part
+// way (SIGXFSZ is ignored, so the write returns short instead).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_pPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_Previous);
+        rlimit limit = m_Previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_Previous);
+        std::signal(SIGXFSZ, m_pPreviousHandler);
+    }
+
+private:
+    rlimit m_Previous{};
+    void (*m_pPreviousHandler)(int);
+};
+
+std::vector<std::uint8_t> RowBytes(std::size_t size, std::size_t seed) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed * 31 + i);
+    return bytes;
+}
+}  // namespace
+
+TEST(RecordFileTest, RowsBeyondTheBufferReachTheFileWholeAndInOrder) {
+    TempFolder folder;
+    const std::u16string path = TextFromPath(folder.Path() / "rows");
+    // Rows of every size up to the largest an item allows, one of them longer than the buffer.
+    std::vector<std::vector<std::vector<std::uint8_t>>> rows;
+    for (std::size_t r = 0; r < 400; ++r)
+        rows.push_back({RowBytes(r * 97 % 0x7FFF, r), RowBytes(r % 5, r + 1)});
+    rows.push_back(std::vector<std::vector<std::uint8_t>>(40, RowBytes(0x7FFF, 3)));
+    for (std::size_t r = 0; r < 100; ++r)
+        rows.push_back({RowBytes(r, r), {}});
+    const std::size_t columns = 40;
+    {
+        CRecordFileWriter writer;
+        ASSERT_TRUE(writer.Open(path));
+        for (auto& row : rows) {
+            row.resize(columns);
+            for (const auto& item : row)
+                writer.AddItem(static_cast<std::uint16_t>(item.size()), item);
+            ASSERT_TRUE(writer.CommitRow());
+        }
+        // A row begun is not written by Flush, and a discarded one never.
+        writer.AddItem(3, RowBytes(3, 9));
+        ASSERT_TRUE(writer.Flush());
+        EXPECT_EQ(writer.GetRowsWritten(), rows.size());
+        writer.DiscardRow();
+        EXPECT_TRUE(writer.Close());
+    }
+    CRecordFileReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    std::vector<RecordItem> read;
+    for (const auto& row : rows) {
+        ASSERT_TRUE(reader.ReadRow(columns, read));
+        for (std::size_t c = 0; c < columns; ++c)
+            ASSERT_EQ(read[c].bytes, row[c]);
+    }
+    EXPECT_FALSE(reader.ReadRow(1, read));
+}
+
+TEST(RecordFileTest, AWriteThatFailsPartWayLeavesOnlyWholeRows) {
+    TempFolder folder;
+    const std::u16string path = TextFromPath(folder.Path() / "rows");
+    const std::vector<std::uint8_t> bytes = RowBytes(998, 1);  // 1000 bytes a row
+    const std::size_t rowsThatFit = 2500;
+    std::uint64_t rowsWritten = 0;
+    std::size_t rowsCommitted = 0;
+    {
+        const FileSizeLimit limit(rowsThatFit * 1000 + 500);
+        CRecordFileWriter writer;
+        ASSERT_TRUE(writer.Open(path));
+        for (; rowsCommitted < 2 * rowsThatFit; ++rowsCommitted) {
+            writer.AddItem(static_cast<std::uint16_t>(bytes.size()), bytes);
+            if (!writer.CommitRow()) break;
+        }
+        EXPECT_LT(rowsCommitted, 2 * rowsThatFit);
+        // Once a write has failed nothing more is taken.
+        writer.AddNull();
+        EXPECT_FALSE(writer.CommitRow());
+        EXPECT_FALSE(writer.Close());
+        rowsWritten = writer.GetRowsWritten();
+    }
+    EXPECT_GT(rowsWritten, 0u);
+    EXPECT_LT(rowsWritten, rowsThatFit);
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "rows"), rowsWritten * 1000);
+    CRecordFileReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    std::vector<RecordItem> row;
+    std::uint64_t rowsRead = 0;
+    while (reader.ReadRow(1, row)) {
+        ASSERT_EQ(row[0].bytes, bytes);
+        ++rowsRead;
+    }
+    EXPECT_EQ(rowsRead, rowsWritten);
 }
