@@ -49,6 +49,7 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
     setWindowIcon(QIcon(QStringLiteral(":/images/app-icon.png")));
 
     CreateActions();
+    connect(this, &CMainFrame::saveRequested, this, &CMainFrame::OnFileSave);
     CreateMenus();
     CreateToolBar();
     CreateLookActions();

@@ -58,6 +58,9 @@ public:
 
     // Commands.
     void OnFileOpen();
+    // Save SharePoint Database: every document of the loaded source into a folder the user
+    // picks, with the progress dialog and Stop, then the summary (MainFrameSave.cpp).
+    void OnFileSave();
     void OnSoftwareHelp();
     void OnSoftwareHomepage();
     void OnApplicationLook(unsigned look);
@@ -104,7 +107,7 @@ public:
     SourceWizardRunner m_RunSourceWizard;
 
 signals:
-    // The Save command ("Save SharePoint Database"); what it writes is not the window's.
+    // The Save command ("Save SharePoint Database"), which OnFileSave runs.
     void saveRequested();
 
 protected:

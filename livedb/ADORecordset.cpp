@@ -1,6 +1,8 @@
 #include "ADORecordset.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "ADODatabase.h"
 #include "ConnectionStringSyntax.h"
@@ -218,14 +220,15 @@ CADORecordset::CField CADORecordset::ReadField(SQLUSMALLINT column, EFieldKind k
                             stamp.minute, stamp.second, stamp.fraction};
             break;
         }
-        case EFieldKind::Currency:
         case EFieldKind::Binary:
+            // Fetched when first asked for (ProbeBinaryField, GetFieldChunk).
+            field.m_bPending = true;
+            return field;
+        case EFieldKind::Currency:
         case EFieldKind::Unsupported: {
             // These have no text and no integer: only whether they are NULL matters.
             char probe[64];
-            result = SQLGetData(statement, column,
-                                kind == EFieldKind::Binary ? SQL_C_BINARY : SQL_C_CHAR, probe,
-                                sizeof probe, &indicator);
+            result = SQLGetData(statement, column, SQL_C_CHAR, probe, sizeof probe, &indicator);
             if (!SQL_SUCCEEDED(result)) result = SQL_SUCCESS;
             break;
         }
@@ -285,12 +288,46 @@ bool CADORecordset::IsEOF() const {
     return m_bEOF || !IsOpen();
 }
 
-const CADORecordset::CField* CADORecordset::FindField(const std::u16string& fieldName) {
+bool CADORecordset::HasField(const std::u16string& fieldName) const {
+    return IsOpen() && std::any_of(m_Columns.begin(), m_Columns.end(), [&](const CColumn& column) {
+               return EqualsNoCase(column.m_strName, fieldName);
+           });
+}
+
+void CADORecordset::ProbeBinaryField(std::size_t index) {
+    CField& field = m_Row[index];
+    field.m_bPending = false;
+    std::uint8_t probe[64];
+    SQLLEN indicator = 0;
+    const SQLRETURN result = SQLGetData(m_hStatement.Get(), static_cast<SQLUSMALLINT>(index + 1),
+                                        SQL_C_BINARY, probe, sizeof probe, &indicator);
+    if (result == SQL_NO_DATA) {
+        field.m_Value.m_bNull = false;
+        field.m_bDrained = true;
+        return;
+    }
+    if (!SQL_SUCCEEDED(result)) {
+        field.m_bReadFailed = true;
+        field.m_Error = OdbcDiagnostics(m_hStatement);
+        return;
+    }
+    field.m_Value.m_bNull = indicator == SQL_NULL_DATA;
+    // A whole value comes with its length; a truncated one fills the buffer.
+    const std::size_t got = field.m_Value.m_bNull ? 0
+                            : result == SQL_SUCCESS && indicator >= 0
+                                ? std::min(static_cast<std::size_t>(indicator), sizeof probe)
+                                : sizeof probe;
+    field.m_Carry.assign(probe, probe + got);
+    field.m_bDrained = result == SQL_SUCCESS;
+}
+
+CADORecordset::CField* CADORecordset::FindField(const std::u16string& fieldName,
+                                                std::size_t& index) {
     if (!IsOpen()) {
         RecordError(MakeAdoError(kAdoErrorObjectClosed, kSource));
         return nullptr;
     }
-    std::size_t index = 0;
+    index = 0;
     while (index < m_Columns.size() && !EqualsNoCase(m_Columns[index].m_strName, fieldName))
         ++index;
     if (index == m_Columns.size()) {
@@ -301,7 +338,8 @@ const CADORecordset::CField* CADORecordset::FindField(const std::u16string& fiel
         RecordError(MakeAdoError(kAdoErrorNoCurrentRecord, kSource));
         return nullptr;
     }
-    const CField& field = m_Row[index];
+    if (m_Row[index].m_bPending) ProbeBinaryField(index);
+    CField& field = m_Row[index];
     if (field.m_bReadFailed) {
         RecordError(field.m_Error);
         return nullptr;
@@ -311,14 +349,63 @@ const CADORecordset::CField* CADORecordset::FindField(const std::u16string& fiel
 
 bool CADORecordset::GetFieldValue(const std::u16string& fieldName, std::u16string& text,
                                   const std::u16string& dateFormat) {
-    const CField* field = FindField(fieldName);
+    std::size_t index = 0;
+    const CField* field = FindField(fieldName, index);
     return field && FieldValueText(field->m_Value, dateFormat, text);
 }
 
 bool CADORecordset::GetFieldValue(const std::u16string& fieldName, std::int32_t& value) {
     value = 0;
-    const CField* field = FindField(fieldName);
+    std::size_t index = 0;
+    const CField* field = FindField(fieldName, index);
     return field && FieldValueInteger(field->m_Value, value);
+}
+
+bool CADORecordset::GetFieldChunk(const std::u16string& fieldName, std::span<std::uint8_t> buffer,
+                                  std::size_t& got, bool& isNull) {
+    got = 0;
+    isNull = false;
+    if (buffer.empty()) {
+        RecordError(MakeAdoError(kAdoErrorInvalidArgument, kSource));
+        return false;
+    }
+    std::size_t index = 0;
+    CField* field = FindField(fieldName, index);
+    if (!field) return false;
+    if (field->m_Value.m_nKind != EFieldKind::Binary) {
+        RecordError(MakeAdoError(kAdoErrorInvalidArgument, kSource));
+        return false;
+    }
+    isNull = field->m_Value.m_bNull;
+    if (!field->m_Carry.empty()) {
+        got = std::min(buffer.size(), field->m_Carry.size());
+        std::copy_n(field->m_Carry.begin(), got, buffer.begin());
+        field->m_Carry.erase(field->m_Carry.begin(), field->m_Carry.begin() + got);
+        return true;
+    }
+    if (isNull || field->m_bDrained) return true;
+    const auto room = static_cast<SQLLEN>(
+        std::min<std::size_t>(buffer.size(), std::numeric_limits<SQLLEN>::max()));
+    SQLLEN indicator = 0;
+    const SQLRETURN result = SQLGetData(m_hStatement.Get(), static_cast<SQLUSMALLINT>(index + 1),
+                                        SQL_C_BINARY, buffer.data(), room, &indicator);
+    if (result == SQL_NO_DATA) {
+        field->m_bDrained = true;
+        return true;
+    }
+    if (!SQL_SUCCEEDED(result)) {
+        RecordDriverError();
+        return false;
+    }
+    if (result == SQL_SUCCESS) {
+        field->m_bDrained = true;
+        got = indicator > 0
+                  ? std::min(static_cast<std::size_t>(indicator), static_cast<std::size_t>(room))
+                  : 0;
+    } else {
+        got = static_cast<std::size_t>(room);
+    }
+    return true;
 }
 
 void CADORecordset::RecordError(const CAdoError& error) {

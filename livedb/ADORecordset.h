@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class CADODatabase;
 // A table (or query, or stored procedure) opened on a connection, read row by row: MoveFirst,
 // then per row the field reads and MoveNext, until IsEOF. Failures never throw: they return
 // false and keep the error text in the object; a failed move also ends the walk (IsEOF).
+// Binary fields are fetched only when asked for, so that a long value never has to be held
+// whole: GetFieldChunk reads one in pieces. Drivers that return a row's columns only in order
+// can read such a field only before any later column, so a query puts it last.
 class CADORecordset {
 public:
     enum EOpenOption { openUnknown = 0, openQuery = 1, openTable = 2, openStoredProc = 3 };
@@ -39,6 +43,8 @@ public:
     bool MoveNext();
     // True at the end of the rows, and whenever no row can be read (closed, failed).
     bool IsEOF() const;
+    // True when the open recordset has a field of that name (in any letter case).
+    bool HasField(const std::u16string& fieldName) const;
 
     // The field of the current row as text; dateFormat is a strftime format for dates (empty:
     // "%Y-%m-%d %H:%M:%S"). False, with text unchanged, for a missing field, no current row, or
@@ -48,6 +54,12 @@ public:
     // The field of the current row as a 32-bit integer; NULL reads 0. False and 0 for a field
     // that is not an integer or does not fit.
     bool GetFieldValue(const std::u16string& fieldName, std::int32_t& value);
+    // The next piece of a binary field of the current row, as ADO's Field.GetChunk: up to
+    // buffer.size() bytes into buffer and their count in got, 0 once the value is read whole.
+    // A NULL value gives got 0 and isNull. False for a field that is not binary, for an empty
+    // buffer, or when the driver fails (recorded).
+    bool GetFieldChunk(const std::u16string& fieldName, std::span<std::uint8_t> buffer,
+                       std::size_t& got, bool& isNull);
 
     std::u16string GetSource() const { return m_strSource; }
     std::u16string GetLastErrorString() const { return m_strLastError; }
@@ -60,11 +72,15 @@ private:
         SQLSMALLINT m_nSqlType = 0;
         EFieldKind m_nKind = EFieldKind::Unsupported;
     };
-    // A value of the current row, or why it could not be read.
+    // A value of the current row, or why it could not be read. A binary value is fetched when
+    // it is first asked for; the bytes its NULL test fetched wait for the next chunk.
     struct CField {
         CFieldValue m_Value;
         bool m_bReadFailed = false;
         CAdoError m_Error;
+        bool m_bPending = false;
+        bool m_bDrained = false;
+        std::vector<std::uint8_t> m_Carry;
     };
 
     bool Execute();
@@ -73,7 +89,10 @@ private:
     // is recorded.
     bool FetchRow();
     CField ReadField(SQLUSMALLINT column, EFieldKind kind);
-    const CField* FindField(const std::u16string& fieldName);
+    // Fetches the first bytes of a pending binary field: enough to know whether it is NULL.
+    void ProbeBinaryField(std::size_t index);
+    // The field of the current row by name, with its index; null (recorded) when there is none.
+    CField* FindField(const std::u16string& fieldName, std::size_t& index);
     void RecordError(const CAdoError& error);
     void RecordDriverError();
 

@@ -66,6 +66,8 @@ TEST(MainWindowTest, CommandsCarryTheirPromptsAndTooltips) {
 }
 
 TEST(MainWindowTest, OpenAndSaveAreDisabledWhileBusyAndTheirCommandsDoNothing) {
+    // Save with nothing loaded only says so.
+    CScriptedDesktop desktop;
     int wizardRuns = 0;
     CMainFrame frame([&](CMainFrame&) {
         ++wizardRuns;
@@ -82,6 +84,8 @@ TEST(MainWindowTest, OpenAndSaveAreDisabledWhileBusyAndTheirCommandsDoNothing) {
     EXPECT_TRUE(frame.GetSaveAction().isEnabled());
     frame.GetSaveAction().trigger();
     EXPECT_EQ(saves, 1);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "There is no SharePoint database to save. Open one first.");
 }
 
 TEST(MainWindowTest, CloseAsksFirstAndNoKeepsTheWindow) {

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "DocumentSaver.h"
+#include "RecordFile.h"
+#include "RecordTables.h"
+#include "SavedDocuments.h"
+#include "SqlTypes.h"
+#include "TextUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDocFlags = 0x144;
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// A datetime as SQL Server stores it: ticks of 1/300 s since midnight, then days since 1900.
+Bytes DateTime(std::int32_t days, std::int32_t seconds) {
+    Bytes bytes = Int(seconds * 300);
+    const Bytes day = Int(days);
+    bytes.insert(bytes.end(), day.begin(), day.end());
+    return bytes;
+}
+
+// Parsed "AllDocs" and "AllDocStreams" tables with record files of the given rows; a value
+// may stand in a value file.
+class DataFileSaveTest : public ::testing::Test {
+protected:
+    struct Value {
+        Bytes bytes;
+        bool inValueFile = false;
+    };
+
+    void AddTable(const std::u16string& name, const std::vector<ColumnDef>& columns,
+                  const std::vector<std::vector<Value>>& rows) {
+        auto table = MakeRecordTable(m_Work, name, columns, {});
+        CRecordFileWriter writer;
+        ASSERT_TRUE(writer.Open(table->m_strRecordFile));
+        for (const auto& row : rows) {
+            for (const Value& value : row) {
+                if (!value.inValueFile) {
+                    writer.AddItem(static_cast<std::uint16_t>(value.bytes.size()), value.bytes);
+                    continue;
+                }
+                const fs::path path = m_Work.Path() / ("value" + std::to_string(++m_nValueFiles));
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(value.bytes.data()),
+                           static_cast<std::streamsize>(value.bytes.size()));
+                writer.AddValueFilePath(TextFromPath(path));
+            }
+            ASSERT_TRUE(writer.CommitRow());
+        }
+        m_Container.m_pObjects->AddNode(table.release());
+    }
+
+    bool Save() {
+        m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_Destination.Path()));
+        return m_pSaver->SaveFromDataFile(m_Container);
+    }
+
+    const std::vector<ColumnDef> m_DocColumns = {{u"Id", sql_type::kInt},
+                                                 {u"DirName", sql_type::kNVarChar},
+                                                 {u"LeafName", sql_type::kNVarChar},
+                                                 {u"Size", sql_type::kInt},
+                                                 {u"DocFlags", sql_type::kInt},
+                                                 {u"TimeLastModified", sql_type::kDateTime}};
+    const std::vector<ColumnDef> m_StreamColumns = {{u"Id", sql_type::kInt},
+                                                    {u"InternalVersion", sql_type::kInt},
+                                                    {u"Content", sql_type::kImage}};
+
+    std::vector<Value> Doc(int id, const std::u16string& dir, const std::u16string& leaf, int size,
+                           int flags = kDocFlags) {
+        return {{Int(id)},   {NVarChar(dir)}, {NVarChar(leaf)},
+                {Int(size)}, {Int(flags)},    {DateTime(40000, 3723)}};
+    }
+
+    TempFolder m_Work;
+    TempFolder m_Destination;
+    CSqlDataContainer m_Container;
+    std::unique_ptr<CDocumentSaver> m_pSaver;
+    int m_nValueFiles = 0;
+};
+
+}  // namespace
+
+TEST_F(DataFileSaveTest, EachDocumentGetsItsNewestStreamFromTheRecordOrItsValueFile) {
+    AddTable(u"AllDocs", m_DocColumns,
+             {Doc(1, u"lib", u"versions.txt", 3), Doc(2, u"lib", u"large.bin", 70000),
+              Doc(3, u"lib", u"folder", 0, 0x100), Doc(4, u"lib", u"empty.txt", 0),
+              Doc(5, u"lib", u"lost.txt", 500), Doc(6, u"lib", u"gone.txt", 4),
+              Doc(7, u"lib", u"web server.aspx", 10), Doc(8, u"../..", u"out.txt", 3)});
+    std::string large(70000, 'x');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i % 26);
+    AddTable(u"AllDocStreams", m_StreamColumns,
+             {{{Int(1)}, {Int(1024)}, {Text("two")}},
+              {{Int(1)}, {Int(1536)}, {Text("new")}},
+              {{Int(1)}, {Int(512)}, {Text("one")}},
+              {{Int(1)}, {Int(1536)}, {Text("dup")}},  // the first of equal versions stays
+              {{Int(2)}, {Int(512)}, {Text(large), true}},
+              {{Int(3)}, {Int(512)}, {Text("not a document")}},
+              {{Int(4)}, {Int(512)}, {}},
+              {{Int(5)}, {Int(512)}, {}},
+              {{Int(6)}, {Int(512)}, {Text("gone"), true}},
+              {{Int(8)}, {Int(512)}, {Text("out")}}});
+    fs::remove(m_Work.Path() / "value2");  // the value file of "gone.txt"
+
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(FilesBelow(m_Destination.Path()),
+              (std::vector<std::string>{"Save summary.txt", "__/__/out.txt", "lib/empty.txt",
+                                        "lib/large.bin", "lib/versions.txt"}));
+    EXPECT_EQ(FileContent(m_Destination.Path() / "lib/versions.txt"), "new");
+    EXPECT_EQ(FileContent(m_Destination.Path() / "lib/large.bin"), large);
+    EXPECT_EQ(FileContent(m_Destination.Path() / "lib/empty.txt"), "");
+    // Day 40000 after 1900-01-01 is 2009-07-08; 3723 seconds are 01:02:03.
+    using namespace std::chrono;
+    EXPECT_EQ(time_point_cast<seconds>(
+                  file_clock::to_sys(fs::last_write_time(m_Destination.Path() / "lib/large.bin"))),
+              sys_days{2009y / 7 / 8} + 1h + 2min + 3s);
+
+    const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+    EXPECT_EQ(summary.m_nDocuments, 7u);
+    EXPECT_EQ(summary.m_nWritten, 4u);
+    EXPECT_EQ(summary.m_nBytes, 3u + 70000u + 3u);
+    ASSERT_EQ(summary.m_Skipped.size(), 3u);
+    // An empty stored value where the size says there were bytes, a missing value file, no
+    // stream at all.
+    EXPECT_EQ(summary.m_Skipped[0].strPath, u"lib/lost.txt");
+    EXPECT_EQ(summary.m_Skipped[0].nReason, ESkipReason::UnreadableValue);
+    EXPECT_EQ(summary.m_Skipped[1].strPath, u"lib/gone.txt");
+    EXPECT_EQ(summary.m_Skipped[1].nReason, ESkipReason::UnreadableValue);
+    EXPECT_EQ(summary.m_Skipped[2].strPath, u"lib/web server.aspx");
+    EXPECT_EQ(summary.m_Skipped[2].nReason, ESkipReason::NoContent);
+    ASSERT_EQ(summary.m_Renamed.size(), 1u);
+    EXPECT_EQ(summary.m_Renamed[0].strWrittenAs, "__/__/out.txt");
+
+    const std::string text = FileContent(PathFromText(m_pSaver->GetSummaryFilePath()));
+    EXPECT_NE(text.find("lib/gone.txt: its content could not be read\n"), std::string::npos);
+    EXPECT_NE(text.find("lib/web server.aspx: no content in the database\n"), std::string::npos);
+}
+
+TEST_F(DataFileSaveTest, AContentColumnOfAllDocsServesWhereThereAreNoStreams) {
+    std::vector<ColumnDef> columns = m_DocColumns;
+    columns.push_back({u"Content", sql_type::kImage});
+    auto row = [&](int id, const std::u16string& leaf, Value content) {
+        std::vector<Value> values = Doc(id, u"old", leaf, 5);
+        values.push_back(std::move(content));
+        return values;
+    };
+    AddTable(u"AllDocs", columns,
+             {row(1, u"inline.txt", {Text("small")}), row(2, u"file.txt", {Text("large"), true}),
+              row(3, u"ghosted.aspx", {})});
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(FileContent(m_Destination.Path() / "old/inline.txt"), "small");
+    EXPECT_EQ(FileContent(m_Destination.Path() / "old/file.txt"), "large");
+    ASSERT_EQ(m_pSaver->GetSummary().m_Skipped.size(), 1u);
+    EXPECT_EQ(m_pSaver->GetSummary().m_Skipped[0].nReason, ESkipReason::NoContent);
+}
+
+TEST_F(DataFileSaveTest, ARecordFileCutShortEndsTheRowsAndNoTableWritesOnlyTheSummary) {
+    ASSERT_TRUE(Save());
+    EXPECT_TRUE(m_pSaver->GetSummary().m_bNoDocumentTable);
+    EXPECT_EQ(FilesBelow(m_Destination.Path()), std::vector<std::string>{"Save summary.txt"});
+
+    AddTable(u"AllDocs", m_DocColumns, {Doc(1, u"a", u"kept.txt", 4), Doc(2, u"a", u"cut.txt", 4)});
+    AddTable(u"AllDocStreams", m_StreamColumns,
+             {{{Int(1)}, {Int(512)}, {Text("kept")}}, {{Int(2)}, {Int(512)}, {Text("cut!")}}});
+    // Cut the streams' record file inside the second row's content.
+    const auto* streams =
+        dynamic_cast<const CSqlTable*>(m_Container.m_pObjects->SearchNode(u"AllDocStreams"));
+    const fs::path streamFile = PathFromText(streams->m_strRecordFile);
+    fs::resize_file(streamFile, fs::file_size(streamFile) - 2);
+    fs::remove_all(m_Destination.Path());
+    fs::create_directory(m_Destination.Path());
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(FileContent(m_Destination.Path() / "a/kept.txt"), "kept");
+    ASSERT_EQ(m_pSaver->GetSummary().m_Skipped.size(), 1u);
+    EXPECT_EQ(m_pSaver->GetSummary().m_Skipped[0].strPath, u"a/cut.txt");
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "DocumentFile.h"
+#include "Fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Content(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// Both ways of taking a name: by a link, and by an exclusive create where the file system has
+// no links (FAT, exFAT).
+class DocumentFileTest : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(TakingNames, DocumentFileTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByLink" : "ByCreate"; });
+
+TEST_P(DocumentFileTest, AnExistingFileOrFolderIsNeverOverwritten) {
+    TempFolder folder;
+    WriteFile(folder.Path() / "Report.pdf", "theirs");
+    fs::create_directory(folder.Path() / "Report (2).pdf");
+    std::string error;
+    for (const char* text : {"first", "second"}) {
+        CDocumentFile file;
+        file.UseLinks(GetParam());
+        ASSERT_TRUE(file.Create(folder.Path(), error)) << error;
+        ASSERT_TRUE(file.Append(Bytes(text)));
+        ASSERT_TRUE(file.Commit("Report.pdf", std::nullopt, error)) << error;
+        EXPECT_EQ(Content(file.GetPath()), text);
+        EXPECT_EQ(file.GetSize(), std::string(text).size());
+    }
+    EXPECT_EQ(Content(folder.Path() / "Report.pdf"), "theirs");
+    EXPECT_EQ(Content(folder.Path() / "Report (3).pdf"), "first");
+    EXPECT_EQ(Content(folder.Path() / "Report (4).pdf"), "second");
+    // A document named like a temporary file takes a number too.
+    CDocumentFile file;
+    file.UseLinks(GetParam());
+    ASSERT_TRUE(file.Create(folder.Path(), error));
+    ASSERT_TRUE(file.Commit(".save-1.partial", std::nullopt, error)) << error;
+    EXPECT_EQ(file.GetNumber(), 2u);
+    EXPECT_EQ(Names(folder.Path()),
+              (std::vector<std::string>{".save-1 (2).partial", "Report (2).pdf", "Report (3).pdf",
+                                        "Report (4).pdf", "Report.pdf"}));
+}
+
+TEST_P(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNothing) {
+    TempFolder folder;
+    std::string error;
+    {
+        CDocumentFile file;
+        ASSERT_TRUE(file.Create(folder.Path(), error));
+        ASSERT_TRUE(file.Append(Bytes("half")));
+        // Nothing carries the name yet; only the temporary file is there.
+        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{".save-1.partial"});
+        file.Abandon();
+        EXPECT_TRUE(Names(folder.Path()).empty());
+    }
+    {
+        CDocumentFile file;
+        ASSERT_TRUE(file.Create(folder.Path(), error));
+        ASSERT_TRUE(file.Append(Bytes("dropped with its object")));
+    }
+    EXPECT_TRUE(Names(folder.Path()).empty());
+
+    // The modification time goes with the file, to the second.
+    using namespace std::chrono;
+    const sys_seconds modified = sys_days{2009y / 4 / 1} + 17h + 45min + 7s;
+    CDocumentFile file;
+    file.UseLinks(GetParam());
+    ASSERT_TRUE(file.Create(folder.Path(), error));
+    ASSERT_TRUE(file.Commit("dated.txt", modified, error));
+    EXPECT_EQ(time_point_cast<seconds>(file_clock::to_sys(fs::last_write_time(file.GetPath()))),
+              modified);
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"dated.txt"});
+}
+
+TEST(SaveDestinationTest, FoldersAreMadeButNeverEnteredThroughALinkOrAFile) {
+    TempFolder root, outside;
+    CSaveDestination destination(root.Path() / "dest");
+    fs::create_directory(destination.GetRoot());
+    fs::path folder;
+    std::string error;
+    ASSERT_TRUE(destination.MakeFolder({"sites", "team"}, folder, error)) << error;
+    EXPECT_EQ(folder, destination.GetRoot() / "sites" / "team");
+    EXPECT_TRUE(fs::is_directory(folder));
+    ASSERT_TRUE(destination.MakeFolder({"sites", "team"}, folder, error));
+    ASSERT_TRUE(destination.MakeFolder({}, folder, error));
+    EXPECT_EQ(folder, destination.GetRoot());
+
+    fs::create_directory_symlink(outside.Path(), destination.GetRoot() / "link");
+    EXPECT_FALSE(destination.MakeFolder({"link", "inside"}, folder, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_empty(outside.Path()));
+    WriteFile(destination.GetRoot() / "plain", "a file");
+    EXPECT_FALSE(destination.MakeFolder({"plain", "inside"}, folder, error));
+    EXPECT_EQ(Content(destination.GetRoot() / "plain"), "a file");
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "DocumentNames.h"
+#include "DocumentTime.h"
+
+namespace {
+
+std::string Joined(const CDocumentName& name) {
+    std::string path;
+    for (const std::string& folder : name.folders)
+        path += folder + "/";
+    return path + name.leaf;
+}
+
+}  // namespace
+
+// Every name from the database stays below the destination: each folder and the file name is
+// one plain name, and a changed name is marked so the summary lists it.
+TEST(DocumentNamesTest, HostileNamesBecomePlainNamesBelowTheDestination) {
+    struct Case {
+        std::u16string dirName;
+        std::u16string leafName;
+        std::string written;
+        bool changed;
+    };
+    const Case cases[] = {
+        {u"sites/team/Shared Documents", u"a.docx", "sites/team/Shared Documents/a.docx", false},
+        {u"", u"top.txt", "top.txt", false},
+        {u"sites/Übersicht", u"Größe 年.pdf", "sites/Übersicht/Größe 年.pdf", false},
+        // Climbing out, absolute paths and drive names.
+        {u"../../etc", u"passwd", "__/__/etc/passwd", true},
+        {u"sites/../..", u"..", "sites/__/__/__", true},
+        {u"/etc/cron.d", u"job", "etc/cron.d/job", true},
+        {u"C:\\Windows\\System32", u"x.dll", "C_/Windows/System32/x.dll", true},
+        {u"\\\\server\\share", u"x", "server/share/x", true},
+        {u"a//b/./c/", u"d", "a/b/_/c/d", true},
+        // Separators, NUL and other refused characters in the file name.
+        {u"docs", u"../escape.txt", "docs/.._escape.txt", true},
+        {u"docs", u"a\\b/c", "docs/a_b_c", true},
+        {u"docs", std::u16string(u"nul\0here.txt", 12), "docs/nul_here.txt", true},
+        {u"docs", u"line\nbreak\t?*:<>|\".txt", "docs/line_break________.txt", true},
+        {u"docs", u"", "docs/_", true},
+        {u"docs", u".", "docs/_", true},
+        // A lone surrogate has no UTF-8 form; a pair is one character.
+        {u"docs", u"bad\xD800.txt", "docs/bad_.txt", true},
+        {u"docs", u"emoji \xD83D\xDE00.txt", "docs/emoji \xF0\x9F\x98\x80.txt", false},
+    };
+    for (const Case& c : cases) {
+        const CDocumentName name = SafeDocumentName(c.dirName, c.leafName);
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(Joined(name), c.written);
+        EXPECT_EQ(name.bChanged, c.changed);
+        for (const std::string& part : name.folders) {
+            EXPECT_NE(part, "..");
+            EXPECT_NE(part, ".");
+            EXPECT_FALSE(part.empty());
+        }
+    }
+}
+
+TEST(DocumentNamesTest, ALongNameIsCutOnACharacterAndKeepsItsExtension) {
+    std::u16string longLeaf(200, u'\u00E9');  // two UTF-8 bytes each
+    const CDocumentName name = SafeDocumentName(std::u16string(300, u'd'), longLeaf + u".docx");
+    EXPECT_TRUE(name.bChanged);
+    ASSERT_EQ(name.folders.size(), 1u);
+    EXPECT_EQ(name.folders[0], std::string(kMaxNameBytes, 'd'));
+    EXPECT_LE(name.leaf.size(), kMaxNameBytes);
+    EXPECT_GE(name.leaf.size(), kMaxNameBytes - 1);
+    EXPECT_TRUE(name.leaf.ends_with("\xC3\xA9.docx"));
+    // Room is left for the largest number a taken name gets.
+    EXPECT_LE(NumberedFileName(name.leaf, 9999).size(), 255u);
+}
+
+TEST(DocumentNamesTest, ATakenNameIsNumberedBeforeItsExtension) {
+    EXPECT_EQ(NumberedFileName("Report.pdf", 2), "Report (2).pdf");
+    EXPECT_EQ(NumberedFileName("archive.tar.gz", 3), "archive.tar (3).gz");
+    EXPECT_EQ(NumberedFileName("README", 2), "README (2)");
+    EXPECT_EQ(NumberedFileName(".profile", 2), ".profile (2)");
+}
+
+TEST(DocumentTimeTest, ReadsTheTimeOfEitherRoadAndNothingElse) {
+    using namespace std::chrono;
+    const sys_seconds expected = sys_days{2009y / 4 / 1} + 17h + 45min + 7s;
+    EXPECT_EQ(ParseDocumentTime(u"2009-04-01 17:45:07"), expected);
+    EXPECT_EQ(ParseDocumentTime(u"04/01/2009  17:45:07"), expected);
+    EXPECT_EQ(ParseDocumentTime(u"1900-01-01 00:00:00"), sys_days{1900y / 1 / 1});
+    for (const char16_t* text :
+         {u"", u"NULL", u"2009-02-29 00:00:00", u"2009-04-01 24:00:00", u"2009-04-01 17:60:00",
+          u"2009-04-01T17:45:07", u"04/01/2009 17:45:07", u"13/01/2009  00:00:00",
+          u"2009-04-01 17:45:07.123", u"20x9-04-01 17:45:07"})
+        EXPECT_FALSE(ParseDocumentTime(text)) << std::u16string(text).size();
+}

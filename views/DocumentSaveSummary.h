@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Why a document of the source was not written.
+enum class ESkipReason {
+    NoContent,        // the database holds no content for it (its file lives on the web server)
+    UnreadableValue,  // its stored content could not be read
+    WriteFailed,      // its file could not be written
+};
+
+// Why a document was written under another name than the database gives it.
+enum class ENameChange {
+    UnsafeName,  // the name could have led out of the destination or is refused by file systems
+    NameTaken,   // a file of that name was there already
+};
+
+struct CSkippedDocument {
+    std::u16string strPath;  // "DirName/LeafName" as the database has it
+    ESkipReason nReason;
+    std::string strDetail;  // the system's reason for a failed write, else empty
+};
+
+struct CRenamedDocument {
+    std::u16string strPath;    // "DirName/LeafName" as the database has it
+    std::string strWrittenAs;  // the path written, below the destination
+    ENameChange nChange;
+};
+
+// What a save did: the documents written, their bytes, and every document skipped or written
+// under a changed name, with the reason.
+struct CDocumentSaveSummary {
+    std::uint64_t m_nDocuments = 0;  // documents the source holds
+    std::uint64_t m_nWritten = 0;
+    std::uint64_t m_nBytes = 0;
+    std::vector<CSkippedDocument> m_Skipped;
+    std::vector<CRenamedDocument> m_Renamed;
+    bool m_bStopped = false;
+    bool m_bNoDocumentTable = false;  // the source has no "AllDocs" table
+
+    // The counts, as the closing message shows them (UTF-8, lines ending in "\n").
+    std::string CountsText() const;
+    // The counts, then every skipped document and every changed name with its reason: the text
+    // of the summary file.
+    std::string FullText(const std::string& destination) const;
+};
+
+std::string SkipReasonText(ESkipReason reason);
+std::string NameChangeText(ENameChange change);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "DocumentFile.h"
+#include "DocumentSaveSummary.h"
+#include "SqlDataContainer.h"
+
+class COdbcConnection;
+
+// The content of one document, read in pieces.
+class IDocumentContent {
+public:
+    virtual ~IDocumentContent() = default;
+    // Up to buffer.size() bytes into buffer and their count in got, 0 at the end; false when
+    // the stored value cannot be read.
+    virtual bool Read(std::span<std::uint8_t> buffer, std::size_t& got) = 0;
+};
+
+// A document of the source, as its "AllDocs" row names it.
+struct CSourceDocument {
+    std::u16string strId;
+    std::u16string strDirName;
+    std::u16string strLeafName;
+    std::optional<std::chrono::sys_seconds> modified;  // "TimeLastModified"
+};
+
+// Save SharePoint Database: writes every document of the loaded source (the "AllDocs" rows the
+// document rule accepts) as <destination>/<DirName>/<LeafName>, with the content of its newest
+// stream in "AllDocStreams" (or of a "Content" column of "AllDocs") and its modification time,
+// in bounded memory. Names are made safe, no file is overwritten, and a stop leaves only whole
+// files. Ends with a summary, kept in the object and written as a text file in the destination.
+class CDocumentSaver {
+public:
+    explicit CDocumentSaver(const std::u16string& destination);
+
+    // From a parsed data file: the record files of "AllDocs" and "AllDocStreams" and their value
+    // files. False when stopped.
+    bool SaveFromDataFile(const CSqlDataContainer& container);
+    // From a live database on the connection. False when stopped.
+    bool SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>& connection);
+
+    const CDocumentSaveSummary& GetSummary() const { return m_Summary; }
+    // The summary file written at the end; empty when it could not be written.
+    const std::u16string& GetSummaryFilePath() const { return m_strSummaryFile; }
+
+    // The summary file's name (a numbered form when taken).
+    static constexpr char kSummaryFileName[] = "Save summary.txt";
+    // The largest piece of content held in memory.
+    static constexpr std::size_t kPieceSize = 1 << 20;
+
+    StopCallback m_pStopCallback = nullptr;
+    void* m_pStopContext = nullptr;
+    IProgressBar* m_pProgress = nullptr;
+
+private:
+    bool PollStop() const { return m_pStopCallback && m_pStopCallback(0, m_pStopContext); }
+    // The progress bar's range: the documents of the source.
+    void BeginDocuments(std::size_t count);
+    // One more document done, written or not.
+    void DocumentDone();
+    // Writes one document; false only when a stop came in its middle (and then nothing of it
+    // is left).
+    bool SaveDocument(const CSourceDocument& document, IDocumentContent& content);
+    void SkipDocument(const CSourceDocument& document, ESkipReason reason, std::string detail = {});
+    // Records the end of the save and writes the summary file; returns !stopped.
+    bool FinishSave(bool stopped);
+
+    CSaveDestination m_Destination;
+    CDocumentSaveSummary m_Summary;
+    std::u16string m_strSummaryFile;
+    std::vector<std::uint8_t> m_Piece;
+    // Whether the destination's file system takes links (CDocumentFile::UseLinks).
+    bool m_bLinks = true;
+    int m_nDone = 0;
+};
+
+// "DirName/LeafName", as the summary names a document.
+std::u16string DocumentPath(const CSourceDocument& document);
