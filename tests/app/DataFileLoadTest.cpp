@@ -12,6 +12,7 @@
 #include "DlgListFillProgress.h"
 #include "LoadedWindow.h"
 #include "QtTreeCtrl.h"
+#include "SampleFiles.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
 #include "SortMFCListCtrl.h"
@@ -21,14 +22,6 @@
 namespace {
 
 const QString kHelpFolder = QStringLiteral(PROJECT_ROOT "/res/help/");
-
-struct Sample {
-    const char* file;
-    bool version2005;
-};
-const Sample kSamples[] = {{"sharepoint-sample-2000.mdf", false},
-                           {"sharepoint-sample-2005.mdf", true},
-                           {"sharepoint-sample-2008.mdf", true}};
 
 // The sample's documents by folder, from the sample's own expectations.
 std::map<std::u16string, std::multiset<std::u16string>> ExpectedDocuments() {
@@ -75,7 +68,7 @@ std::multiset<std::u16string> AsSet(const std::vector<std::u16string>& texts) {
     return {texts.begin(), texts.end()};
 }
 
-class DataFileLoadTest : public ::testing::TestWithParam<Sample> {
+class DataFileLoadTest : public ::testing::TestWithParam<SampleFile> {
 protected:
     void SetUp() override {
         window.Frame().SetHelpFolder(kHelpFolder);
@@ -180,7 +173,7 @@ TEST_P(DataFileLoadTest, ATableClickListsItsRowsAndAnUnknownItemTheEmptyLook) {
     EXPECT_TRUE(list.horizontalHeader()->isHidden());
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, DataFileLoadTest, ::testing::ValuesIn(kSamples),
+INSTANTIATE_TEST_SUITE_P(Samples, DataFileLoadTest, ::testing::ValuesIn(kSampleFiles),
                          [](const auto& info) {
                              return std::string(info.param.file).substr(18, 4);
                          });

@@ -3,23 +3,14 @@
 #include "DataViewer.h"
 #include "MemoryViews.h"
 #include "ParseRun.h"
+#include "SampleFiles.h"
 #include "TextUtil.h"
-
-namespace {
-struct Sample {
-    const char* file;
-    bool version2005;
-};
-const Sample kSamples[] = {{"sharepoint-sample-2000.mdf", false},
-                           {"sharepoint-sample-2005.mdf", true},
-                           {"sharepoint-sample-2008.mdf", true}};
-}  // namespace
 
 // A data-file load as the main window runs it: the "Tables" node, the "SharePoint" folder tree,
 // the site tree, then the document grid, whose link cells take their items from both trees.
 TEST(SampleLoadTest, EveryDocumentLinksToBothTrees) {
     InstallTestIcons();
-    for (const Sample& sample : kSamples) {
+    for (const SampleFile& sample : kSampleFiles) {
         SCOPED_TRACE(sample.file);
         ParseRun run(std::filesystem::path(SAMPLES_DIR) / sample.file, sample.version2005);
         ASSERT_TRUE(run.Run());

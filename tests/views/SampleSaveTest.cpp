@@ -4,20 +4,13 @@
 
 #include "DocumentSaver.h"
 #include "ParseRun.h"
+#include "SampleFiles.h"
 #include "SavedDocuments.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Sample {
-    const char* file;
-    bool version2005;
-};
-const Sample kSamples[] = {{"sharepoint-sample-2000.mdf", false},
-                           {"sharepoint-sample-2005.mdf", true},
-                           {"sharepoint-sample-2008.mdf", true}};
 
 // Answers the saver's stop polls: counts them, and says stop at the poll numbered stopAt, or
 // while a document is half written in folder watched.
@@ -50,7 +43,7 @@ public:
 // Every document of the sample, in both page formats, lands under its folder with the content of
 // its newest version, byte for byte, and with its modification time.
 TEST(SampleSaveTest, WritesEveryDocumentWithItsNewestContentAndTime) {
-    for (const Sample& sample : kSamples) {
+    for (const SampleFile& sample : kSampleFiles) {
         SCOPED_TRACE(sample.file);
         ParseRun run(fs::path(SAMPLES_DIR) / sample.file, sample.version2005);
         ASSERT_TRUE(run.Run());
