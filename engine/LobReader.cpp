@@ -20,7 +20,7 @@ constexpr std::size_t kSharedValues = 1024;
 
 // A value's record set grown larger than this is dropped rather than cleared, since clearing
 // walks every bucket.
-constexpr std::size_t kValueRecordBuckets = 1024;
+constexpr std::size_t kValueRecordBuckets = 64;
 
 std::uint64_t RecordKey(std::uint32_t page, std::size_t q) {
     return std::uint64_t{page} << 16 | q;
