@@ -537,6 +537,63 @@ TEST_F(LobTest, ATableGivesNoMoreValueBytesThanTheDataFileHolds) {
     }
 }
 
+// The reader keeps no record of every value a table gave, only of recent ones: rows close
+// together that lead to one root share its value file, while a root met again after thousands
+// of other values is gathered again (the table's byte limit bounds what that can write).
+TEST_F(LobTest, OnlyRecentValuesAreKeptForSharing) {
+    constexpr std::size_t kRoots = 5000;
+    constexpr std::size_t kPerPage = 150;
+    constexpr std::uint32_t kFirstRootPage = 11;
+    constexpr std::uint32_t kFirstDataPage = 50;
+    DataFileBuilder file;
+    PageBuilder lob = LobPage(10);
+    lob.AddRecord(LobData(Pattern(50, 6)));
+    file.Put(10, lob);
+    std::vector<LobChild> pointers;
+    for (std::uint32_t p = kFirstRootPage; pointers.size() < kRoots; ++p) {
+        PageBuilder roots = LobPage(p);
+        for (std::uint16_t s = 0; s < kPerPage && pointers.size() < kRoots; ++s) {
+            roots.AddRecord(LobLargeRoot({{10, 0}}));
+            pointers.push_back({p, s});
+        }
+        file.Put(p, roots);
+    }
+    pointers.insert(pointers.begin() + 1, pointers.front());
+    pointers.push_back(pointers.front());
+    for (std::size_t row = 0; row < pointers.size(); row += kPerPage) {
+        const auto p = static_cast<std::uint32_t>(kFirstDataPage + row / kPerPage);
+        PageBuilder data = DataPage(p);
+        for (std::size_t i = row; i < std::min(row + kPerPage, pointers.size()); ++i)
+            data.AddRecord(RecordBuilder()
+                               .Fixed(Int(static_cast<std::uint32_t>(i)))
+                               .Columns(3)
+                               .Variable(TextPointer(pointers[i].page, pointers[i].slot))
+                               .Build());
+        file.Put(p, data);
+        m_Table.m_Pages.Append(p);
+    }
+    const auto path = m_Folder.Path() / "data.mdf";
+    file.Write(path);
+
+    CDataPageParser parser(nullptr, nullptr);
+    EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+    EXPECT_EQ(parser.GetDamage(), table_damage::kNone);
+    CRecordFileReader reader;
+    ASSERT_TRUE(reader.Open(m_Table.m_strRecordFile));
+    std::vector<RecordItem> row;
+    std::vector<std::u16string> paths;
+    while (reader.ReadRow(3, row)) {
+        ASSERT_TRUE(row[1].IsValueFile());
+        paths.push_back(row[1].ValueFilePath());
+    }
+    ASSERT_EQ(paths.size(), pointers.size());
+    EXPECT_EQ(paths[1], paths[0]);
+    EXPECT_NE(paths.back(), paths[0]);
+    Bytes value;
+    ASSERT_TRUE(ReadValueFile(paths.back(), value));
+    EXPECT_EQ(value, Pattern(50, 6));
+}
+
 // A sound tree gives no damage; a pointer to nothing, a loop or a tree deeper than any real
 // one does.
 TEST_F(LobTest, CutShortValuesMakeTheTableIncomplete) {
