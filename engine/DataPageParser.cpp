@@ -20,8 +20,9 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     if (!table || PollStop()) return false;
     m_bWriteFailed = false;
     m_nDamage = table_damage::kNone;
-    m_GatheredLob.clear();
+    m_nLobBytes = 0;
     m_SharedValues.clear();
+    m_SharedOrder.clear();
     if (!OpenDataFile(path)) {
         m_nDamage = table_damage::kPagesDamaged;
         return false;

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -52,6 +53,11 @@ private:
         std::uint32_t nPage;
         std::uint16_t nSlot;
     };
+    // A value file gathered for this table and the LOB records of the roots it came from.
+    struct SharedValue {
+        std::vector<std::uint64_t> roots;
+        std::u16string path;
+    };
 
     bool PollStop() const;
     // Decodes the records of every listed page into the record file, counting the rows
@@ -65,14 +71,19 @@ private:
     // whatever slot led there); none when it cannot be loaded.
     std::optional<std::uint64_t> LobRecordKey(const LobRef& ref);
     // Appends the whole value below a LOB record, in order, to the value file. A part that
-    // cannot be read, or a record gathered before for this table, is left out and the value
+    // cannot be read, or a record this value has already gathered, is left out and the value
     // counts as cut short. False only on a stop or a failed write.
     bool AppendLobValue(const LobRef& ref, int depth, CValueFile& out);
-    // Appends a LOB record's data within the limit of one value.
+    // Appends a LOB record's data within the limits of one value and of the table.
     bool AppendLobData(std::span<const std::uint8_t> data, CValueFile& out);
-    // Gathers the value below the roots into a new value file, or names the one already
-    // gathered from the same roots for this table; its path, or none.
+    // How many of count more bytes of a value already holding valueSize bytes the limits let
+    // through; counts them for the table and marks the values cut short when it is fewer.
+    std::size_t TakeLobBytes(std::size_t count, std::uint64_t valueSize);
+    // Gathers the value below the roots into a new value file, or names the one gathered
+    // recently from the same roots for this table; its path, or none.
     std::optional<std::u16string> GatherValue(const std::vector<LobRef>& roots);
+    // Keeps a gathered value among the recent ones, forgetting the oldest beyond the limit.
+    void RememberValue(std::vector<std::uint64_t> roots, const std::u16string& path);
     // Gathers the value of a complex column (an in-row root) into a value file and adds the
     // item to the row.
     void AddComplexColumn(std::span<const std::uint8_t> root);
@@ -90,10 +101,17 @@ private:
     std::u16string m_strRecordFilePath;
     bool m_bWriteFailed = false;
     unsigned m_nDamage = 0;
-    // The LOB records already gathered for this table, by page and record offset: a sound
-    // file stores each in one value only, and once in it.
-    std::unordered_set<std::uint64_t> m_GatheredLob;
-    // The value files already written for this table, by the LOB records of their roots:
-    // rows whose pointers lead to the same roots name the same file.
-    std::map<std::vector<std::uint64_t>, std::u16string> m_SharedValues;
+    // The LOB records gathered for the value being gathered, by page and record offset: a
+    // sound file stores each record once in a value.
+    std::unordered_set<std::uint64_t> m_ValueRecords;
+    // Bytes of large values this table has given, in value files or in its record file. A
+    // sound file stores each LOB byte in one value only, so none of its tables gives more than
+    // the data file's size; this bounds what damage can write without a set of every record.
+    std::uint64_t m_nLobBytes = 0;
+    // The values gathered most recently for this table, by the record of their first root,
+    // and the order they came in: rows whose pointers lead to the same roots name the same
+    // file. A sound file shares no roots, so the few kept cost little; beyond them the byte
+    // limit holds.
+    std::unordered_map<std::uint64_t, SharedValue> m_SharedValues;
+    std::deque<std::uint64_t> m_SharedOrder;
 };

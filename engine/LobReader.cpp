@@ -15,6 +15,13 @@ constexpr int kMaxLobDepth = 16;
 // SQL Server's limit on the size of one large value.
 constexpr std::uint64_t kMaxValueSize = 0x7FFFFFFF;
 
+// Values kept for sharing: rows that share a root come from damage and lie close together.
+constexpr std::size_t kSharedValues = 1024;
+
+// A value's record set grown larger than this is dropped rather than cleared, since clearing
+// walks every bucket.
+constexpr std::size_t kValueRecordBuckets = 64;
+
 std::uint64_t RecordKey(std::uint32_t page, std::size_t q) {
     return std::uint64_t{page} << 16 | q;
 }
@@ -62,26 +69,33 @@ std::optional<std::uint64_t> CDataPageParser::LobRecordKey(const LobRef& ref) {
     return RecordKey(ref.nPage, q);
 }
 
-bool CDataPageParser::AppendLobData(std::span<const std::uint8_t> data, CValueFile& out) {
-    // No value is larger than SQL Server allows, nor than the file it was read from: more
-    // bytes can only come from records read over and over.
-    const std::uint64_t limit = std::min(kMaxValueSize, m_DataFile.GetSize());
-    const std::uint64_t room = limit > out.GetSize() ? limit - out.GetSize() : 0;
-    if (data.size() > room) {
+std::size_t CDataPageParser::TakeLobBytes(std::size_t count, std::uint64_t valueSize) {
+    // No value is larger than SQL Server allows, and no table's values hold more than the file
+    // they were read from: more bytes can only come from records read over and over.
+    const std::uint64_t fileSize = m_DataFile.GetSize();
+    const std::uint64_t valueRoom = kMaxValueSize > valueSize ? kMaxValueSize - valueSize : 0;
+    const std::uint64_t tableRoom = fileSize > m_nLobBytes ? fileSize - m_nLobBytes : 0;
+    const std::uint64_t room = std::min(valueRoom, tableRoom);
+    if (count > room) {
         m_nDamage |= table_damage::kValuesCutShort;
-        data = data.first(static_cast<std::size_t>(room));
+        count = static_cast<std::size_t>(room);
     }
-    return out.Append(data);
+    m_nLobBytes += count;
+    return count;
+}
+
+bool CDataPageParser::AppendLobData(std::span<const std::uint8_t> data, CValueFile& out) {
+    return out.Append(data.first(TakeLobBytes(data.size(), out.GetSize())));
 }
 
 bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, CValueFile& out) {
     using namespace lob_record;
     if (PollStop()) return false;
-    // A part that is missing, deeper than any real tree, or stored in a record met before (a
-    // loop, a record led to from two places) is left out.
+    // A part that is missing, deeper than any real tree, or stored in a record this value met
+    // before (a loop, a record led to from two places) is left out.
     std::size_t q = 0;
     if (depth > kMaxLobDepth || !LoadLobRecord(ref, q) ||
-        !m_GatheredLob.insert(RecordKey(ref.nPage, q)).second) {
+        !m_ValueRecords.insert(RecordKey(ref.nPage, q)).second) {
         m_nDamage |= table_damage::kValuesCutShort;
         return true;
     }
@@ -122,8 +136,13 @@ std::optional<std::u16string> CDataPageParser::GatherValue(const std::vector<Lob
     std::vector<std::uint64_t> key;
     for (const LobRef& root : roots)
         key.push_back(LobRecordKey(root).value_or(0));
-    if (const auto shared = m_SharedValues.find(key); shared != m_SharedValues.end())
-        return shared->second;
+    if (const auto shared = m_SharedValues.find(key.empty() ? 0 : key.front());
+        shared != m_SharedValues.end() && shared->second.roots == key)
+        return shared->second.path;
+    if (m_ValueRecords.bucket_count() > kValueRecordBuckets)
+        m_ValueRecords = {};
+    else
+        m_ValueRecords.clear();
     CValueFile value;
     if (!value.Create()) {
         m_bWriteFailed = true;
@@ -139,8 +158,18 @@ std::optional<std::u16string> CDataPageParser::GatherValue(const std::vector<Lob
         m_bWriteFailed = true;
         return std::nullopt;
     }
-    m_SharedValues.emplace(std::move(key), value.GetPath());
+    RememberValue(std::move(key), value.GetPath());
     return value.GetPath();
+}
+
+void CDataPageParser::RememberValue(std::vector<std::uint64_t> roots, const std::u16string& path) {
+    const std::uint64_t first = roots.empty() ? 0 : roots.front();
+    if (!m_SharedValues.try_emplace(first, SharedValue{std::move(roots), path}).second) return;
+    m_SharedOrder.push_back(first);
+    if (m_SharedOrder.size() > kSharedValues) {
+        m_SharedValues.erase(m_SharedOrder.front());
+        m_SharedOrder.pop_front();
+    }
 }
 
 std::uint16_t CDataPageParser::ReadLob(std::vector<std::uint8_t>& buffer,
@@ -167,8 +196,11 @@ std::uint16_t CDataPageParser::ReadLob(std::vector<std::uint8_t>& buffer,
     const ByteReader reader(m_LobPage);
     const std::uint16_t type = reader.U16Or(q + kType);
     if (type == kSmallRoot || type == kDataRecord) {
-        const auto data = LobData(reader, q, type);
+        auto data = LobData(reader, q, type);
         if (data.empty() || data.size() > record_file::kLengthMask) return 0;
+        // A value kept in the row file counts against the table's limit like a value file.
+        data = data.first(TakeLobBytes(data.size(), 0));
+        if (data.empty()) return 0;
         buffer.assign(data.begin(), data.end());
         return static_cast<std::uint16_t>(data.size());
     }

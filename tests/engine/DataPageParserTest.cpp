@@ -433,10 +433,10 @@ TEST_F(LobTest, ComplexColumnShorterThanOneEntryGivesAnEmptyValueFile) {
     EXPECT_TRUE(items[2].IsValueFile());
 }
 
-// Damage that would write the same stored bytes again and again: rows whose pointers lead to
-// one root share its value file; a record that another root of the table already gave, or a
-// slot that repeats another's record offset, gives nothing more, and the table is not whole.
-TEST_F(LobTest, StoredBytesAreWrittenOncePerTable) {
+// Rows whose pointers lead to one root share its value file; another root over a record the
+// first one gave is a value of its own; a slot that repeats another's record offset gives no
+// second row, and the table is not whole.
+TEST_F(LobTest, RowsLeadingToOneRootShareItsValueFile) {
     DataFileBuilder file;
     PageBuilder lob = LobPage(10);
     lob.AddRecord(LobData(Pattern(3000, 1)));
@@ -449,8 +449,8 @@ TEST_F(LobTest, StoredBytesAreWrittenOncePerTable) {
     for (const std::uint16_t root : {0, 0, 1})
         data.AddRecord(
             RecordBuilder().Fixed(Int(root)).Columns(3).Variable(TextPointer(11, root)).Build());
-    const std::uint16_t last =
-        data.AddRecord(RecordBuilder().Fixed(Int(7)).Columns(3).Variable(Bytes(16, 0)).Build());
+    const std::uint16_t last = data.AddRecord(
+        RecordBuilder().Fixed(Int(7)).Columns(3).Variable(TextPointer(11, 1)).Build());
     data.Slot(4, last);  // repeats slot 3's record
     file.Put(3, data);
     m_Table.m_Pages.Append(3);
@@ -459,7 +459,7 @@ TEST_F(LobTest, StoredBytesAreWrittenOncePerTable) {
 
     CDataPageParser parser(nullptr, nullptr);
     EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
-    EXPECT_EQ(parser.GetDamage(), table_damage::kValuesCutShort | table_damage::kPagesDamaged);
+    EXPECT_EQ(parser.GetDamage(), table_damage::kPagesDamaged);
     EXPECT_EQ(m_Table.GetRecords(), 4u);
 
     CRecordFileReader reader;
@@ -480,7 +480,118 @@ TEST_F(LobTest, StoredBytesAreWrittenOncePerTable) {
     ASSERT_TRUE(rows[2][1].IsValueFile());
     EXPECT_NE(rows[2][1].ValueFilePath(), rows[0][1].ValueFilePath());
     ASSERT_TRUE(ReadValueFile(rows[2][1].ValueFilePath(), value));
-    EXPECT_TRUE(value.empty());
+    EXPECT_EQ(value, second);
+    EXPECT_EQ(rows[3][1].ValueFilePath(), rows[2][1].ValueFilePath());
+}
+
+// Many rows led, each by a pointer of its own, to one stored record: through distinct roots
+// (value files) or straight to the record (kept in the row file). The table's values stop at
+// the data file's size; the values before that are whole and the table is not.
+TEST_F(LobTest, ATableGivesNoMoreValueBytesThanTheDataFileHolds) {
+    constexpr std::uint16_t kRows = 40;
+    constexpr std::size_t kValue = 7000;
+    struct Case {
+        const char* name;
+        std::uint32_t page;
+        bool sameSlot;
+    };
+    const Case cases[] = {{"distinct roots", 11, false}, {"the record itself", 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileBuilder file;
+        PageBuilder lob = LobPage(10);
+        lob.AddRecord(LobData(Pattern(kValue, 4)));
+        PageBuilder roots = LobPage(11);
+        PageBuilder data = DataPage(3);
+        for (std::uint16_t i = 0; i < kRows; ++i) {
+            roots.AddRecord(LobLargeRoot({{10, 0}}));
+            const std::uint16_t slot = c.sameSlot ? 0 : i;
+            data.AddRecord(RecordBuilder()
+                               .Fixed(Int(i))
+                               .Columns(3)
+                               .Variable(TextPointer(c.page, slot))
+                               .Build());
+        }
+        file.Put(10, lob).Put(11, roots).Put(3, data);
+        m_Table.m_Pages.Clear();
+        m_Table.m_Pages.Append(3);
+        const auto path = m_Folder.Path() / "data.mdf";
+        file.Write(path);
+        std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+        CDataPageParser parser(nullptr, nullptr);
+        EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+        EXPECT_EQ(parser.GetDamage(), table_damage::kValuesCutShort);
+
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), kRows);
+        const std::uintmax_t fileSize = std::filesystem::file_size(path);
+        ASSERT_GT(kRows * kValue, fileSize);
+        std::uintmax_t total = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (total + kValue <= fileSize) {
+                EXPECT_EQ(rows[i][1], Pattern(kValue, 4));
+            }
+            total += rows[i][1].size();
+        }
+        EXPECT_EQ(total, fileSize);
+    }
+}
+
+// The reader keeps no record of every value a table gave, only of recent ones: rows close
+// together that lead to one root share its value file, while a root met again after thousands
+// of other values is gathered again (the table's byte limit bounds what that can write).
+TEST_F(LobTest, OnlyRecentValuesAreKeptForSharing) {
+    constexpr std::size_t kRoots = 5000;
+    constexpr std::size_t kPerPage = 150;
+    constexpr std::uint32_t kFirstRootPage = 11;
+    constexpr std::uint32_t kFirstDataPage = 50;
+    DataFileBuilder file;
+    PageBuilder lob = LobPage(10);
+    lob.AddRecord(LobData(Pattern(50, 6)));
+    file.Put(10, lob);
+    std::vector<LobChild> pointers;
+    for (std::uint32_t p = kFirstRootPage; pointers.size() < kRoots; ++p) {
+        PageBuilder roots = LobPage(p);
+        for (std::uint16_t s = 0; s < kPerPage && pointers.size() < kRoots; ++s) {
+            roots.AddRecord(LobLargeRoot({{10, 0}}));
+            pointers.push_back({p, s});
+        }
+        file.Put(p, roots);
+    }
+    pointers.insert(pointers.begin() + 1, pointers.front());
+    pointers.push_back(pointers.front());
+    for (std::size_t row = 0; row < pointers.size(); row += kPerPage) {
+        const auto p = static_cast<std::uint32_t>(kFirstDataPage + row / kPerPage);
+        PageBuilder data = DataPage(p);
+        for (std::size_t i = row; i < std::min(row + kPerPage, pointers.size()); ++i)
+            data.AddRecord(RecordBuilder()
+                               .Fixed(Int(static_cast<std::uint32_t>(i)))
+                               .Columns(3)
+                               .Variable(TextPointer(pointers[i].page, pointers[i].slot))
+                               .Build());
+        file.Put(p, data);
+        m_Table.m_Pages.Append(p);
+    }
+    const auto path = m_Folder.Path() / "data.mdf";
+    file.Write(path);
+
+    CDataPageParser parser(nullptr, nullptr);
+    EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+    EXPECT_EQ(parser.GetDamage(), table_damage::kNone);
+    CRecordFileReader reader;
+    ASSERT_TRUE(reader.Open(m_Table.m_strRecordFile));
+    std::vector<RecordItem> row;
+    std::vector<std::u16string> paths;
+    while (reader.ReadRow(3, row)) {
+        ASSERT_TRUE(row[1].IsValueFile());
+        paths.push_back(row[1].ValueFilePath());
+    }
+    ASSERT_EQ(paths.size(), pointers.size());
+    EXPECT_EQ(paths[1], paths[0]);
+    EXPECT_NE(paths.back(), paths[0]);
+    Bytes value;
+    ASSERT_TRUE(ReadValueFile(paths.back(), value));
+    EXPECT_EQ(value, Pattern(50, 6));
 }
 
 // A sound tree gives no damage; a pointer to nothing, a loop or a tree deeper than any real
