@@ -13,7 +13,6 @@
 //   progress <progress bar moves>
 //   stop <phase> <seconds from Stop to the window being ready again>   (with --stop-at)
 //   peak <peak resident KiB>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -32,6 +31,7 @@
 #include "Desktop.h"
 #include "DlgProgress.h"
 #include "MainFrame.h"
+#include "PeakResident.h"
 #include "PregressStatus.h"
 #include "QtTreeCtrl.h"
 #include "SharePointSample.h"
@@ -185,9 +185,7 @@ int main(int argc, char** argv) {
                     frame.GetListCtrl().GetItemCount());
     }
     std::printf("progress\t%d\n", progressMoves);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak\t%ld\n", usage.ru_maxrss);
+    std::printf("peak\t%ld\n", PeakResidentKiB());
     CDesktop::Install(nullptr);
     return 0;
 }

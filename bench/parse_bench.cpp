@@ -4,7 +4,6 @@
 //   total <file bytes> <wall seconds> <MB/s> <rows/s> <peak resident KiB>
 // Comparisons with reading the file once go to standard error. Exit status 0 when the parse
 // returned true.
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "FileManager.h"
 #include "Interface2K.h"
+#include "PeakResident.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -60,12 +60,6 @@ double ReadOnce(const fs::path& path) {
     }
     std::fclose(file);
     return Seconds(start);
-}
-
-long PeakResidentKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 int Usage() {

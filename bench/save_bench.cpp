@@ -5,7 +5,6 @@
 // The second line writes as many files of the same sizes straight into another folder (create,
 // write, close): what the disk does without the saver, to compare with. The parse is not timed.
 // Working files go under the system temp folder (TMPDIR); both output folders are removed.
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "DocumentSaver.h"
 #include "FileManager.h"
 #include "Interface2K.h"
+#include "PeakResident.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +26,6 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long PeakResidentKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 // The sizes of the files the save wrote, in the order the folder walk finds them.
@@ -44,8 +38,8 @@ std::vector<std::uintmax_t> FileSizes(const fs::path& folder) {
 
 // Writes files of those sizes into folder, a thousand to a sub-folder; its seconds.
 double WriteFilesDirectly(const fs::path& folder, const std::vector<std::uintmax_t>& sizes) {
-    const std::vector<char> bytes(
-        sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()), 'x');
+    const std::vector<char> bytes(sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()),
+                                  'x');
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const fs::path sub = folder / std::to_string(i / 1000);

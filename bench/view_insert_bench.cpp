@@ -8,7 +8,6 @@
 //   list <rows> <insert seconds> <show seconds>
 //   peak <peak resident KiB>
 // Options: --tree-items N, --list-rows N.
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QTest>
@@ -17,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "PeakResident.h"
 #include "QtTreeCtrl.h"
 #include "SortMFCListCtrl.h"
 #include "TormeshLeftTreeView.h"
@@ -102,8 +102,6 @@ int main(int argc, char** argv) {
     }
     BenchTree(treeItems);
     BenchList(listRows);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak\t%ld\n", usage.ru_maxrss);
+    std::printf("peak\t%ld\n", PeakResidentKiB());
     return 0;
 }

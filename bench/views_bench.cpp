@@ -9,7 +9,6 @@
 // The difference of the two middle figures is what the builders and their controls hold at
 // most on top of the parsed database (data road) or the open connection (live road). Rows whose
 // site folder cell is empty are counted on standard error (0 for a generated database).
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
@@ -28,6 +27,7 @@
 #include "LiveCopy.h"
 #include "LiveDataViewer.h"
 #include "MemoryViews.h"
+#include "PeakResident.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -54,12 +54,6 @@ long ResidentHighWaterKiB() {
 // Starts the high-water mark again from what is resident now.
 void ResetResidentHighWater() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-long ProcessPeakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 std::size_t CountItems(const CMemoryTree& tree) {
@@ -173,7 +167,7 @@ int main(int argc, char** argv) {
                           << CountItems(tree) << '\t' << pairs << '\t' << figures.folderTree << '\t'
                           << figures.siteTree << '\t' << figures.documentList << '\t' << total
                           << '\t' << residentBefore << '\t' << buildersPeak << '\t'
-                          << ProcessPeakKiB() << '\n';
+                          << PeakResidentKiB() << '\n';
                 status = 0;
             }
         }
