@@ -31,7 +31,7 @@
 #include "Desktop.h"
 #include "DlgProgress.h"
 #include "MainFrame.h"
-#include "PeakResident.h"
+#include "Measures.h"
 #include "PregressStatus.h"
 #include "QtTreeCtrl.h"
 #include "SharePointSample.h"

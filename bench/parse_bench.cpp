@@ -17,7 +17,7 @@
 
 #include "FileManager.h"
 #include "Interface2K.h"
-#include "PeakResident.h"
+#include "Measures.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -45,10 +45,6 @@ private:
     CSqlDataContainer& m_Container;
     std::map<const CSqlTable*, std::uint64_t> m_Rows;
 };
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // Reads the whole file once, as `cat FILE > /dev/null` would; its seconds.
 double ReadOnce(const fs::path& path) {

@@ -17,16 +17,12 @@
 #include "DocumentSaver.h"
 #include "FileManager.h"
 #include "Interface2K.h"
-#include "PeakResident.h"
+#include "Measures.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // The sizes of the files the save wrote, in the order the folder walk finds them.
 std::vector<std::uintmax_t> FileSizes(const fs::path& folder) {

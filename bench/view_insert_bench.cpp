@@ -16,17 +16,13 @@
 #include <cstring>
 #include <string>
 
-#include "PeakResident.h"
+#include "Measures.h"
 #include "QtTreeCtrl.h"
 #include "SortMFCListCtrl.h"
 #include "TormeshLeftTreeView.h"
 #include "TormeshRightListView.h"
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 void ShowAndPaint(QWidget& widget) {
     widget.resize(800, 600);

@@ -26,8 +26,8 @@
 #include "Interface2K.h"
 #include "LiveCopy.h"
 #include "LiveDataViewer.h"
+#include "Measures.h"
 #include "MemoryViews.h"
-#include "PeakResident.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +40,7 @@ struct Figures {
 double Timed(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Seconds(start);
 }
 
 // The resident high-water mark ("VmHWM") after it was last reset, in KiB.
