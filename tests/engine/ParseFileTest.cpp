@@ -50,6 +50,19 @@ protected:
     Progress m_Progress;
     CSqlDataContainer m_Container;
 };
+
+// Makes table a user table, object 500, of one int column at record offset 4, as the
+// synthetic pages of the extraction tests hold it.
+void MakeIntTable(CSqlTable& table) {
+    table.m_nObjId = 500;
+    table.SetObjType(u"U ");
+    auto* column = new CSqlColumn;
+    column->m_nXType = sql_type::kInt;
+    column->m_nLength = 4;
+    column->m_nXOffset = 4;
+    column->m_nColOrder = 1;
+    table.m_pColumns->AddNode(column);
+}
 }  // namespace
 
 TEST(ParseFileNullTest, NoContainerIsNoParse) {
@@ -112,14 +125,7 @@ TEST(TableExtractionTest, StaleStartPageGivesWayToTheIamChain) {
     CSqlDataContainer container;
     container.m_strFilePath = TextFromPath(folder.Path() / "data.mdf");
     CSqlTable table;
-    table.m_nObjId = 500;
-    table.SetObjType(u"U ");
-    auto* column = new CSqlColumn;
-    column->m_nXType = sql_type::kInt;
-    column->m_nLength = 4;
-    column->m_nXOffset = 4;
-    column->m_nColOrder = 1;
-    table.m_pColumns->AddNode(column);
+    MakeIntTable(table);
     table.m_Pages.Append(4);  // stale: page 4 belongs to object 600 now
     table.m_nFirstIAM = 6;
     unsigned damage = 0;
@@ -170,14 +176,7 @@ TEST(TableExtractionTest, EachDamageIsReported) {
         CSqlDataContainer container;
         container.m_strFilePath = TextFromPath(folder.Path() / "data.mdf");
         CSqlTable table;
-        table.m_nObjId = 500;
-        table.SetObjType(u"U ");
-        auto* column = new CSqlColumn;
-        column->m_nXType = sql_type::kInt;
-        column->m_nLength = 4;
-        column->m_nXOffset = 4;
-        column->m_nColOrder = 1;
-        table.m_pColumns->AddNode(column);
+        MakeIntTable(table);
         table.m_nFirstIAM = c.firstIam;
         unsigned damage = 0;
         EXPECT_TRUE(ExtractUserTable(container, table, damage));
