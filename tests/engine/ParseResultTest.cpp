@@ -18,31 +18,6 @@
 #include "Values.h"
 
 namespace {
-struct RealFile {
-    const char* name;
-    bool version2005;
-};
-
-const RealFile kRealFiles[] = {
-    {"sql2000-distmdl.mdf", false},
-    {"sql2000-model.mdf", false},
-    {"sql2000-northwind.mdf", false},
-    {"sql2000-pubs.mdf", false},
-    {"sql2005-ctp-exceptionlog.mdf", true},
-    {"sql2005-db_database09.mdf", true},
-    {"sql2005-lileds.mdf", true},
-    {"sql2005-northwind-from2000.mdf", true},
-    {"sql2005-pubs-from2000.mdf", true},
-    {"sql2005-subsoniccms.mdf", true},
-    {"sql2008-northwind-from2000.mdf", true},
-    {"sql2008-northwind.mdf", true},
-    {"sql2008-pubs.mdf", true},
-    {"sql2008r2-bookshop.mdf", true},
-    {"sql2008r2-dnn-from2005.mdf", true},
-    {"sql2008r2-northwind-from2000.mdf", true},
-    {"sql2012-mvcmusicstore.mdf", true},
-};
-
 std::vector<char> ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -68,7 +43,7 @@ void WriteSmall2000File(const std::filesystem::path& path) {
 // read, with the format its boot page names.
 TEST(ParseResultTest, TheOtherPageFormatIsRefusedFromTheBootPage) {
     REQUIRE_REAL_FIXTURES();
-    for (const RealFile& file : kRealFiles) {
+    for (const RealFixtureFile& file : kAllFixtureFiles) {
         SCOPED_TRACE(file.name);
         ParseRun run(RealFixture(file.name), !file.version2005);
         EXPECT_FALSE(run.Run());
@@ -137,7 +112,7 @@ std::map<std::u16string, std::uint64_t> TableRows(ParseRun& run) {
 TEST(ParseResultTest, ATruncatedFileIsNoSuccessUnlessNothingWasLost) {
     REQUIRE_REAL_FIXTURES();
     TempFolder folder;
-    for (const RealFile& file : kRealFiles) {
+    for (const RealFixtureFile& file : kAllFixtureFiles) {
         std::map<std::u16string, std::uint64_t> sound;
         {
             ParseRun run(RealFixture(file.name), file.version2005);

@@ -9,34 +9,6 @@
 #include "TextUtil.h"
 
 namespace {
-struct Fixture {
-    const char* name;
-    bool version2005;
-};
-
-void PrintTo(const Fixture& fixture, std::ostream* out) {
-    *out << fixture.name;
-}
-
-const Fixture kFixtures[] = {
-    {"sql2000-distmdl.mdf", false},
-    {"sql2000-model.mdf", false},
-    {"sql2000-northwind.mdf", false},
-    {"sql2000-pubs.mdf", false},
-    {"sql2005-ctp-exceptionlog.mdf", true},
-    {"sql2005-db_database09.mdf", true},
-    {"sql2005-lileds.mdf", true},
-    {"sql2005-northwind-from2000.mdf", true},
-    {"sql2005-pubs-from2000.mdf", true},
-    {"sql2005-subsoniccms.mdf", true},
-    {"sql2008-northwind-from2000.mdf", true},
-    {"sql2008-northwind.mdf", true},
-    {"sql2008-pubs.mdf", true},
-    {"sql2008r2-bookshop.mdf", true},
-    {"sql2008r2-dnn-from2005.mdf", true},
-    {"sql2008r2-northwind-from2000.mdf", true},
-};
-
 // Table name -> the reference reader's row count, from the fixture's summary.
 std::map<std::string, std::uint64_t> ReferenceSummary(const std::string& fixture) {
     std::map<std::string, std::uint64_t> rows;
@@ -54,14 +26,14 @@ std::map<std::string, std::uint64_t> ReferenceSummary(const std::string& fixture
     return rows;
 }
 
-class WholeFileExtractionTest : public ::testing::TestWithParam<Fixture> {};
+class WholeFileExtractionTest : public ::testing::TestWithParam<RealFixtureFile> {};
 }  // namespace
 
 // Every user table of every real file: its record file holds as many rows as its catalog
 // states, and, where the reference reader has the table, the same rows.
 TEST_P(WholeFileExtractionTest, EveryUserTableExtractsItsCatalogRows) {
     REQUIRE_REAL_FIXTURES();
-    const Fixture& fixture = GetParam();
+    const RealFixtureFile& fixture = GetParam();
     ParseRun run(RealFixture(fixture.name), fixture.version2005);
     ASSERT_TRUE(run.Run()) << fixture.name << ": " << run.ReportText();
     const auto summary = ReferenceSummary(fixture.name);
@@ -89,8 +61,8 @@ TEST_P(WholeFileExtractionTest, EveryUserTableExtractsItsCatalogRows) {
     EXPECT_EQ(userTables, summary.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, WholeFileExtractionTest, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(RealFiles, WholeFileExtractionTest,
+                         ::testing::ValuesIn(kTargetFixtureFiles), [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -31,3 +31,32 @@ TempFolder::~TempFolder() {
 std::u16string TempFolder::Text() const {
     return TextFromPath(m_Path) + kPathSeparator;
 }
+
+void PrintTo(const RealFixtureFile& file, std::ostream* out) {
+    *out << file.name;
+}
+
+const std::vector<RealFixtureFile> kTargetFixtureFiles = {
+    {"sql2000-distmdl.mdf", false},
+    {"sql2000-model.mdf", false},
+    {"sql2000-northwind.mdf", false},
+    {"sql2000-pubs.mdf", false},
+    {"sql2005-ctp-exceptionlog.mdf", true},
+    {"sql2005-db_database09.mdf", true},
+    {"sql2005-lileds.mdf", true},
+    {"sql2005-northwind-from2000.mdf", true},
+    {"sql2005-pubs-from2000.mdf", true},
+    {"sql2005-subsoniccms.mdf", true},
+    {"sql2008-northwind-from2000.mdf", true},
+    {"sql2008-northwind.mdf", true},
+    {"sql2008-pubs.mdf", true},
+    {"sql2008r2-bookshop.mdf", true},
+    {"sql2008r2-dnn-from2005.mdf", true},
+    {"sql2008r2-northwind-from2000.mdf", true},
+};
+
+const std::vector<RealFixtureFile> kAllFixtureFiles = [] {
+    std::vector<RealFixtureFile> all = kTargetFixtureFiles;
+    all.push_back({"sql2012-mvcmusicstore.mdf", true});
+    return all;
+}();

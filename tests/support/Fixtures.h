@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,17 @@
 std::filesystem::path RealFixturesFolder();
 std::filesystem::path ExpectedFixturesFolder();
 std::filesystem::path RealFixture(const std::string& name);
+
+// A real data file and the page-format flag it is read with (true: SQL Server 2005/2008).
+struct RealFixtureFile {
+    const char* name;
+    bool version2005;
+};
+void PrintTo(const RealFixtureFile& file, std::ostream* out);
+// The real data files of the two page formats the program reads.
+extern const std::vector<RealFixtureFile> kTargetFixtureFiles;
+// Those and the one file of a newer format, which the 2005/2008 reader reads as well.
+extern const std::vector<RealFixtureFile> kAllFixtureFiles;
 
 // Skips the test, visibly, when the real data files are not beside the project.
 #define REQUIRE_REAL_FIXTURES()                                                      \
