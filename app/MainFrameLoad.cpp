@@ -23,11 +23,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::u16string WithTrailingSeparator(std::u16string folder) {
-    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
-    return folder;
-}
-
 }  // namespace
 
 CSqlTable* CMainFrame::FindTable(const std::u16string& name) const {
@@ -48,7 +43,7 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
         EmptyWorkFolder();
         m_pContainer.reset();
     }
-    m_strWorkFolder = WithTrailingSeparator(workFolder);
+    m_strWorkFolder = WithTrailingSeparator(QString::fromStdU16String(workFolder)).toStdU16String();
     // The engine asks the window that runs the parse for its working folder.
     CFileManager::SetWorkFolderProvider([this] { return m_strWorkFolder; });
     m_pContainer = std::make_unique<CSqlDataContainer>();
@@ -75,11 +70,10 @@ void CMainFrame::BuildDataFileViews() {
     auto phase = std::chrono::steady_clock::now();
     tree.HoldUpdates(true);
     AddTablesNode(*m_pContainer, m_DataViewer, tree);
-    if (const CSqlTable* allDocs = FindTable(u"AllDocs"))
-        m_DataViewer.BuildDirNameTree(allDocs, tree);
+    const CSqlTable* allDocs = FindTable(u"AllDocs");
+    if (allDocs) m_DataViewer.BuildDirNameTree(allDocs, tree);
     const CSqlTable* webs = FindTable(u"Webs");
     const CSqlTable* allLists = FindTable(u"AllLists");
-    const CSqlTable* allDocs = FindTable(u"AllDocs");
     if (webs) BuildSiteTree(*m_pContainer, m_DataViewer, webs, tree, allLists, allDocs);
     tree.HoldUpdates(false);
     m_LoadTimes.trees = SecondsSince(phase);

@@ -9,16 +9,7 @@
 
 #include "Desktop.h"
 #include "FileManager.h"
-
-namespace {
-
-const QString kWorkFolderName = QStringLiteral("TorTempData");
-
-QString WithTrailingSeparator(const QString& path) {
-    return path.endsWith(QDir::separator()) ? path : path + QDir::separator();
-}
-
-}  // namespace
+#include "WorkFolder.h"
 
 CPageDlg2::CPageDlg2(QWidget* parent)
     : CWizardPage(378, 161, QStringLiteral("Select Database Location"),
