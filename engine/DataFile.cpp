@@ -28,21 +28,27 @@ std::uint32_t CDataFile::GetPageCount() const {
         std::min<std::uint64_t>(m_File.GetSize() / page::kSize, UINT32_MAX));
 }
 
+IPageReadObserver* CDataFile::s_pObserver = nullptr;
+
 bool CDataFile::ReadHeader(std::uint32_t page, PageHeader& header) {
     std::uint8_t bytes[page::kHeaderSize];
     if (!HoldsPage(page) || !m_File.ReadAt(page::PageOffset(page), bytes, sizeof bytes))
         return false;
+    Observe(page, bytes);
     header = DecodePageHeader(bytes);
     return header.nPageId == page;
 }
 
 bool CDataFile::Open(const std::u16string& path) {
     Close();
-    return m_File.Open(path);
+    if (!m_File.Open(path)) return false;
+    m_pObserver = s_pObserver && s_pObserver->GetPath() == path ? s_pObserver : nullptr;
+    return true;
 }
 
 void CDataFile::Close() {
     m_File.Close();
+    m_pObserver = nullptr;
     m_nAheadCount = 0;
     m_nNextPage = UINT64_MAX;
 }
@@ -54,7 +60,9 @@ bool CDataFile::ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& hea
     const bool ahead = page >= m_nAheadFirst && page - m_nAheadFirst < m_nAheadCount;
     if (ahead || (following && ReadAhead(page)))
         buffer = m_Ahead[page - m_nAheadFirst];
-    else if (!m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()))
+    else if (m_File.ReadAt(page::PageOffset(page), buffer.data(), buffer.size()))
+        Observe(page, buffer.data());
+    else
         return false;
     return DecodeOwnPageHeader(page, buffer, header);
 }
@@ -73,6 +81,10 @@ bool CDataFile::ReadPages(std::uint32_t first, std::uint32_t count, PageBuffer* 
     const std::uint64_t last = std::uint64_t{first} + count - 1;
     if (count == 0 || last > UINT32_MAX || !HoldsPage(static_cast<std::uint32_t>(last)))
         return false;
-    return m_File.ReadAt(page::PageOffset(first), static_cast<void*>(out),
-                         std::size_t{count} * page::kSize);
+    if (!m_File.ReadAt(page::PageOffset(first), static_cast<void*>(out),
+                       std::size_t{count} * page::kSize))
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i)
+        Observe(first + i, out[i].data());
+    return true;
 }

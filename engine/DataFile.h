@@ -27,6 +27,16 @@ PageHeader DecodePageHeader(const std::uint8_t* header);
 // number than its own.
 bool DecodeOwnPageHeader(std::uint32_t page, const PageBuffer& buffer, PageHeader& header);
 
+// Told of every page header read from one data file while it is installed (see
+// CPageReadWatch): pages read whole, in runs or header only.
+class IPageReadObserver {
+public:
+    virtual ~IPageReadObserver() = default;
+    virtual const std::u16string& GetPath() const = 0;
+    // header: the first page::kHeaderSize bytes read at the page's place, unchecked.
+    virtual void OnPageRead(std::uint32_t page, const std::uint8_t* header) = 0;
+};
+
 // A primary data file read page by page. Only pages that lie wholly within the file and whose
 // header names their own page number are pages of this file: unallocated space can hold
 // leftover disk contents shaped like page headers, and those are passed over.
@@ -53,13 +63,31 @@ public:
     static constexpr std::uint32_t kReadAheadPages = 64;  // 512 KiB
 
 private:
+    friend class CPageReadWatch;
+    // The observer of the data file being parsed; files opened on another path ignore it.
+    static IPageReadObserver* s_pObserver;
+    void Observe(std::uint32_t page, const std::uint8_t* header) const {
+        if (m_pObserver && m_pObserver == s_pObserver) m_pObserver->OnPageRead(page, header);
+    }
+
     // Reads the pages from page on into the read-ahead buffer; false when they cannot be read.
     bool ReadAhead(std::uint32_t page);
 
     CFile64 m_File;
+    IPageReadObserver* m_pObserver = nullptr;
     std::vector<PageBuffer> m_Ahead;
     std::uint32_t m_nAheadFirst = 0;
     std::uint32_t m_nAheadCount = 0;
     // The page after the one ReadPage was last asked for.
     std::uint64_t m_nNextPage = UINT64_MAX;
+};
+
+// Installs an observer of every page header read from its data file for as long as it lives.
+// The engine runs on one thread, so one observer at a time is all there is.
+class CPageReadWatch {
+public:
+    explicit CPageReadWatch(IPageReadObserver& observer) { CDataFile::s_pObserver = &observer; }
+    ~CPageReadWatch() { CDataFile::s_pObserver = nullptr; }
+    CPageReadWatch(const CPageReadWatch&) = delete;
+    CPageReadWatch& operator=(const CPageReadWatch&) = delete;
 };

@@ -1,13 +1,20 @@
 #include "Interface2K.h"
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include "BootPage.h"
 #include "DataFile.h"
 #include "EngineFlags.h"
 #include "IAMPageParser.h"
+#include "PageDirectory.h"
 #include "PregressStatus.h"
+#include "RecordFile.h"
 #include "SqlTableParser.h"
 #include "SqlTableParser2005.h"
 #include "TableExtraction.h"
+#include "TextUtil.h"
 
 namespace {
 // The reason to refuse the chosen page format: the boot page names the other one. A file read
@@ -48,6 +55,24 @@ bool SystemTablesReachPastEnd(const CSqlDataContainer& container) {
     }
     return false;
 }
+
+// The value files named by the user tables' rows: a table deletes its record file, not these.
+void RemoveValueFiles(const CSqlDataContainer& container) {
+    for (const CSqlObject& object : *container.m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (!table || table->m_strRecordFile.empty() || !table->GetColumns()) continue;
+        const auto columns = static_cast<std::size_t>(table->GetColumns()->GetItemCount());
+        CRecordFileReader reader;
+        if (columns == 0 || !reader.Open(table->m_strRecordFile)) continue;
+        std::vector<RecordItem> row;
+        while (reader.ReadRow(columns, row))
+            for (const RecordItem& item : row)
+                if (item.IsValueFile()) {
+                    std::error_code error;
+                    std::filesystem::remove(PathFromText(item.ValueFilePath()), error);
+                }
+    }
+}
 }  // namespace
 
 void CInterface2K::SetFileVersion(bool bVersion2005) {
@@ -61,6 +86,28 @@ bool CInterface2K::SetStopParsing() {
 
 bool CInterface2K::ParseFile(CSqlDataContainer* container) {
     if (!container) return false;
+    CPageDirectory& directory = container->NewPageDirectory();
+    const CPageReadWatch watch(directory);
+    const bool parsed = ParseCatalogAndTables(container);
+    if (g_bStopParsing) return parsed;
+    switch (directory.ConfirmProvisional()) {
+    case CPageDirectory::Confirmation::Confirmed:
+        return parsed;
+    case CPageDirectory::Confirmation::Stopped:
+        container->m_ParseReport.SetFileReason(parse_reason::kStopped);
+        return false;
+    case CPageDirectory::Confirmation::Wrong:
+        break;
+    }
+    // A catalog page answered "none" from the front of the file lies further on: the catalog
+    // read may differ, so everything is read again with every answer taken from the whole file.
+    RemoveValueFiles(*container);
+    container->ClearCatalog();
+    directory.AnswerExactly();
+    return ParseCatalogAndTables(container);
+}
+
+bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     g_bStopParsing = false;
     CPregressStatus::SetState(0);
     CPregressStatus::SetRecordsCount(0);

@@ -20,4 +20,8 @@ public:
     // table could not be read whole, or when a stop was seen. What was read is kept either way,
     // and the container's parse report says what failed and why.
     bool ParseFile(CSqlDataContainer* container);
+
+private:
+    // One reading of the catalog and the user tables, with the page directory as it answers.
+    bool ParseCatalogAndTables(CSqlDataContainer* container);
 };

@@ -7,9 +7,8 @@
 
 std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t headerWord,
                             std::int32_t objectId, const std::u16string& path) {
-    const CPageDirectory* directory = container.GetPageDirectory(path);
-    if (!directory) return 0;
-    std::uint32_t found = directory->FirstPage(headerWord, static_cast<std::uint32_t>(objectId));
+    std::uint32_t found = container.GetPageDirectory(path).FirstPage(
+        headerWord, static_cast<std::uint32_t>(objectId));
     CDataFile file;
     if (found == 0 || !file.Open(path)) return 0;
     std::unordered_set<std::uint32_t> visited{found};
@@ -58,9 +57,10 @@ bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
 }
 
 bool ScanFirstIAMPages(const CSqlDataContainer& container) {
-    const CPageDirectory* directory = container.GetPageDirectory(container.m_strFilePath);
-    if (!directory) return false;
-    for (const auto& [objectId, iamPage] : directory->FirstIamPages()) {
+    const auto* firstIamPages =
+        container.GetPageDirectory(container.m_strFilePath).FirstIamPages();
+    if (!firstIamPages) return false;
+    for (const auto& [objectId, iamPage] : *firstIamPages) {
         if (container.PollStop()) return false;
         auto* table =
             dynamic_cast<CSqlTable*>(container.m_pObjects->SearchNode(static_cast<int>(objectId)));

@@ -8,7 +8,7 @@
 
 // Whole-file scans and page-chain walks used by the catalog readers. Each polls the
 // container's stop poll; the scans answer from the container's page directory, which reads
-// every page header once per parse.
+// each page header at most once per parse.
 
 // The first page (walking back along previous links) of the chain that holds the first page
 // with this header word and object id, at least one slot and an index id below 256; 0 when

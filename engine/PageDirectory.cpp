@@ -1,10 +1,8 @@
 #include "PageDirectory.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "BaseTableLayouts2005.h"
-#include "DataFile.h"
 #include "SqlDataContainer.h"
 
 namespace {
@@ -14,49 +12,141 @@ constexpr std::uint16_t kFirstUserIndexId = 256;
 constexpr std::uint32_t kRunPages = 64;
 }  // namespace
 
-bool CPageDirectory::Build(const std::u16string& path, const CSqlDataContainer& container) {
-    m_strPath.clear();
-    m_FirstPages.clear();
-    m_FirstIam.clear();
-    m_SysObjValuesPages.Clear();
-    if (container.PollStop()) return false;
-    CDataFile file;
-    if (!file.Open(path)) return false;
-    const std::uint32_t pageCount = file.GetPageCount();
+const CPageDirectory::Key CPageDirectory::kSysObjValuesKey{
+    page::kDataPage, static_cast<std::uint32_t>(base_table::kSysObjValues)};
+
+std::uint32_t CPageDirectory::s_nFrontPages = CPageDirectory::kFrontPages;
+
+bool CPageDirectory::KeyOf(std::uint32_t page, const PageHeader& header, Key& key) {
+    // Leftover disk contents name another page than their own: not a page of this file.
+    if (header.nPageId != page || header.nSlotCount == 0 || header.nIndexId >= kFirstUserIndexId)
+        return false;
+    if (header.nWord != page::kDataPage && header.nWord != page::kIamPage) return false;
+    key = {header.nWord, header.nObjectId};
+    return true;
+}
+
+std::uint32_t CPageDirectory::FirstPage(std::uint16_t headerWord, std::uint32_t objectId) {
+    const Key key{headerWord, objectId};
+    // Pages are noted in ascending order, so the first one noted for a key is its lowest.
+    const bool scanned = ScanUntil([&] {
+        return m_FirstPages.contains(key) || (!m_bExact && m_nScanned >= s_nFrontPages);
+    });
+    if (!scanned) return 0;
+    const auto it = m_FirstPages.find(key);
+    if (it != m_FirstPages.end()) return it->second;
+    if (!m_bComplete) m_Provisional.try_emplace(key, m_nScanned);
+    return 0;
+}
+
+const std::map<std::uint32_t, std::uint32_t>* CPageDirectory::FirstIamPages() {
+    return ScanUntil([] { return false; }) ? &m_FirstIam : nullptr;
+}
+
+const CPageList* CPageDirectory::SysObjValuesPages() {
+    if (!ScanUntil([&] { return !m_bExact && m_nScanned >= s_nFrontPages; })) return nullptr;
+    // The list is whole unless a page of the table lies past the pages scanned.
+    if (!m_bComplete) m_Provisional.try_emplace(kSysObjValuesKey, m_nScanned);
+    return &m_SysObjValuesPages;
+}
+
+template <typename Found>
+bool CPageDirectory::ScanUntil(Found found) {
+    if (m_bComplete || found()) return true;
+    if (!m_File.IsOpen() && !m_File.Open(m_strPath)) return false;
+    const std::uint32_t pageCount = m_File.GetPageCount();
     // The file is read in runs of pages, front to back, as fast as the disk gives them.
     std::vector<PageBuffer> run(kRunPages);
-    for (std::uint32_t first = 0; first < pageCount; first += kRunPages) {
+    m_bScanning = true;
+    while (m_nScanned < pageCount) {
+        if (m_Container.PollStop()) {
+            m_bScanning = false;
+            return false;
+        }
+        const std::uint32_t first = m_nScanned;
         const std::uint32_t count = std::min(kRunPages, pageCount - first);
-        const bool runRead = file.ReadPages(first, count, run.data());
+        const bool runRead = m_File.ReadPages(first, count, run.data());
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (container.PollStop()) return false;
             // A run that cannot be read whole is taken page by page: what can be read counts.
             PageHeader header;
             if (runRead)
                 Note(first + i, DecodePageHeader(run[i].data()));
-            else if (file.ReadHeader(first + i, header))
+            else if (m_File.ReadHeader(first + i, header))
                 Note(first + i, header);
         }
+        m_nScanned = first + count;
+        if (found()) break;
     }
-    m_strPath = path;
+    m_bScanning = false;
+    if (m_nScanned >= pageCount) {
+        m_bComplete = true;
+        m_File.Close();
+    }
     return true;
 }
 
 void CPageDirectory::Note(std::uint32_t p, const PageHeader& header) {
-    // Leftover disk contents name another page than their own: not a page of this file.
-    if (header.nPageId != p) return;
-    if (header.nWord != page::kDataPage && header.nWord != page::kIamPage) return;
-    if (header.nSlotCount != 0 && header.nIndexId < kFirstUserIndexId) {
-        m_FirstPages.try_emplace({header.nWord, header.nObjectId}, p);
-        if (header.nWord == page::kDataPage &&
-            header.nObjectId == static_cast<std::uint32_t>(base_table::kSysObjValues))
-            m_SysObjValuesPages.Append(p);
+    if (Key key; KeyOf(p, header, key)) {
+        m_FirstPages.try_emplace(key, p);
+        NoteLastPage(key, p);
+        if (key == kSysObjValuesKey) m_SysObjValuesPages.Append(p);
     }
-    if (header.nWord == page::kIamPage && header.nPrevPage == 0)
+    if (header.nPageId == p && header.nWord == page::kIamPage && header.nPrevPage == 0)
         m_FirstIam.try_emplace(header.nObjectId, p);
 }
 
-std::uint32_t CPageDirectory::FirstPage(std::uint16_t headerWord, std::uint32_t objectId) const {
-    const auto it = m_FirstPages.find({headerWord, objectId});
-    return it == m_FirstPages.end() ? 0 : it->second;
+void CPageDirectory::OnPageRead(std::uint32_t page, const std::uint8_t* header) {
+    if (m_bScanning || m_bComplete || m_bExact || page < m_nScanned) return;
+    if (m_Seen.size() <= page) m_Seen.resize(std::max<std::size_t>(page + 1, 2 * m_Seen.size()));
+    m_Seen[page] = true;
+    if (Key key; KeyOf(page, DecodePageHeader(header), key)) NoteLastPage(key, page);
+}
+
+void CPageDirectory::NoteLastPage(const Key& key, std::uint32_t page) {
+    const auto [it, added] = m_LastPages.try_emplace(key, page);
+    if (!added) it->second = std::max(it->second, page);
+}
+
+CPageDirectory::Confirmation CPageDirectory::ConfirmProvisional() {
+    if (!m_bComplete && !m_Provisional.empty()) {
+        CDataFile file;
+        if (!file.Open(m_strPath)) return Confirmation::Wrong;
+        // The directory's own reads are not a reader's.
+        m_bScanning = true;
+        const bool read = ReadUnseen(file);
+        m_bScanning = false;
+        if (!read) return Confirmation::Stopped;
+    }
+    for (const auto& [key, scanned] : m_Provisional) {
+        const auto last = m_LastPages.find(key);
+        if (last != m_LastPages.end() && last->second >= scanned) return Confirmation::Wrong;
+    }
+    return Confirmation::Confirmed;
+}
+
+bool CPageDirectory::ReadUnseen(CDataFile& file) {
+    const std::uint32_t pageCount = file.GetPageCount();
+    auto seen = [&](std::uint32_t p) { return p < m_Seen.size() && m_Seen[p]; };
+    std::vector<PageBuffer> run(kRunPages);
+    for (std::uint32_t p = m_nScanned; p < pageCount;) {
+        if (m_Container.PollStop()) return false;
+        // Pages read already are stepped over; a run of unread ones is read at once.
+        while (p < pageCount && seen(p))
+            ++p;
+        std::uint32_t end = p;
+        while (end < pageCount && end - p < kRunPages && !seen(end))
+            ++end;
+        const bool runRead = end > p && file.ReadPages(p, end - p, run.data());
+        for (std::uint32_t i = p; i < end; ++i) {
+            // A run that cannot be read whole is taken page by page, as the scan does.
+            PageHeader header;
+            if (runRead)
+                header = DecodePageHeader(run[i - p].data());
+            else if (!file.ReadHeader(i, header))
+                continue;
+            if (Key key; KeyOf(i, header, key)) NoteLastPage(key, i);
+        }
+        p = end;
+    }
+    return true;
 }

@@ -12,6 +12,13 @@ CSqlDataContainer::~CSqlDataContainer() {
     m_pUserTypes = nullptr;
 }
 
+void CSqlDataContainer::ClearCatalog() {
+    delete m_pObjects;
+    m_pObjects = new CSqlList<CSqlObject>;
+    delete m_pUserTypes;
+    m_pUserTypes = new CSqlList<CSqlUserType>;
+}
+
 bool CSqlDataContainer::PollStop() const {
     return PollStopCallback(m_pStopCallback, m_pStopContext);
 }
@@ -24,10 +31,13 @@ void CSqlDataContainer::SetProgressPos(int position) const {
     if (m_pProgress) m_pProgress->SetPos(position);
 }
 
-const CPageDirectory* CSqlDataContainer::GetPageDirectory(const std::u16string& path) const {
-    if (m_pPageDirectory && m_pPageDirectory->GetPath() == path) return m_pPageDirectory.get();
-    auto directory = std::make_unique<CPageDirectory>();
-    if (!directory->Build(path, *this)) return nullptr;
-    m_pPageDirectory = std::move(directory);
-    return m_pPageDirectory.get();
+CPageDirectory& CSqlDataContainer::GetPageDirectory(const std::u16string& path) const {
+    if (!m_pPageDirectory || m_pPageDirectory->GetPath() != path)
+        m_pPageDirectory = std::make_unique<CPageDirectory>(path, *this);
+    return *m_pPageDirectory;
+}
+
+CPageDirectory& CSqlDataContainer::NewPageDirectory() {
+    m_pPageDirectory = std::make_unique<CPageDirectory>(m_strFilePath, *this);
+    return *m_pPageDirectory;
 }

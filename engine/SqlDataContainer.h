@@ -36,9 +36,13 @@ public:
     // Sends a range and a position to the progress bar, when there is one.
     void SetProgressRange(int maximum) const;
     void SetProgressPos(int position) const;
-    // The page directory of a data file, read in one pass the first time it is asked for and
-    // kept for the rest of the parse; null when the file cannot be read or a stop was seen.
-    const CPageDirectory* GetPageDirectory(const std::u16string& path) const;
+    // The page directory of a data file, kept for the rest of the parse; it reads the file's
+    // page headers as far as its questions need.
+    CPageDirectory& GetPageDirectory(const std::u16string& path) const;
+    // Starts the directory of the container's data file afresh, for a new parse.
+    CPageDirectory& NewPageDirectory();
+    // Deletes every object (each table removes its record file) and user type read so far.
+    void ClearCatalog();
     const CParseReport& GetParseReport() const { return m_ParseReport; }
 
     std::u16string m_strFilePath;

@@ -165,10 +165,10 @@ bool CSqlTableParser2005::ReadBaseTable(CSqlDataContainer* container, const char
 
 bool CSqlTableParser2005::ScanSysObjValuesPages(CSqlTable* table, const std::u16string& path) {
     if (!table || !m_pContainer || m_pContainer->PollStop()) return false;
-    // The page directory's one pass over the headers has gathered these pages already.
-    const CPageDirectory* directory = m_pContainer->GetPageDirectory(path);
-    if (!directory) return false;
-    for (std::uint32_t p : directory->SysObjValuesPages()) {
+    // The page directory's pass over the headers gathers these pages.
+    const CPageList* pages = m_pContainer->GetPageDirectory(path).SysObjValuesPages();
+    if (!pages) return false;
+    for (std::uint32_t p : *pages) {
         if (m_pContainer->PollStop()) return false;
         table->m_Pages.Append(p);
     }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "EngineFlags.h"
+#include "PageDirectory.h"
 #include "ParseRun.h"
+#include "RecordFile.h"
 #include "ReferenceRows.h"
 #include "TextUtil.h"
 
@@ -27,15 +31,10 @@ std::map<std::string, std::uint64_t> ReferenceSummary(const std::string& fixture
 }
 
 class WholeFileExtractionTest : public ::testing::TestWithParam<RealFixtureFile> {};
-}  // namespace
 
-// Every user table of every real file: its record file holds as many rows as its catalog
-// states, and, where the reference reader has the table, the same rows.
-TEST_P(WholeFileExtractionTest, EveryUserTableExtractsItsCatalogRows) {
-    REQUIRE_REAL_FIXTURES();
-    const RealFixtureFile& fixture = GetParam();
-    ParseRun run(RealFixture(fixture.name), fixture.version2005);
-    ASSERT_TRUE(run.Run()) << fixture.name << ": " << run.ReportText();
+// Every user table of the run: its record file holds as many rows as its catalog states, and,
+// where the reference reader has the table, the same rows.
+void ExpectReferenceRows(const RealFixtureFile& fixture, ParseRun& run) {
     const auto summary = ReferenceSummary(fixture.name);
     std::size_t userTables = 0;
     for (const CSqlObject& object : *run.Container().m_pObjects) {
@@ -59,6 +58,58 @@ TEST_P(WholeFileExtractionTest, EveryUserTableExtractsItsCatalogRows) {
         EXPECT_EQ(CompareWithReference(*reference, columns, table->m_strRecordFile), "");
     }
     EXPECT_EQ(userTables, summary.size());
+}
+
+// The work files of the run: the user tables' record files and the value files their rows name,
+// and nothing else.
+void ExpectOnlyTheTablesWorkFiles(ParseRun& run) {
+    std::set<std::filesystem::path> named;
+    for (const CSqlObject& object : *run.Container().m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (!table || table->m_strType != u"U " || table->m_strRecordFile.empty()) continue;
+        // A table without rows has no record file.
+        CRecordFileReader reader;
+        if (!reader.Open(table->m_strRecordFile)) continue;
+        named.insert(PathFromText(table->m_strRecordFile));
+        std::vector<RecordItem> row;
+        while (reader.ReadRow(static_cast<std::size_t>(table->m_pColumns->GetItemCount()), row))
+            for (const RecordItem& item : row)
+                if (item.IsValueFile()) named.insert(PathFromText(item.ValueFilePath()));
+    }
+    std::set<std::filesystem::path> present;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(run.WorkFolder()))
+        if (entry.is_regular_file()) present.insert(entry.path());
+    EXPECT_EQ(present, named);
+}
+}  // namespace
+
+TEST_P(WholeFileExtractionTest, EveryUserTableExtractsItsCatalogRows) {
+    REQUIRE_REAL_FIXTURES();
+    const RealFixtureFile& fixture = GetParam();
+    ParseRun run(RealFixture(fixture.name), fixture.version2005);
+    ASSERT_TRUE(run.Run()) << fixture.name << ": " << run.ReportText();
+    ExpectReferenceRows(fixture, run);
+}
+
+// With the front of the file cut short, the catalog's questions about pages past it are answered
+// "none" and confirmed while the tables are read; where an answer proves wrong, the file is read
+// again, whether the first reading failed in the catalog or had extracted tables already. Either
+// way the rows are those of the whole-file scans, and the first reading leaves no work file
+// behind.
+TEST_P(WholeFileExtractionTest, AnswersFromTheFrontGiveTheSameRows) {
+    REQUIRE_REAL_FIXTURES();
+    const RealFixtureFile& fixture = GetParam();
+    for (const std::uint32_t front : {64u, 128u, 256u, 360u}) {
+        SCOPED_TRACE("front of " + std::to_string(front) + " pages");
+        CPageDirectory::SetFrontPages(front);
+        ParseRun run(RealFixture(fixture.name), fixture.version2005);
+        const bool parsed = run.Run();
+        CPageDirectory::SetFrontPages(CPageDirectory::kFrontPages);
+        ASSERT_TRUE(parsed) << fixture.name << ": " << run.ReportText();
+        ExpectReferenceRows(fixture, run);
+        ExpectOnlyTheTablesWorkFiles(run);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, WholeFileExtractionTest,

@@ -108,7 +108,8 @@ std::uint32_t CDataFileWriter::NewUniformExtent() {
 std::uint32_t CDataFileWriter::NextMixedPage() {
     for (;;) {
         if (m_nMixedNext >= (m_nMixedExtent + 1) * kPagesPerExtent) {
-            m_nMixedExtent = m_nNextExtent++;
+            m_nMixedExtent = m_nNextFrontExtent <= kFrontMixedExtents ? m_nNextFrontExtent++
+                                                                      : m_nNextExtent++;
             m_nMixedNext = m_nMixedExtent * kPagesPerExtent;
             MarkPage(m_nMixedNext, 0);
             m_MixedExtent[m_nMixedExtent] = true;

@@ -67,7 +67,12 @@ private:
     std::vector<std::unique_ptr<AllocationUnit>> m_Units;
     std::vector<std::uint8_t> m_Pfs;  // one PFS byte per page
     std::vector<bool> m_MixedExtent;
-    std::uint32_t m_nNextExtent = 2;
+    // SQL Server creates a database's system tables first, and their first pages are single
+    // pages of mixed extents: so mixed extents come from the front of the file, up to this
+    // many, and uniform extents after them.
+    static constexpr std::uint32_t kFrontMixedExtents = 64;
+    std::uint32_t m_nNextFrontExtent = 2;
+    std::uint32_t m_nNextExtent = kFrontMixedExtents + 1;
     std::uint32_t m_nMixedExtent = 1;
     std::uint32_t m_nMixedNext = 8;
     std::uint32_t m_nLsn = 1;
