@@ -1,5 +1,6 @@
 #include "DataPageParser.h"
 
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -10,6 +11,14 @@
 #include "ParseReport.h"
 #include "PregressStatus.h"
 #include "SqlTypes.h"
+
+namespace {
+// Asked for every record: a byte comparison, where comparing the texts code unit by code unit
+// took a quarter of the decoding.
+bool SamePath(const std::u16string& a, const std::u16string& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+}  // namespace
 
 bool CDataPageParser::OpenDataFile(const std::u16string& path) {
     m_nLobPage = 0;
@@ -102,7 +111,7 @@ bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std:
     if (r + 4 >= page::kSize || r < page::kHeaderSize) return false;
     // Large values are read from the same data file, kept open for the whole table.
     if (!m_DataFile.IsOpen() && !OpenDataFile(path)) return false;
-    if (!m_RecordFile.IsOpen() || m_strRecordFilePath != table->m_strRecordFile) {
+    if (!m_RecordFile.IsOpen() || !SamePath(m_strRecordFilePath, table->m_strRecordFile)) {
         m_strRecordFilePath = table->m_strRecordFile;
         // A record file that cannot be opened loses the rows: the table's result is false.
         if (!m_RecordFile.Open(m_strRecordFilePath)) {
