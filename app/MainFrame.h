@@ -157,6 +157,7 @@ private:
     unsigned m_nAppLook;
     QString m_strHelpFolder;
     QTimer m_CountsTimer;
-    std::chrono::steady_clock::time_point m_LastPump;
+    // When PumpMessages last processed events, on the coarse monotonic clock.
+    std::chrono::nanoseconds m_LastPump{};
     CLoadTimes m_LoadTimes;
 };

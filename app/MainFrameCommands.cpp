@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <ctime>
 
 #include "AboutDlg.h"
 #include "AppLook.h"
@@ -19,6 +20,15 @@
 namespace {
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
+
+// The engine polls between the columns of every row, tens of millions of times in a large
+// file: a coarse clock costs a few nanoseconds a reading where the precise one costs tens, and
+// its ticks of a few milliseconds are fine enough to space the event processing.
+std::chrono::nanoseconds CoarseNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 const char* const kHomePageKey = "HomePage";
 // The Office 2007 colours in use, process-wide as the visual manager's: a look outside 210 to
 // 218 keeps them.
@@ -161,10 +171,9 @@ void CMainFrame::OnTimer() {
 
 bool CMainFrame::PumpMessages(int, void* context) {
     auto* frame = static_cast<CMainFrame*>(context);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - frame->m_LastPump >= kPumpInterval) {
+    if (CoarseNow() - frame->m_LastPump >= kPumpInterval) {
         QCoreApplication::processEvents();
-        frame->m_LastPump = std::chrono::steady_clock::now();
+        frame->m_LastPump = CoarseNow();
     }
     return frame->m_bStop;
 }
