@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DataFile.h"
+#include "EngineFlags.h"
 #include "RecordFile.h"
 #include "SqlDataContainer.h"
 
@@ -59,7 +60,8 @@ private:
         std::u16string path;
     };
 
-    bool PollStop() const;
+    // Inline: it runs between every column of every record.
+    bool PollStop() const { return PollStopCallback(m_pStop, m_pStopContext); }
     // Decodes the records of every listed page into the record file, counting the rows
     // written; false when a stop was seen or a row could not be written.
     bool DecodeListedPages(CSqlTable& table, const std::u16string& path, std::uint64_t& written);

@@ -7,10 +7,6 @@ constexpr std::size_t kSectorSize = 512;
 constexpr std::size_t kSectors = page::kSize / kSectorSize;
 }  // namespace
 
-bool CDataPageParser::PollStop() const {
-    return PollStopCallback(m_pStop, m_pStopContext);
-}
-
 bool CDataPageParser::RestoreTornBits(PageBuffer& page) {
     if (PollStop()) return false;
     const std::uint32_t word = ByteReader(page).U32Or(page::kTornBits);
