@@ -16,6 +16,12 @@ CFileManager::WorkFolderProvider& WorkFolder() {
     static CFileManager::WorkFolderProvider provider;
     return provider;
 }
+
+// The work-file folder last found or made.
+std::u16string& CheckedFolder() {
+    static std::u16string folder;
+    return folder;
+}
 }  // namespace
 
 void CFileManager::SetWorkFolderProvider(WorkFolderProvider provider) {
@@ -48,9 +54,22 @@ std::u16string CFileManager::GetWorkFilePath(std::u16string name) {
     std::u16string folder = WorkFolder() ? WorkFolder()() : std::u16string();
     folder += u"MERVALSQL";
     folder += kPathSeparator;
-    std::error_code error;
-    if (!fs::exists(PathFromText(folder), error)) fs::create_directory(PathFromText(folder), error);
+    if (folder != CheckedFolder()) {
+        std::error_code error;
+        if (!fs::exists(PathFromText(folder), error))
+            fs::create_directory(PathFromText(folder), error);
+        if (fs::is_directory(PathFromText(folder), error)) CheckedFolder() = folder;
+    }
     return folder + name;
+}
+
+std::FILE* OpenWorkFile(const std::u16string& path, const char* mode) {
+    const std::string file = Utf16ToUtf8(path);
+    if (std::FILE* opened = std::fopen(file.c_str(), mode)) return opened;
+    std::error_code error;
+    const fs::path folder = PathFromText(path).parent_path();
+    if (fs::exists(folder, error) || !fs::create_directory(folder, error)) return nullptr;
+    return std::fopen(file.c_str(), mode);
 }
 
 bool CreateFolderPath(const std::u16string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -17,9 +18,15 @@ public:
     // A new GUID printed as "%X-%X-%X-%X%X-%X%X%X%X%X%X" (no leading zeros).
     std::u16string MakeUniqueName();
     // The full path of a work file of that name (a new unique one when empty); creates the
-    // sub-folder when missing, never the file itself.
+    // sub-folder when missing, never the file itself. The folder is looked for once, not once
+    // per file: a parse makes a work file for every large value. Open work files with
+    // OpenWorkFile, which makes the folder again should it have gone since.
     std::u16string GetWorkFilePath(std::u16string name);
 };
+
+// Opens a work file with an fopen mode; when that fails because its folder has gone (the
+// window empties the working folder between loads), makes the folder and tries once more.
+std::FILE* OpenWorkFile(const std::u16string& path, const char* mode);
 
 // Creates every folder along the path; false (and nothing created) when the path is empty or
 // holds no separator. Failures of single steps (an existing folder, the root) are ignored.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "FileManager.h"
 #include "TextUtil.h"
 
 std::u16string RecordItem::ValueFilePath() const {
@@ -17,7 +18,7 @@ bool CRecordFileWriter::Open(const std::u16string& path) {
     Close();
     m_nRowsWritten = 0;
     m_bFailed = false;
-    m_pFile = std::fopen(Utf16ToUtf8(path).c_str(), "ab");
+    m_pFile = OpenWorkFile(path, "ab");
     if (!m_pFile) return false;
     // The rows are gathered here: a stream buffer would only split the large writes.
     std::setvbuf(m_pFile, nullptr, _IONBF, 0);

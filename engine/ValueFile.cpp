@@ -16,7 +16,7 @@ CValueFile::~CValueFile() {
 
 bool CValueFile::Create() {
     m_strPath = CFileManager().GetWorkFilePath(u"");
-    m_pFile = std::fopen(Utf16ToUtf8(m_strPath).c_str(), "wb");
+    m_pFile = OpenWorkFile(m_strPath, "wb");
     if (!m_pFile) {
         m_strPath.clear();
         return false;

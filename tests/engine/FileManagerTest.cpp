@@ -34,6 +34,26 @@ TEST(FileManagerTest, WorkFilePathsAreDistinctInTheMervalsqlFolder) {
     CFileManager::SetWorkFolderProvider(nullptr);
 }
 
+// The folder is looked for once; when it has gone since (the window empties the working folder
+// between loads), opening a work file makes it again.
+TEST(FileManagerTest, WorkFilesOpenAfterTheirFolderHasGone) {
+    TempFolder folder;
+    CFileManager::SetWorkFolderProvider([&] { return folder.Text(); });
+    CFileManager manager;
+    const fs::path first = PathFromText(manager.GetWorkFilePath(u""));
+    fs::remove_all(first.parent_path());
+    const std::u16string second = manager.GetWorkFilePath(u"");
+    std::FILE* file = OpenWorkFile(second, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_TRUE(fs::is_regular_file(PathFromText(second)));
+    // A folder that cannot be made leaves nothing opened.
+    fs::remove_all(first.parent_path());
+    std::ofstream(first.parent_path()) << "a file where the folder was";
+    EXPECT_EQ(OpenWorkFile(manager.GetWorkFilePath(u""), "wb"), nullptr);
+    CFileManager::SetWorkFolderProvider(nullptr);
+}
+
 TEST(FolderTreeTest, CreateFolderPathCreatesEveryStepAndNeedsASeparator) {
     TempFolder folder;
     const std::u16string path = TextFromPath(folder.Path() / "a" / "b") + u"/";
