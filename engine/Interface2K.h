@@ -18,7 +18,9 @@ public:
     // order. True when everything was read: false when the file is in the other format (not
     // parsed), when the catalog reader failed or found none of its system tables, when a user
     // table could not be read whole, or when a stop was seen. What was read is kept either way,
-    // and the container's parse report says what failed and why.
+    // and the container's parse report says what failed and why. The page directory answers
+    // the catalog from the front of the file; when the rest of the file proves an answer wrong,
+    // everything is read a second time with exact answers.
     bool ParseFile(CSqlDataContainer* container);
 
 private:
