@@ -154,6 +154,21 @@ TEST_F(PageDirectoryTest, SysObjValuesPagesPastTheFrontMakeTheListWrong) {
     EXPECT_EQ(directory.ConfirmProvisional(), Confirmation::Confirmed);
 }
 
+// A file cut short after the answers were given: the confirmation reads what is left.
+TEST_F(PageDirectoryTest, FileCutShortBeforeTheConfirmation) {
+    m_Builder.Put(200, CatalogPage(200, kAbsentBaseTable));
+    {
+        CPageDirectory& directory = Write();
+        EXPECT_EQ(directory.FirstPage(page::kDataPage, kAbsentBaseTable), 0u);
+        std::filesystem::resize_file(m_Path, std::uint64_t{150} * page::kSize + 100);
+        EXPECT_EQ(directory.ConfirmProvisional(), Confirmation::Confirmed);
+    }
+    CPageDirectory& directory = Write();
+    EXPECT_EQ(directory.FirstPage(page::kDataPage, kAbsentBaseTable), 0u);
+    std::filesystem::resize_file(m_Path, std::uint64_t{201} * page::kSize);
+    EXPECT_EQ(directory.ConfirmProvisional(), Confirmation::Wrong);
+}
+
 TEST_F(PageDirectoryTest, StopDuringConfirmationIsReported) {
     CPageDirectory& directory = Write();
     EXPECT_EQ(directory.FirstPage(page::kDataPage, kAbsentBaseTable), 0u);
