@@ -86,7 +86,8 @@ bool CInterface2K::SetStopParsing() {
 
 bool CInterface2K::ParseFile(CSqlDataContainer* container) {
     if (!container) return false;
-    CPageDirectory& directory = container->NewPageDirectory();
+    CPageDirectory& directory =
+        container->NewPageDirectory(CPageDirectory::Answers::Provisional);
     const CPageReadWatch watch(directory);
     const bool parsed = ParseCatalogAndTables(container);
     if (g_bStopParsing) return parsed;

@@ -29,8 +29,12 @@ class CPageDirectory : public IPageReadObserver {
 public:
     static constexpr std::uint32_t kFrontPages = 1024;  // 8 MiB
 
-    CPageDirectory(std::u16string path, const CSqlDataContainer& container)
-        : m_strPath(std::move(path)), m_Container(container) {}
+    // Provisional answers are for a parse that confirms them (CInterface2K::ParseFile); any
+    // other reader of the catalog gets exact ones.
+    enum class Answers { Exact, Provisional };
+    CPageDirectory(std::u16string path, const CSqlDataContainer& container, Answers answers)
+        : m_strPath(std::move(path)), m_Container(container),
+          m_bExact(answers == Answers::Exact) {}
     const std::u16string& GetPath() const override { return m_strPath; }
 
     // The lowest page with this header word and object id, at least one slot and an index id
@@ -81,7 +85,7 @@ private:
     std::uint32_t m_nScanned = 0;
     bool m_bComplete = false;
     bool m_bScanning = false;
-    bool m_bExact = false;
+    bool m_bExact;
     std::map<Key, std::uint32_t> m_FirstPages;
     std::map<std::uint32_t, std::uint32_t> m_FirstIam;
     CPageList m_SysObjValuesPages;

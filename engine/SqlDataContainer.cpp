@@ -33,11 +33,12 @@ void CSqlDataContainer::SetProgressPos(int position) const {
 
 CPageDirectory& CSqlDataContainer::GetPageDirectory(const std::u16string& path) const {
     if (!m_pPageDirectory || m_pPageDirectory->GetPath() != path)
-        m_pPageDirectory = std::make_unique<CPageDirectory>(path, *this);
+        m_pPageDirectory =
+            std::make_unique<CPageDirectory>(path, *this, CPageDirectory::Answers::Exact);
     return *m_pPageDirectory;
 }
 
-CPageDirectory& CSqlDataContainer::NewPageDirectory() {
-    m_pPageDirectory = std::make_unique<CPageDirectory>(m_strFilePath, *this);
+CPageDirectory& CSqlDataContainer::NewPageDirectory(CPageDirectory::Answers answers) {
+    m_pPageDirectory = std::make_unique<CPageDirectory>(m_strFilePath, *this, answers);
     return *m_pPageDirectory;
 }

@@ -40,7 +40,7 @@ public:
     // page headers as far as its questions need.
     CPageDirectory& GetPageDirectory(const std::u16string& path) const;
     // Starts the directory of the container's data file afresh, for a new parse.
-    CPageDirectory& NewPageDirectory();
+    CPageDirectory& NewPageDirectory(CPageDirectory::Answers answers);
     // Deletes every object (each table removes its record file) and user type read so far.
     void ClearCatalog();
     const CParseReport& GetParseReport() const { return m_ParseReport; }

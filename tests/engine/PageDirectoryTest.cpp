@@ -50,7 +50,7 @@ protected:
 
     CPageDirectory& Write() {
         m_Builder.Write(m_Path);
-        return m_Container.NewPageDirectory();
+        return m_Container.NewPageDirectory(CPageDirectory::Answers::Provisional);
     }
     // Reads page p as a table reader would, with the directory watching.
     void ReadAsReader(CPageDirectory& directory, std::uint32_t p) {
@@ -144,8 +144,7 @@ TEST_F(PageDirectoryTest, SysObjValuesPagesPastTheFrontMakeTheListWrong) {
         ASSERT_NE(directory.SysObjValuesPages(), nullptr);
         EXPECT_EQ(directory.ConfirmProvisional(), Confirmation::Wrong);
     }
-    CPageDirectory& directory = m_Container.NewPageDirectory();
-    directory.AnswerExactly();
+    CPageDirectory& directory = m_Container.NewPageDirectory(CPageDirectory::Answers::Exact);
     const CPageList* pages = directory.SysObjValuesPages();
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(Listed(*pages),
