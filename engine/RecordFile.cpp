@@ -1,5 +1,7 @@
 #include "RecordFile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -29,7 +31,7 @@ bool CRecordFileWriter::Open(const std::u16string& path) {
         return false;
     }
     m_nLength = static_cast<std::uint64_t>(length);
-    m_Buffer.reserve(kBufferSize);
+    Grow(kBufferSize);
     return true;
 }
 
@@ -40,16 +42,14 @@ bool CRecordFileWriter::Close() {
         written = std::fclose(m_pFile) == 0 && written;
     }
     m_pFile = nullptr;
-    m_Buffer.clear();
+    m_nSize = 0;
     m_nRowStart = 0;
     m_nRowsGathered = 0;
     return written;
 }
 
-void CRecordFileWriter::AddItem(std::uint16_t word, std::span<const std::uint8_t> bytes) {
-    m_Buffer.push_back(static_cast<std::uint8_t>(word));
-    m_Buffer.push_back(static_cast<std::uint8_t>(word >> 8));
-    m_Buffer.insert(m_Buffer.end(), bytes.begin(), bytes.end());
+void CRecordFileWriter::Grow(std::size_t size) {
+    if (size > m_Buffer.size()) m_Buffer.resize(std::max(size, 2 * m_Buffer.size()));
 }
 
 bool CRecordFileWriter::CommitRow() {
@@ -57,7 +57,7 @@ bool CRecordFileWriter::CommitRow() {
         DiscardRow();
         return false;
     }
-    m_nRowStart = m_Buffer.size();
+    m_nRowStart = m_nSize;
     ++m_nRowsGathered;
     return m_nRowStart < kBufferSize || Flush();
 }
@@ -70,7 +70,7 @@ bool CRecordFileWriter::Flush() {
         std::clearerr(m_pFile);
         std::error_code error;
         std::filesystem::resize_file(PathFromText(m_strPath), m_nLength, error);
-        m_Buffer.clear();
+        m_nSize = 0;
         m_nRowStart = 0;
         m_nRowsGathered = 0;
         return false;
@@ -79,7 +79,8 @@ bool CRecordFileWriter::Flush() {
     m_nRowsWritten += m_nRowsGathered;
     m_nRowsGathered = 0;
     // The row being built, if any, moves to the front.
-    m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_nRowStart));
+    std::memmove(m_Buffer.data(), m_Buffer.data() + m_nRowStart, m_nSize - m_nRowStart);
+    m_nSize -= m_nRowStart;
     m_nRowStart = 0;
     return true;
 }

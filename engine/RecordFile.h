@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,25 +54,39 @@ public:
     bool Close();
     bool IsOpen() const { return m_pFile != nullptr; }
 
-    // Items of the row being built.
-    void AddItem(std::uint16_t word, std::span<const std::uint8_t> bytes);
+    // Items of the row being built. Inline, on storage of the writer's own: it runs for every
+    // column of every row.
+    void AddItem(std::uint16_t word, std::span<const std::uint8_t> bytes) {
+        const std::size_t end = m_nSize + 2 + bytes.size();
+        if (end > m_Buffer.size()) Grow(end);
+        std::uint8_t* at = m_Buffer.data() + m_nSize;
+        at[0] = static_cast<std::uint8_t>(word);
+        at[1] = static_cast<std::uint8_t>(word >> 8);
+        if (!bytes.empty()) std::memcpy(at + 2, bytes.data(), bytes.size());
+        m_nSize = end;
+    }
     void AddNull() { AddItem(0, {}); }
     void AddValueFilePath(const std::u16string& path);
     // Takes the row built so far; false when the file is not open or a write failed.
     bool CommitRow();
-    void DiscardRow() { m_Buffer.resize(m_nRowStart); }
+    void DiscardRow() { m_nSize = m_nRowStart; }
     // Writes the rows gathered; false (and the file cut back to its last whole row) on failure.
     bool Flush();
     // The rows that have reached the file since Open.
     std::uint64_t GetRowsWritten() const { return m_nRowsWritten; }
 
 private:
+    // Makes room for at least size bytes, keeping what is gathered.
+    void Grow(std::size_t size);
+
     std::FILE* m_pFile = nullptr;
     std::u16string m_strPath;
     // The file's length after its last whole row.
     std::uint64_t m_nLength = 0;
-    // Whole rows, then the row being built from m_nRowStart on.
+    // Whole rows, then the row being built from m_nRowStart on, up to m_nSize; the storage
+    // beyond is room to grow into.
     std::vector<std::uint8_t> m_Buffer;
+    std::size_t m_nSize = 0;
     std::size_t m_nRowStart = 0;
     std::uint64_t m_nRowsGathered = 0;
     std::uint64_t m_nRowsWritten = 0;
