@@ -1,7 +1,7 @@
 #include "DataPageParser.h"
 
+#include <bitset>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "ByteReader.h"
@@ -60,8 +60,10 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
     const bool userTable = table.m_strType == u"U ";
     CPageRunReader pages(m_DataFile, table.m_Pages);
     // A sound page gives each record one slot: slots that repeat an offset come from damage
-    // and would only write the same row again.
-    std::unordered_set<std::uint16_t> records;
+    // and would only write the same row again. The offsets met on the page are marked, and
+    // unmarked one by one before the next page.
+    std::bitset<page::kSize> met;
+    std::vector<std::uint16_t> records;
     for (std::uint32_t p : table.m_Pages) {
         if (PollStop()) return false;
         PageHeader header;
@@ -82,16 +84,20 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             continue;
         if (!RepairTornPage(buffer)) return false;
         const ByteReader reader(buffer);
+        for (const std::uint16_t r : records)
+            met.reset(r);
         records.clear();
         for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
             if (PollStop()) return false;
             if (2 * (slot + 1) > page::kSize) break;
             const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
             if (!page::IsRecordOffset(r)) continue;
-            if (!records.insert(r).second) {
+            if (met.test(r)) {
                 m_nDamage |= table_damage::kPagesDamaged;
                 continue;
             }
+            met.set(r);
+            records.push_back(r);
             if (ParseRecord(&table, buffer, r, path)) {
                 if (userTable)
                     CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
