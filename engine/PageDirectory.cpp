@@ -29,9 +29,8 @@ bool CPageDirectory::KeyOf(std::uint32_t page, const PageHeader& header, Key& ke
 std::uint32_t CPageDirectory::FirstPage(std::uint16_t headerWord, std::uint32_t objectId) {
     const Key key{headerWord, objectId};
     // Pages are noted in ascending order, so the first one noted for a key is its lowest.
-    const bool scanned = ScanUntil([&] {
-        return m_FirstPages.contains(key) || (!m_bExact && m_nScanned >= s_nFrontPages);
-    });
+    const bool scanned =
+        ScanUntil([&] { return m_FirstPages.contains(key) || FrontAnswersSuffice(); });
     if (!scanned) return 0;
     const auto it = m_FirstPages.find(key);
     if (it != m_FirstPages.end()) return it->second;
@@ -44,7 +43,7 @@ const std::map<std::uint32_t, std::uint32_t>* CPageDirectory::FirstIamPages() {
 }
 
 const CPageList* CPageDirectory::SysObjValuesPages() {
-    if (!ScanUntil([&] { return !m_bExact && m_nScanned >= s_nFrontPages; })) return nullptr;
+    if (!ScanUntil([&] { return FrontAnswersSuffice(); })) return nullptr;
     // The list is whole unless a page of the table lies past the pages scanned.
     if (!m_bComplete) m_Provisional.try_emplace(kSysObjValuesKey, m_nScanned);
     return &m_SysObjValuesPages;
@@ -57,32 +56,38 @@ bool CPageDirectory::ScanUntil(Found found) {
     const std::uint32_t pageCount = m_File.GetPageCount();
     // The file is read in runs of pages, front to back, as fast as the disk gives them.
     std::vector<PageBuffer> run(kRunPages);
-    m_bScanning = true;
     while (m_nScanned < pageCount) {
-        if (m_Container.PollStop()) {
-            m_bScanning = false;
-            return false;
-        }
+        if (m_Container.PollStop()) return false;
         const std::uint32_t first = m_nScanned;
         const std::uint32_t count = std::min(kRunPages, pageCount - first);
-        const bool runRead = m_File.ReadPages(first, count, run.data());
-        for (std::uint32_t i = 0; i < count; ++i) {
-            // A run that cannot be read whole is taken page by page: what can be read counts.
-            PageHeader header;
-            if (runRead)
-                Note(first + i, DecodePageHeader(run[i].data()));
-            else if (m_File.ReadHeader(first + i, header))
-                Note(first + i, header);
-        }
+        ReadHeaders(m_File, first, count, run,
+                    [this](std::uint32_t p, const PageHeader& header) { Note(p, header); });
         m_nScanned = first + count;
         if (found()) break;
     }
-    m_bScanning = false;
     if (m_nScanned >= pageCount) {
         m_bComplete = true;
         m_File.Close();
     }
     return true;
+}
+
+template <typename Visit>
+void CPageDirectory::ReadHeaders(CDataFile& file, std::uint32_t first, std::uint32_t count,
+                                 std::vector<PageBuffer>& run, Visit visit) {
+    // The directory's own reads are not a reader's.
+    m_bScanning = true;
+    const bool runRead = file.ReadPages(first, count, run.data());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        // A run that cannot be read whole is taken page by page: what can be read counts.
+        PageHeader header;
+        if (runRead)
+            header = DecodePageHeader(run[i].data());
+        else if (!file.ReadHeader(first + i, header))
+            continue;
+        visit(first + i, header);
+    }
+    m_bScanning = false;
 }
 
 void CPageDirectory::Note(std::uint32_t p, const PageHeader& header) {
@@ -111,11 +116,7 @@ CPageDirectory::Confirmation CPageDirectory::ConfirmProvisional() {
     if (!m_bComplete && !m_Provisional.empty()) {
         CDataFile file;
         if (!file.Open(m_strPath)) return Confirmation::Wrong;
-        // The directory's own reads are not a reader's.
-        m_bScanning = true;
-        const bool read = ReadUnseen(file);
-        m_bScanning = false;
-        if (!read) return Confirmation::Stopped;
+        if (!ReadUnseen(file)) return Confirmation::Stopped;
     }
     for (const auto& [key, scanned] : m_Provisional) {
         const auto last = m_LastPages.find(key);
@@ -136,16 +137,10 @@ bool CPageDirectory::ReadUnseen(CDataFile& file) {
         std::uint32_t end = p;
         while (end < pageCount && end - p < kRunPages && !seen(end))
             ++end;
-        const bool runRead = end > p && file.ReadPages(p, end - p, run.data());
-        for (std::uint32_t i = p; i < end; ++i) {
-            // A run that cannot be read whole is taken page by page, as the scan does.
-            PageHeader header;
-            if (runRead)
-                header = DecodePageHeader(run[i - p].data());
-            else if (!file.ReadHeader(i, header))
-                continue;
-            if (Key key; KeyOf(i, header, key)) NoteLastPage(key, i);
-        }
+        if (end > p)
+            ReadHeaders(file, p, end - p, run, [this](std::uint32_t i, const PageHeader& header) {
+                if (Key key; KeyOf(i, header, key)) NoteLastPage(key, i);
+            });
         p = end;
     }
     return true;

@@ -70,6 +70,13 @@ private:
     // ends; false when the file cannot be opened or a stop was seen.
     template <typename Found>
     bool ScanUntil(Found found);
+    // Once the front of the file is scanned, a provisional parse takes "none" for an answer.
+    bool FrontAnswersSuffice() const { return !m_bExact && m_nScanned >= s_nFrontPages; }
+    // Reads the headers of the pages from first on (count of them) in one run, or page by page
+    // when the run cannot be read whole, and hands each one read to visit(page, header).
+    template <typename Visit>
+    void ReadHeaders(CDataFile& file, std::uint32_t first, std::uint32_t count,
+                     std::vector<PageBuffer>& run, Visit visit);
     void Note(std::uint32_t page, const PageHeader& header);
     void NoteLastPage(const Key& key, std::uint32_t page);
     // Reads the headers of the pages past the scanned front that no reader has read and keeps
