@@ -1,20 +1,15 @@
 #include "Interface2K.h"
 
-#include <filesystem>
-#include <system_error>
-#include <vector>
-
 #include "BootPage.h"
+#include "CatalogRowReader.h"
 #include "DataFile.h"
 #include "EngineFlags.h"
 #include "IAMPageParser.h"
 #include "PageDirectory.h"
 #include "PregressStatus.h"
-#include "RecordFile.h"
 #include "SqlTableParser.h"
 #include "SqlTableParser2005.h"
 #include "TableExtraction.h"
-#include "TextUtil.h"
 
 namespace {
 // The reason to refuse the chosen page format: the boot page names the other one. A file read
@@ -57,21 +52,15 @@ bool SystemTablesReachPastEnd(const CSqlDataContainer& container) {
 }
 
 // The value files named by the user tables' rows: a table deletes its record file, not these.
+// A row reader removes the value files of the rows it has read.
 void RemoveValueFiles(const CSqlDataContainer& container) {
-    for (const CSqlObject& object : *container.m_pObjects) {
-        const auto* table = dynamic_cast<const CSqlTable*>(&object);
-        if (!table || table->m_strRecordFile.empty() || !table->GetColumns()) continue;
-        const auto columns = static_cast<std::size_t>(table->GetColumns()->GetItemCount());
-        CRecordFileReader reader;
-        if (columns == 0 || !reader.Open(table->m_strRecordFile)) continue;
-        std::vector<RecordItem> row;
-        while (reader.ReadRow(columns, row))
-            for (const RecordItem& item : row)
-                if (item.IsValueFile()) {
-                    std::error_code error;
-                    std::filesystem::remove(PathFromText(item.ValueFilePath()), error);
+    for (const CSqlObject& object : *container.m_pObjects)
+        if (const auto* table = dynamic_cast<const CSqlTable*>(&object)) {
+            CCatalogRowReader rows(container, *table);
+            if (rows.Open())
+                while (rows.Next()) {
                 }
-    }
+        }
 }
 }  // namespace
 
