@@ -41,13 +41,18 @@ protected:
     void SetUp() override {
         CPageDirectory::SetFrontPages(kFront);
         m_Container.m_strFilePath = TextFromPath(m_Path);
-        m_Builder.PageCount(kPages).Put(10, CatalogPage(10, base_table::kSysColPars));
+        StartFile();
     }
     void TearDown() override {
         CPageDirectory::SetFrontPages(CPageDirectory::kFrontPages);
         g_bStopParsing = false;
     }
 
+    // The file holds syscolpars' first page, and nothing else yet.
+    void StartFile() {
+        m_Builder = DataFileBuilder();
+        m_Builder.PageCount(kPages).Put(10, CatalogPage(10, base_table::kSysColPars));
+    }
     CPageDirectory& Write() {
         m_Builder.Write(m_Path);
         return m_Container.NewPageDirectory(CPageDirectory::Answers::Provisional);
@@ -94,13 +99,12 @@ TEST_F(PageDirectoryTest, AnswerFromTheFrontHoldsOnlyWhenTheRestHasNoPageOfIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        StartFile();
         if (c.page) m_Builder.Put(c.at, *c.page);
         CPageDirectory& directory = Write();
         EXPECT_EQ(directory.FirstPage(page::kDataPage, base_table::kSysColPars), 10u);
         EXPECT_EQ(directory.FirstPage(page::kDataPage, kAbsentBaseTable), c.answer);
         EXPECT_EQ(directory.ConfirmProvisional(), c.confirmation);
-        m_Builder = DataFileBuilder();
     }
 }
 
