@@ -205,6 +205,7 @@ void CMainFrame::OnFileOpen() {
     m_LiveViewer.m_PathList.RemoveAll();
     const CSourceWizardResult& source = choice.source;
     m_nSourceMode = source.sourceKind;
+    m_bSourceLoaded = false;
     SetBusy(true);
     if (m_nSourceMode == 1) {
         OnTimer();
@@ -219,6 +220,7 @@ void CMainFrame::OnFileOpen() {
                            source.udlConnectionString.toStdU16String());
     }
     EnableViews(true);
+    m_bSourceLoaded = !m_bStop;
     if (m_bStop) {
         ClearViews();
         ShowMessage(QStringLiteral("User aborted the process"));

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ADODatabase.h"
 #include "ADORecordset.h"
 #include "DataViewer.h"
+#include "DocumentSaver.h"
 #include "LiveDataViewer.h"
 #include "ProgressBarAdapter.h"
 #include "SourceChoice.h"
@@ -58,8 +60,9 @@ public:
 
     // Commands.
     void OnFileOpen();
-    // Save SharePoint Database: every document of the loaded source into a folder the user
-    // picks, with the progress dialog and Stop, then the summary (MainFrameSave.cpp).
+    // Save SharePoint Database: the documents of the loaded source (of the ticked folders, when
+    // any is ticked) into a folder the user picks, with the progress dialog and Stop, then the
+    // summary (MainFrameSave.cpp).
     void OnFileSave();
     void OnSoftwareHelp();
     void OnSoftwareHomepage();
@@ -127,6 +130,10 @@ private:
     void ReportUnreadDataFile(const std::u16string& dataFile);
     void EmptyWorkFolder();
     void ShowMessage(const QString& text);
+    // Save's steps (MainFrameSave.cpp): whether a source that was not read whole is to be saved
+    // as far as it was read, and the folders ticked in the two SharePoint trees.
+    bool ConfirmSaveOfPartialSource();
+    std::optional<CDocumentSelection> TickedFolders();
 
     CTormeshLeftTreeView* m_pTreeView = nullptr;
     CTormeshRightListView* m_pListView = nullptr;
@@ -152,6 +159,10 @@ private:
     CLiveDataViewer m_LiveViewer;
     bool m_bStop = false;
     bool m_bBusy = false;
+    // A load ran to its end (a stopped one leaves the window with no source), and whether the
+    // data file's parse read everything.
+    bool m_bSourceLoaded = false;
+    bool m_bParsed = false;
     int m_nSourceMode = 1;
     std::u16string m_strWorkFolder;
     unsigned m_nAppLook;

@@ -57,6 +57,7 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
 
     auto phase = std::chrono::steady_clock::now();
     const bool parsed = CInterface2K().ParseFile(m_pContainer.get());
+    m_bParsed = parsed;
     m_LoadTimes.parse = SecondsSince(phase);
     BuildDataFileViews();
     m_pProgressDlg->hide();

@@ -1,12 +1,16 @@
-// The main window's Save command ("Save SharePoint Database"): every document of the loaded
-// source written below a folder the user picks, with the progress dialog and Stop, then the
-// summary.
+// The main window's Save command ("Save SharePoint Database"): the documents of the loaded
+// source (of the ticked folders, when any is ticked) written below a folder the user picks, with
+// the progress dialog and Stop, then the summary.
 #include <QProgressBar>
+#include <QStringList>
+#include <array>
 
+#include "AppTitle.h"
 #include "Desktop.h"
 #include "DlgProgress.h"
 #include "DocumentSaver.h"
 #include "MainFrame.h"
+#include "QtTreeCtrl.h"
 
 namespace {
 
@@ -16,6 +20,22 @@ const QString kOpticalMediumRefused =
     QStringLiteral("Please appropriate path for saving repaired file(s)");
 const QString kNothingLoaded =
     QStringLiteral("There is no SharePoint database to save. Open one first.");
+
+// The question before saving a data file that was not read whole: which of the tables Save
+// reads were not read whole.
+QString PartialSourceQuestion(const std::vector<std::u16string>& tables) {
+    QStringList quoted;
+    for (const std::u16string& table : tables)
+        quoted << QStringLiteral("\"%1\"").arg(QString::fromStdU16String(table));
+    const QString which =
+        quoted.isEmpty() ? QStringLiteral(
+                               "The tables Save reads (\"AllDocs\", \"AllDocStreams\") were read "
+                               "whole.")
+                         : QStringLiteral("These tables Save reads were not read whole: %1.")
+                               .arg(quoted.join(QStringLiteral(", ")));
+    return QStringLiteral("The data file was not read whole. ") + which +
+           QStringLiteral("\nSave the documents as far as they were read?");
+}
 
 // The closing message: the counts, and where the whole summary is.
 QString SummaryMessage(const CDocumentSaver& saver, const QString& folder) {
@@ -32,10 +52,11 @@ void CMainFrame::OnFileSave() {
     if (m_bBusy) return;
     CDesktop& desktop = CDesktop::Get();
     const bool live = m_nSourceMode == 2;
-    if (live ? !m_Database.IsOpen() : !m_pContainer) {
+    if (!m_bSourceLoaded || (live ? !m_Database.IsOpen() : !m_pContainer)) {
         ShowMessage(kNothingLoaded);
         return;
     }
+    if (!live && !ConfirmSaveOfPartialSource()) return;
     const QString folder = desktop.ChooseFolder(this, kChooseFolderTitle, QString());
     if (folder.isEmpty()) return;
     if (desktop.IsReadOnlyOpticalMedium(folder)) {
@@ -53,6 +74,7 @@ void CMainFrame::OnFileSave() {
     saver.m_pStopCallback = &CMainFrame::PumpMessages;
     saver.m_pStopContext = this;
     saver.m_pProgress = m_pProgressBar.get();
+    if (std::optional<CDocumentSelection> ticked = TickedFolders()) saver.SaveOnly(*ticked);
     if (live)
         saver.SaveFromLiveDatabase(m_Database.GetConnection());
     else
@@ -61,4 +83,43 @@ void CMainFrame::OnFileSave() {
     EnableViews(true);
     SetBusy(false);
     ShowMessage(SummaryMessage(saver, folder));
+}
+
+bool CMainFrame::ConfirmSaveOfPartialSource() {
+    if (m_bParsed) return true;
+    return CDesktop::Get().MessageBox(
+               this, PartialSourceQuestion(SaveTablesNotReadWhole(*m_pContainer)),
+               ApplicationTitle(), CDesktop::YesNo, CDesktop::NoIcon) == CDesktop::Yes;
+}
+
+std::optional<CDocumentSelection> CMainFrame::TickedFolders() {
+    const bool live = m_nSourceMode == 2;
+    const CTreeItemPathList& paths = live ? m_LiveViewer.m_PathList : m_DataViewer.m_PathList;
+    CQtTreeCtrl& tree = GetTreeCtrl();
+    CDocumentSelection selection;
+    bool ticked = false;
+    std::vector<HTREEITEM> items;
+    for (HTREEITEM root :
+         live ? std::array{m_LiveViewer.m_hSharePointRoot, m_LiveViewer.m_hSharePointActualRoot}
+              : std::array{m_DataViewer.m_hSharePointRoot, m_DataViewer.m_hSharePointActualRoot})
+        if (tree.IsItem(root)) items.push_back(root);
+    // Every item of the two trees; a ticked one adds what a click on it lists.
+    while (!items.empty()) {
+        const HTREEITEM item = items.back();
+        items.pop_back();
+        for (HTREEITEM child = tree.GetChildItem(item); child;
+             child = tree.GetNextSiblingItem(child))
+            items.push_back(child);
+        if (!tree.GetCheck(item)) continue;
+        ticked = true;
+        const std::u16string key = paths.FindPath(item);
+        if (key.empty()) continue;
+        const std::uintptr_t data = tree.GetItemData(item);
+        if (data == kFolderTreeItemData)
+            selection.dirNames.insert(key);
+        else if (data == kSiteTreeItemData)
+            selection.parentIds.insert(key);
+    }
+    if (!ticked) return std::nullopt;
+    return selection;
 }

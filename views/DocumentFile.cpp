@@ -22,23 +22,40 @@ std::string ErrnoText(int error) {
 }  // namespace
 
 bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::path& folder,
-                                  std::string& error) {
+                                  bool& renamed, std::string& error) {
     folder = m_Root;
+    renamed = false;
     for (const std::string& name : folders) {
-        folder /= name;
-        if (m_Known.contains(folder)) continue;
-        std::error_code code;
-        // Exists already (as a folder and not as a link to one) or is made now.
-        if (!fs::create_directory(folder, code) && !code) {
-            if (!fs::is_directory(fs::symlink_status(folder, code))) {
-                error = "\"" + folder.string() + "\" is not a folder";
+        const fs::path wanted = folder / name;
+        const auto known = m_Known.find(wanted);
+        if (known != m_Known.end()) {
+            folder = known->second;
+            renamed = renamed || folder.filename() != name;
+            continue;
+        }
+        bool made = false;
+        for (unsigned n = 1; n <= CDocumentFile::kMaxNumber && !made; ++n) {
+            const fs::path path =
+                n == 1 ? wanted : folder / (name + " (" + std::to_string(n) + ")");
+            std::error_code created, looked;
+            const bool madeNow = fs::create_directory(path, created);
+            const fs::file_status status = fs::symlink_status(path, looked);
+            // Exists already (as a folder and not as a link to one) or is made now; anything
+            // else of that name sends the folder to the next numbered name.
+            if (madeNow || fs::is_directory(status)) {
+                m_Known.emplace(wanted, path);
+                renamed = renamed || n > 1;
+                folder = path;
+                made = true;
+            } else if (!fs::exists(status)) {
+                error = created ? created.message() : looked.message();
                 return false;
             }
-        } else if (code) {
-            error = code.message();
+        }
+        if (!made) {
+            error = "every numbered form of the folder name is taken";
             return false;
         }
-        m_Known.insert(folder);
     }
     return true;
 }

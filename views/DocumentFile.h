@@ -4,29 +4,32 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 // The destination folder of a save. Creates the folders documents go into, one name at a time,
 // and never passes through a link: a link left below the destination cannot lead a document out
-// of it.
+// of it. A folder name taken by a file (or a link) takes the first free numbered form,
+// "name (2)", "name (3)" and so on, for every document of that folder.
 class CSaveDestination {
 public:
     explicit CSaveDestination(std::filesystem::path root) : m_Root(std::move(root)) {}
 
     const std::filesystem::path& GetRoot() const { return m_Root; }
-    // The folder below the root that the names lead to, made where missing; false with the
-    // reason when it cannot be made or a name stands for something else than a folder.
+    // The folder below the root that the names lead to, made where missing, and whether a
+    // numbered name stands in for a taken one on the way; false with the reason when it cannot
+    // be made.
     bool MakeFolder(const std::vector<std::string>& folders, std::filesystem::path& folder,
-                    std::string& error);
+                    bool& renamed, std::string& error);
 
 private:
     std::filesystem::path m_Root;
-    // Folders already made or found to be folders, so that each is looked at once.
-    std::set<std::filesystem::path> m_Known;
+    // Folders already made or found to be folders, by the path their names lead to, so that
+    // each is looked at once and keeps its numbered form.
+    std::map<std::filesystem::path, std::filesystem::path> m_Known;
 };
 
 // One file written into a folder of the destination. The content goes to a temporary file

@@ -76,7 +76,8 @@ CDocumentName SafeDocumentName(const std::u16string& dirName, const std::u16stri
         if (end == std::u16string::npos) break;
         start = end + 1;
     }
-    name.leaf = SafeName(leafName);
+    name.bNoName = leafName.empty();
+    name.leaf = name.bNoName ? kMadeUpFileName : SafeName(leafName);
     name.bChanged = joined != Utf16ToUtf8(dirName) || name.leaf != Utf16ToUtf8(leafName);
     return name;
 }

@@ -6,12 +6,17 @@
 // Where a document is written below the destination folder, from its "DirName" and "LeafName".
 // Both come from the database and are untrusted: each folder name and the file name is made safe
 // on its own, so that no name can climb out of the destination, name a drive or an absolute
-// path, or hold a separator, NUL or another character that file systems refuse.
+// path, or hold a separator, NUL or another character that file systems refuse. An empty
+// "DirName" is the destination itself.
 struct CDocumentName {
     std::vector<std::string> folders;  // UTF-8 folder names below the destination, in order
     std::string leaf;                  // UTF-8 file name
     bool bChanged = false;             // the safe names differ from the database's
+    bool bNoName = false;              // the database gives no file name: leaf is made up
 };
+
+// The file name of a document the database gives no name.
+inline constexpr char kMadeUpFileName[] = "Unnamed document";
 
 // The longest folder or file name written, in UTF-8 bytes: below the usual limit of 255, with
 // room for a number added to a taken name.

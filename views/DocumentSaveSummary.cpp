@@ -21,8 +21,10 @@ std::string SkipReasonText(ESkipReason reason) {
     switch (reason) {
         case ESkipReason::NoContent:
             return "no content in the database";
+        case ESkipReason::TableNotReadWhole:
+            return "its content was not read: its table was not read whole";
         case ESkipReason::UnreadableValue:
-            return "its content could not be read";
+            return "its content was not read: its value could not be read";
         case ESkipReason::WriteFailed:
             return "its file could not be written";
     }
@@ -30,19 +32,29 @@ std::string SkipReasonText(ESkipReason reason) {
 }
 
 std::string NameChangeText(ENameChange change) {
-    return change == ENameChange::UnsafeName ? "the name was not safe as a file name"
-                                             : "a file of that name was there already";
+    switch (change) {
+        case ENameChange::UnsafeName:
+            return "the name was not safe as a file name";
+        case ENameChange::NameTaken:
+            return "a file or folder of that name was there already";
+        case ENameChange::NoName:
+            return "the database gives it no name";
+    }
+    return {};
 }
 
 std::string CDocumentSaveSummary::CountsText() const {
     std::string text;
     if (m_bNoDocumentTable) text += "The source has no \"AllDocs\" table.\n";
     if (m_bStopped) text += "The save was stopped before every document was written.\n";
-    text += "Documents in the source: " + std::to_string(m_nDocuments) + "\n";
+    if (m_bTickedFolders)
+        text += "The ticked folders were saved: " + std::to_string(m_nDocuments) + " documents.\n";
+    else
+        text += "Documents in the source: " + std::to_string(m_nDocuments) + "\n";
     text += "Documents written: " + std::to_string(m_nWritten) + " (" + std::to_string(m_nBytes) +
             " bytes)\n";
     text += "Documents skipped: " + std::to_string(m_Skipped.size()) + "\n";
-    std::array<std::size_t, 3> byReason{};
+    std::array<std::size_t, 4> byReason{};
     for (const CSkippedDocument& skipped : m_Skipped)
         ++byReason[static_cast<std::size_t>(skipped.nReason)];
     for (std::size_t i = 0; i < byReason.size(); ++i)

@@ -6,21 +6,23 @@
 
 // Why a document of the source was not written.
 enum class ESkipReason {
-    NoContent,        // the database holds no content for it (its file lives on the web server)
-    UnreadableValue,  // its stored content could not be read
-    WriteFailed,      // its file could not be written
+    NoContent,          // the database holds no content for it (its file lives on the web server)
+    TableNotReadWhole,  // its content was not read: the table that holds it was not read whole
+    UnreadableValue,    // its content was not read: its stored value could not be read
+    WriteFailed,        // its file could not be written
 };
 
 // Why a document was written under another name than the database gives it.
 enum class ENameChange {
     UnsafeName,  // the name could have led out of the destination or is refused by file systems
-    NameTaken,   // a file of that name was there already
+    NameTaken,   // a file or folder of that name was there already
+    NoName,      // the database gives it no name: the name is made up
 };
 
 struct CSkippedDocument {
     std::u16string strPath;  // "DirName/LeafName" as the database has it
     ESkipReason nReason;
-    std::string strDetail;  // the system's reason for a failed write, else empty
+    std::string strDetail;  // the system's reason for a failed write, the table not read whole
 };
 
 struct CRenamedDocument {
@@ -32,7 +34,8 @@ struct CRenamedDocument {
 // What a save did: the documents written, their bytes, and every document skipped or written
 // under a changed name, with the reason.
 struct CDocumentSaveSummary {
-    std::uint64_t m_nDocuments = 0;  // documents the source holds
+    std::uint64_t m_nDocuments = 0;  // documents the source holds, or the ticked folders
+    bool m_bTickedFolders = false;   // only the documents of the ticked folders were saved
     std::uint64_t m_nWritten = 0;
     std::uint64_t m_nBytes = 0;
     std::vector<CSkippedDocument> m_Skipped;

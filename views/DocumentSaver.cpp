@@ -1,5 +1,6 @@
 #include "DocumentSaver.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "DocumentNames.h"
@@ -7,6 +8,26 @@
 
 CDocumentSaver::CDocumentSaver(const std::u16string& destination)
     : m_Destination(PathFromText(destination)), m_Piece(kPieceSize) {}
+
+void CDocumentSaver::SaveOnly(CDocumentSelection selection) {
+    m_Selection = std::move(selection);
+    m_Summary.m_bTickedFolders = true;
+}
+
+std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& container) {
+    const CParseReport& report = container.GetParseReport();
+    std::vector<std::u16string> tables;
+    if (report.IsEmpty()) return tables;
+    for (const std::u16string name : {u"AllDocs", u"AllDocStreams"}) {
+        const bool named = std::any_of(
+            report.GetTables().begin(), report.GetTables().end(),
+            [&](const CParseReport::TableEntry& entry) { return entry.strTable == name; });
+        const bool missing = !container.m_pObjects || !dynamic_cast<const CSqlTable*>(
+                                                          container.m_pObjects->SearchNode(name));
+        if (named || missing) tables.push_back(name);
+    }
+    return tables;
+}
 
 std::u16string DocumentPath(const CSourceDocument& document) {
     return document.strDirName.empty() ? document.strLeafName
@@ -27,10 +48,12 @@ void CDocumentSaver::DocumentDone() {
 bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentContent& content) {
     const CDocumentName name = SafeDocumentName(document.strDirName, document.strLeafName);
     std::filesystem::path folder;
+    bool folderRenamed = false;
     std::string error;
     CDocumentFile file;
     file.UseLinks(m_bLinks);
-    if (!m_Destination.MakeFolder(name.folders, folder, error) || !file.Create(folder, error)) {
+    if (!m_Destination.MakeFolder(name.folders, folder, folderRenamed, error) ||
+        !file.Create(folder, error)) {
         SkipDocument(document, ESkipReason::WriteFailed, error);
         return true;
     }
@@ -58,14 +81,13 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     }
     ++m_Summary.m_nWritten;
     m_Summary.m_nBytes += file.GetSize();
-    if (name.bChanged || file.GetNumber() > 1) {
-        std::string writtenAs;
-        for (const std::string& folderName : name.folders)
-            writtenAs += folderName + "/";
-        writtenAs += file.GetPath().filename().string();
+    if (name.bNoName || name.bChanged || folderRenamed || file.GetNumber() > 1) {
+        const ENameChange change = name.bNoName    ? ENameChange::NoName
+                                   : name.bChanged ? ENameChange::UnsafeName
+                                                   : ENameChange::NameTaken;
         m_Summary.m_Renamed.push_back(
-            {DocumentPath(document), writtenAs,
-             name.bChanged ? ENameChange::UnsafeName : ENameChange::NameTaken});
+            {DocumentPath(document),
+             file.GetPath().lexically_relative(m_Destination.GetRoot()).generic_string(), change});
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "DocumentFile.h"
@@ -23,12 +24,25 @@ public:
     virtual bool Read(std::span<std::uint8_t> buffer, std::size_t& got) = 0;
 };
 
-// A document of the source, as its "AllDocs" row names it.
+// A document of the source, as its "AllDocs" row names it: the names are the stored values
+// (empty for none), not the texts the views show.
 struct CSourceDocument {
     std::u16string strId;
     std::u16string strDirName;
     std::u16string strLeafName;
     std::optional<std::chrono::sys_seconds> modified;  // "TimeLastModified"
+};
+
+// The documents of the folders ticked in the trees: those that a click on a ticked folder of the
+// "SharePoint" tree lists (its "DirName" key) or on a ticked item of the site tree (its
+// "ParentId" key), matched on the texts the folder contents list matches on.
+struct CDocumentSelection {
+    std::unordered_set<std::u16string> dirNames;
+    std::unordered_set<std::u16string> parentIds;
+
+    bool Contains(const std::u16string& dirNameText, const std::u16string& parentIdText) const {
+        return dirNames.contains(dirNameText) || parentIds.contains(parentIdText);
+    }
 };
 
 // Save SharePoint Database: writes every document of the loaded source (the "AllDocs" rows the
@@ -39,6 +53,9 @@ struct CSourceDocument {
 class CDocumentSaver {
 public:
     explicit CDocumentSaver(const std::u16string& destination);
+
+    // Writes only the documents of the ticked folders, each once.
+    void SaveOnly(CDocumentSelection selection);
 
     // From a parsed data file: the record files of "AllDocs" and "AllDocStreams" and their value
     // files. False when stopped.
@@ -61,6 +78,11 @@ public:
 
 private:
     bool PollStop() const { return m_pStopCallback && m_pStopCallback(0, m_pStopContext); }
+    // Whether a document of the source is to be written, by the texts the list shows of its
+    // "DirName" and "ParentId".
+    bool IsSelected(const std::u16string& dirNameText, const std::u16string& parentIdText) const {
+        return !m_Selection || m_Selection->Contains(dirNameText, parentIdText);
+    }
     // The progress bar's range: the documents of the source.
     void BeginDocuments(std::size_t count);
     // One more document done, written or not.
@@ -72,6 +94,7 @@ private:
     // Records the end of the save and writes the summary file; returns !stopped.
     bool FinishSave(bool stopped);
 
+    std::optional<CDocumentSelection> m_Selection;
     CSaveDestination m_Destination;
     CDocumentSaveSummary m_Summary;
     std::u16string m_strSummaryFile;
@@ -83,3 +106,7 @@ private:
 
 // "DirName/LeafName", as the summary names a document.
 std::u16string DocumentPath(const CSourceDocument& document);
+
+// The tables Save reads ("AllDocs", "AllDocStreams") that a parse which failed did not read
+// whole: those its report names, and those missing, which a failed parse may have missed.
+std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& container);

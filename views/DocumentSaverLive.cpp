@@ -41,15 +41,19 @@ bool IsNullField(CADORecordset& recordset, const std::u16string& field) {
     return recordset.GetFieldValue(field, text) && text.empty();
 }
 
-// The documents among the rows of an open "AllDocs" recordset, with an index by id; false on a
-// stop.
-bool ReadDocuments(CADORecordset& allDocs, const std::function<bool()>& stop,
-                   std::vector<CSourceDocument>& documents,
-                   std::unordered_multimap<std::u16string, std::size_t>& byId) {
+// The documents among the rows of an open "AllDocs" recordset that the filter takes (by the
+// texts of their "DirName" and "ParentId"), with an index by id; false on a stop.
+bool ReadDocuments(
+    CADORecordset& allDocs, const std::function<bool()>& stop,
+    const std::function<bool(const std::u16string&, const std::u16string&)>& selected,
+    std::vector<CSourceDocument>& documents,
+    std::unordered_multimap<std::u16string, std::size_t>& byId) {
     for (allDocs.MoveFirst(); !allDocs.IsEOF(); allDocs.MoveNext()) {
         if (stop()) return false;
         if (!IsDocumentFlagsText(FieldText(allDocs, u"DocFlags"))) continue;
-        CSourceDocument document{FieldText(allDocs, u"Id"), FieldText(allDocs, u"DirName"),
+        const std::u16string dirName = FieldText(allDocs, u"DirName");
+        if (!selected(dirName, FieldText(allDocs, u"ParentId"))) continue;
+        CSourceDocument document{FieldText(allDocs, u"Id"), dirName,
                                  FieldText(allDocs, u"LeafName"),
                                  ParseDocumentTime(FieldText(allDocs, u"TimeLastModified"))};
         byId.emplace(document.strId, documents.size());
@@ -88,7 +92,11 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     std::vector<CSourceDocument> documents;
     std::unordered_multimap<std::u16string, std::size_t> byId;
     if (!ReadDocuments(
-            recordset, [this] { return PollStop(); }, documents, byId))
+            recordset, [this] { return PollStop(); },
+            [this](const std::u16string& dirName, const std::u16string& parentId) {
+                return IsSelected(dirName, parentId);
+            },
+            documents, byId))
         return FinishSave(true);
     recordset.Close();
     BeginDocuments(documents.size());

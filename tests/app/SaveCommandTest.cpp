@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -165,4 +166,52 @@ TEST_F(SaveCommandTest, SavesTheDocumentsOfALiveDatabase) {
               QDateTime(QDate(2010, 5, 6), QTime(7, 8, 9), Qt::UTC));
     ASSERT_FALSE(desktop.messages.empty());
     EXPECT_TRUE(desktop.messages.back().text.contains("no content in the database: 1"));
+}
+
+TEST_F(SaveCommandTest, APartialLoadAsksFirstNamingTheTablesNotReadWholeAndSavesOnlyOnYes) {
+    // Cut short, the sample keeps its rows but loses the large values at its end.
+    QFile sample(SamplePath("sharepoint-sample-2008.mdf"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QString cut = destination.filePath("cut.mdf");
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(sample.read(sample.size() / 2 / 8192 * 8192));
+    cutFile.close();
+    window.LoadDataFile(cut, true);
+    ASSERT_EQ(desktop.messages.size(), 1u);  // what the load could not read
+    const QString saved = destination.filePath("saved");
+    QDir().mkpath(saved);
+
+    desktop.folders = {saved};
+    desktop.answers = {CDesktop::No};
+    ClickSave();
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    const CScriptedDesktop::Message question = desktop.messages[1];
+    EXPECT_EQ(question.buttons, CDesktop::YesNo);
+    EXPECT_EQ(question.text.toStdString(),
+              "The data file was not read whole. These tables Save reads were not read whole: "
+              "\"AllDocStreams\".\nSave the documents as far as they were read?");
+    EXPECT_EQ(desktop.folders.size(), 1u);  // no folder was asked for
+    EXPECT_TRUE(FilesBelow(saved).isEmpty());
+
+    desktop.answers = {CDesktop::Yes};
+    ClickSave();
+    ASSERT_EQ(desktop.messages.size(), 4u);
+    EXPECT_EQ(desktop.messages[2].text, question.text);
+    // The documents read whole are written; those whose content was cut off with the table
+    // are named with that reason, not written short.
+    EXPECT_EQ(FilesBelow(saved),
+              (QStringList{"Save summary.txt", "Shared Documents/Archive/2007/empty.txt",
+                           "Shared Documents/Logo.png", "Shared Documents/Welcome.docx",
+                           "projects/Shared Documents/Alpha/Specifications/notes.txt"}));
+    EXPECT_EQ(QFileInfo(saved + "/Shared Documents/Welcome.docx").size(), 23456);
+    const QString summary = desktop.messages[3].text;
+    EXPECT_TRUE(summary.contains("Documents written: 4 (")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("its content was not read: its table was not read whole: 8"))
+        << summary.toStdString();
+    QFile full(saved + "/Save summary.txt");
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(full.readAll().contains(
+        "projects/Shared Documents/Alpha/Specifications/Design.pdf: its content was not read: "
+        "its table was not read whole (\"AllDocStreams\")\n"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "ScriptedDesktop.h"
 #include "SharePointSample.h"
 #include "SortMFCListCtrl.h"
+#include "TreeItemModel.h"
 #include "WembaDockView.h"
 
 namespace {
@@ -80,6 +82,83 @@ TEST_F(StopLoadTest, StopDuringTheParseAsksThenClearsTheViewsAndLeavesTheProgram
     EXPECT_NE(window.TopLevel(u"SharePoint Actual"), nullptr);
     window.Frame().GetDocumentListPane().Grid().Flush();
     EXPECT_EQ(window.Frame().GetDocumentListPane().Grid().rowCount(), 12);
+}
+
+// The phases of a data file's load.
+enum class ELoadPhase { Parse, Trees, DocumentList };
+
+// Clicks Stop once the load is in the phase. An event posted to itself again each time it is
+// handled comes round at every pump of the load, so each phase is seen while it runs.
+class StopInPhase : public QObject {
+public:
+    StopInPhase(CMainFrame& frame, ELoadPhase phase) : m_Frame(frame), m_Phase(phase) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    bool Clicked() const { return m_bClicked; }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        if (m_bClicked) return true;
+        if (InPhase()) {
+            m_bClicked = true;
+            QTest::mouseClick(&m_Frame.GetProgressDlg().GetStopButton(), Qt::LeftButton);
+        } else {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+        return true;
+    }
+
+private:
+    bool InPhase() {
+        const bool held =
+            static_cast<const CTreeItemModel*>(m_Frame.GetTreeCtrl().model())->IsHeld();
+        switch (m_Phase) {
+            case ELoadPhase::Parse:
+                return CPregressStatus::GetState() == 1;
+            case ELoadPhase::Trees:
+                return held;
+            case ELoadPhase::DocumentList:
+                return !held && m_Frame.GetProgressDlg().isVisible() &&
+                       m_Frame.GetTreeCtrl().GetChildItem(TVI_ROOT) != nullptr;
+        }
+        return false;
+    }
+
+    CMainFrame& m_Frame;
+    ELoadPhase m_Phase;
+    bool m_bClicked = false;
+};
+
+TEST_F(StopLoadTest, AfterAStopInAnyPhaseOfTheLoadThereIsNothingToSave) {
+    QTemporaryDir destination;
+    for (const ELoadPhase phase :
+         {ELoadPhase::Parse, ELoadPhase::Trees, ELoadPhase::DocumentList}) {
+        SCOPED_TRACE(static_cast<int>(phase));
+        desktop.messages.clear();
+        {
+            StopInPhase stop(window.Frame(), phase);
+            window.LoadDataFile(LargeFile(), true);
+            ASSERT_TRUE(stop.Clicked());
+        }
+        ASSERT_EQ(desktop.messages.size(), 2u);
+        EXPECT_EQ(desktop.messages[1].text, "User aborted the process");
+        EXPECT_TRUE(ViewsEmpty());
+
+        desktop.folders = {destination.path()};
+        window.Frame().GetSaveAction().trigger();
+        ASSERT_EQ(desktop.messages.size(), 3u);
+        EXPECT_EQ(desktop.messages[2].text,
+                  "There is no SharePoint database to save. Open one first.");
+        EXPECT_EQ(desktop.folders.size(), 1u);  // no folder was asked for
+        EXPECT_TRUE(QDir(destination.path()).isEmpty());
+    }
+    // A load that runs to its end can be saved again.
+    window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    desktop.messages.clear();
+    window.Frame().GetSaveAction().trigger();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.contains("Documents written: 12 ("));
 }
 
 TEST_F(StopLoadTest, CancelDuringAListFillingKeepsTheRowsListedSoFar) {

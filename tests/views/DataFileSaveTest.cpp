@@ -140,7 +140,8 @@ TEST_F(DataFileSaveTest, EachDocumentGetsItsNewestStreamFromTheRecordOrItsValueF
     EXPECT_EQ(summary.m_Renamed[0].strWrittenAs, "__/__/out.txt");
 
     const std::string text = FileContent(PathFromText(m_pSaver->GetSummaryFilePath()));
-    EXPECT_NE(text.find("lib/gone.txt: its content could not be read\n"), std::string::npos);
+    EXPECT_NE(text.find("lib/gone.txt: its content was not read: its value could not be read\n"),
+              std::string::npos);
     EXPECT_NE(text.find("lib/web server.aspx: no content in the database\n"), std::string::npos);
 }
 

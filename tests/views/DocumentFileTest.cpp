@@ -105,19 +105,37 @@ TEST(SaveDestinationTest, FoldersAreMadeButNeverEnteredThroughALinkOrAFile) {
     CSaveDestination destination(root.Path() / "dest");
     fs::create_directory(destination.GetRoot());
     fs::path folder;
+    bool renamed = true;
     std::string error;
-    ASSERT_TRUE(destination.MakeFolder({"sites", "team"}, folder, error)) << error;
+    ASSERT_TRUE(destination.MakeFolder({"sites", "team"}, folder, renamed, error)) << error;
     EXPECT_EQ(folder, destination.GetRoot() / "sites" / "team");
+    EXPECT_FALSE(renamed);
     EXPECT_TRUE(fs::is_directory(folder));
-    ASSERT_TRUE(destination.MakeFolder({"sites", "team"}, folder, error));
-    ASSERT_TRUE(destination.MakeFolder({}, folder, error));
+    ASSERT_TRUE(destination.MakeFolder({"sites", "team"}, folder, renamed, error));
+    ASSERT_TRUE(destination.MakeFolder({}, folder, renamed, error));
     EXPECT_EQ(folder, destination.GetRoot());
+    EXPECT_FALSE(renamed);
 
+    // A name taken by a link or a file sends the folder to the first free numbered name, and
+    // every later document of that folder follows it there.
     fs::create_directory_symlink(outside.Path(), destination.GetRoot() / "link");
-    EXPECT_FALSE(destination.MakeFolder({"link", "inside"}, folder, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(fs::is_empty(outside.Path()));
     WriteFile(destination.GetRoot() / "plain", "a file");
-    EXPECT_FALSE(destination.MakeFolder({"plain", "inside"}, folder, error));
+    fs::create_directory(destination.GetRoot() / "plain (2)");
+    WriteFile(destination.GetRoot() / "plain (2)" / "kept", "kept");
+    WriteFile(destination.GetRoot() / "plain (3)", "another file");
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(destination.MakeFolder({"link", "inside"}, folder, renamed, error)) << error;
+        EXPECT_EQ(folder, destination.GetRoot() / "link (2)" / "inside");
+        EXPECT_TRUE(renamed);
+        ASSERT_TRUE(destination.MakeFolder({"plain", "inside"}, folder, renamed, error)) << error;
+        EXPECT_EQ(folder, destination.GetRoot() / "plain (2)" / "inside");
+        EXPECT_TRUE(renamed);
+        ASSERT_TRUE(destination.MakeFolder({"plain (2)"}, folder, renamed, error));
+        EXPECT_FALSE(renamed);
+    }
+    EXPECT_TRUE(fs::is_empty(outside.Path()));
     EXPECT_EQ(Content(destination.GetRoot() / "plain"), "a file");
+    EXPECT_EQ(Content(destination.GetRoot() / "plain (3)"), "another file");
+    EXPECT_TRUE(
+        fs::is_directory(fs::symlink_status(destination.GetRoot() / "plain (2)" / "inside")));
 }

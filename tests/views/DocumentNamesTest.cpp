@@ -39,7 +39,8 @@ TEST(DocumentNamesTest, HostileNamesBecomePlainNamesBelowTheDestination) {
         {u"docs", u"a\\b/c", "docs/a_b_c", true},
         {u"docs", std::u16string(u"nul\0here.txt", 12), "docs/nul_here.txt", true},
         {u"docs", u"line\nbreak\t?*:<>|\".txt", "docs/line_break________.txt", true},
-        {u"docs", u"", "docs/_", true},
+        // No name at all: a made-up one.
+        {u"docs", u"", "docs/Unnamed document", true},
         {u"docs", u".", "docs/_", true},
         // A lone surrogate has no UTF-8 form; a pair is one character.
         {u"docs", u"bad\xD800.txt", "docs/bad_.txt", true},
@@ -50,6 +51,7 @@ TEST(DocumentNamesTest, HostileNamesBecomePlainNamesBelowTheDestination) {
         SCOPED_TRACE(c.written);
         EXPECT_EQ(Joined(name), c.written);
         EXPECT_EQ(name.bChanged, c.changed);
+        EXPECT_EQ(name.bNoName, c.leafName.empty());
         for (const std::string& part : name.folders) {
             EXPECT_NE(part, "..");
             EXPECT_NE(part, ".");
