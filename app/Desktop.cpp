@@ -8,6 +8,8 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include "AppTitle.h"
+
 namespace {
 
 CDesktop* g_pInstalled = nullptr;
@@ -64,6 +66,20 @@ CDesktop::Answer CRealDesktop::MessageBox(QWidget* parent, const QString& text,
         default:
             return Ok;
     }
+}
+
+bool OpenOrReport(QWidget* parent, const QString& target) {
+    CDesktop& desktop = CDesktop::Get();
+    if (desktop.Open(target)) return true;
+    const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
+    const QString shown =
+        url.isLocalFile()
+            ? QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath())
+            : target;
+    desktop.MessageBox(parent,
+                       QStringLiteral("The desktop has no application to open \"%1\".").arg(shown),
+                       ApplicationTitle(), CDesktop::OkOnly, CDesktop::Warning);
+    return false;
 }
 
 bool CRealDesktop::Open(const QString& target) {

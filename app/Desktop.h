@@ -39,6 +39,11 @@ public:
     static void Install(CDesktop* desktop);
 };
 
+// Opens the target with the desktop's "open"; when the desktop cannot, says so in a message box
+// naming the file's full path (or the address), so that a failure is never silent. False when
+// it could not be opened.
+bool OpenOrReport(QWidget* parent, const QString& target);
+
 // The real desktop: Qt's message boxes, file dialogs and QDesktopServices.
 class CRealDesktop : public CDesktop {
 public:

@@ -14,6 +14,10 @@ CFileIconList::CFileIconList() {
     const QFileIconProvider provider;
     m_Icons.push_back(provider.icon(QFileIconProvider::File));
     m_Icons.push_back(provider.icon(QFileIconProvider::Folder));
+    InstallAsProvider();
+}
+
+void CFileIconList::InstallAsProvider() {
     CUseShGetFileInfo::SetProvider({[this](const std::u16string& name) {
                                         return FileIconIndex(QString::fromStdU16String(name));
                                     },

@@ -12,6 +12,9 @@
 class CFileIconList {
 public:
     static CFileIconList& System();
+    // Makes this list the one that answers the views' icon indexes again (after a test put
+    // icons of its own there).
+    void InstallAsProvider();
 
     // The index of the icon of a file of that name; the plain file icon (index 0) when the
     // theme has none for its type.

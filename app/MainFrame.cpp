@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -27,6 +29,11 @@ namespace {
 
 constexpr int kCountsIntervalMs = 100;
 constexpr int kInitialPaneWidth = 200;
+const QString kIdleText = QStringLiteral("Ready");
+// Where the window's placement and its bars' state are kept, beside the look.
+const char* const kGeometryKey = "Workspace/MainWindowGeometry";
+const char* const kStateKey = "Workspace/MainWindowState";
+const char* const kSplitterKey = "Workspace/MainWindowSplitter";
 
 // An action with its command prompt (status bar) and tooltip, as "prompt\ntooltip".
 QAction* MakeAction(QObject* owner, const QString& text, const QString& promptAndTip,
@@ -55,7 +62,8 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
     CreateLookActions();
     OnApplicationLook(m_nAppLook);
 
-    statusBar()->addWidget(new QLabel(QStringLiteral("Ready"), this), 1);
+    m_pStatusText = new QLabel(kIdleText, this);
+    statusBar()->addWidget(m_pStatusText, 1);
 
     m_pProgressDlg = new CDlgProgress(this);
     m_pListFillDlg = new CDlgListFillProgress(this);
@@ -67,13 +75,14 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
     m_CountsTimer.setInterval(kCountsIntervalMs);
     connect(&m_CountsTimer, &QTimer::timeout, this, &CMainFrame::OnTimer);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    m_pTreeView = new CTormeshLeftTreeView(splitter);
-    m_pListView = new CTormeshRightListView(splitter);
-    splitter->addWidget(m_pTreeView);
-    splitter->addWidget(m_pListView);
-    splitter->setSizes({kInitialPaneWidth, 4 * kInitialPaneWidth});
-    setCentralWidget(splitter);
+    m_pSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pSplitter->setObjectName(QStringLiteral("Splitter"));
+    m_pTreeView = new CTormeshLeftTreeView(m_pSplitter);
+    m_pListView = new CTormeshRightListView(m_pSplitter);
+    m_pSplitter->addWidget(m_pTreeView);
+    m_pSplitter->addWidget(m_pListView);
+    m_pSplitter->setSizes({kInitialPaneWidth, 4 * kInitialPaneWidth});
+    setCentralWidget(m_pSplitter);
     connect(&GetTreeCtrl(), &CQtTreeCtrl::itemLabelClicked, this,
             [this](HTREEITEM item) { OnShowTreeItem(item, false); });
 
@@ -83,6 +92,10 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
         [](int index) { return index < 0 ? QIcon() : CFileIconList::System().Icon(index); });
     connect(m_pDocumentList, &CWembaDockView::treeItemLinkClicked, this,
             [this](HTREEITEM item) { OnShowTreeItem(item, true); });
+    connect(m_pDocumentList, &CWembaDockView::htmlReportSaved, this, [this](const QString& path) {
+        SetStatusText(QStringLiteral("The Document List is saved in \"%1\".")
+                          .arg(QDir::toNativeSeparators(path)));
+    });
     addDockWidget(Qt::BottomDockWidgetArea, m_pDocumentList);
 }
 
@@ -158,6 +171,28 @@ void CMainFrame::CreateToolBar() {
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
 }
 
+void CMainFrame::ShowWithSavedState() {
+    const QSettings settings;
+    if (restoreGeometry(settings.value(kGeometryKey).toByteArray())) {
+        restoreState(settings.value(kStateKey).toByteArray());
+        show();
+        // After the window has its size, so that the panes get exactly their saved widths.
+        m_pSplitter->restoreState(settings.value(kSplitterKey).toByteArray());
+        return;
+    }
+    // The normal placement is the whole available area, so that the window fills it even
+    // where no window manager acts on the maximised state.
+    if (const QScreen* available = screen()) setGeometry(available->availableGeometry());
+    showMaximized();
+}
+
+void CMainFrame::SaveWindowState() const {
+    QSettings settings;
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kStateKey, saveState());
+    settings.setValue(kSplitterKey, m_pSplitter->saveState());
+}
+
 CQtTreeCtrl& CMainFrame::GetTreeCtrl() {
     return m_pTreeView->GetControl();
 }
@@ -180,8 +215,24 @@ void CMainFrame::EnableViews(bool enable) {
 
 void CMainFrame::ClearViews() {
     GetTreeCtrl().DeleteAllItems();
-    GetListCtrl().DeleteAllItems();
+    // The columns go too: a table's headings must not stay above the next source's list.
+    ClearList();
     m_pDocumentList->Grid().DeleteAllRows();
+}
+
+void CMainFrame::ClearList() {
+    CSortMFCListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    while (list.GetColumnCount() > 0)
+        list.DeleteColumn(0);
+}
+
+QString CMainFrame::GetStatusText() const {
+    return m_pStatusText->text();
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+    m_pStatusText->setText(text);
 }
 
 int CMainFrame::OnStopProcess() {
@@ -199,6 +250,7 @@ void CMainFrame::OnFileOpen() {
     const CSourceChoice choice = m_RunSourceWizard ? m_RunSourceWizard(*this) : CSourceChoice{};
     if (!choice.bFinished) return;
     m_bStop = false;
+    SetStatusText(kIdleText);
     ClearViews();
     EnableViews(false);
     m_DataViewer.RemoveAll();
@@ -248,9 +300,7 @@ int CMainFrame::OnShowTreeItem(HTREEITEM item, bool select) {
     m_pListFillDlg->show();
     m_bStop = false;
     list.SetReportLook(true);
-    list.DeleteAllItems();
-    while (list.GetColumnCount() > 0)
-        list.DeleteColumn(0);
+    ClearList();
     if (m_nSourceMode == 1)
         ShowRawItem(item);
     else if (m_nSourceMode == 2)

@@ -25,6 +25,8 @@ class CTormeshLeftTreeView;
 class CTormeshRightListView;
 class CWembaDockView;
 class QActionGroup;
+class QLabel;
+class QSplitter;
 
 // The program's one main window: menu bar, toolbar with its banner, status bar, the tree and
 // the list side by side, and the "Document List" pane at the bottom. It holds the busy flag
@@ -77,6 +79,13 @@ public:
     // Timer 1: the counts text into the progress dialog.
     void OnTimer();
 
+    // Shows the window as it was left at the last close (placement, splitter, toolbar and
+    // "Document List" pane); the first time maximised over the screen's available area, which
+    // it also fills where nothing maximises it.
+    void ShowWithSavedState();
+    // Keeps the window's placement and its bars' and pane's state in the settings.
+    void SaveWindowState() const;
+
     // Busy: Open and Save disabled, closing refused.
     void SetBusy(bool busy);
     bool IsBusy() const { return m_bBusy; }
@@ -88,6 +97,9 @@ public:
         double documentList = 0;
     };
     CLoadTimes GetLoadTimes() const { return m_LoadTimes; }
+    // The text of the status bar's message pane.
+    QString GetStatusText() const;
+    void SetStatusText(const QString& text);
     bool IsStopRequested() const { return m_bStop; }
     int GetSourceMode() const { return m_nSourceMode; }
     unsigned GetApplicationLook() const { return m_nAppLook; }
@@ -124,6 +136,8 @@ private:
     void CreateLookActions();
     void EnableViews(bool enable);
     void ClearViews();
+    // Deletes every row and every column of the list.
+    void ClearList();
     bool HelpFileExists();
     CSqlTable* FindTable(const std::u16string& name) const;
     void BuildDataFileViews();
@@ -148,6 +162,8 @@ private:
     QAction* m_pHomepage = nullptr;
     QAction* m_pAbout = nullptr;
     QActionGroup* m_pLooks = nullptr;
+    QLabel* m_pStatusText = nullptr;
+    QSplitter* m_pSplitter = nullptr;
     std::map<unsigned, QAction*> m_LookActions;
 
     std::unique_ptr<CSqlDataContainer> m_pContainer;

@@ -66,16 +66,16 @@ bool CMainFrame::HelpFileExists() {
 }
 
 void CMainFrame::OnSoftwareHelp() {
-    if (HelpFileExists()) CDesktop::Get().Open(GetHelpFilePath());
+    if (HelpFileExists()) OpenOrReport(this, GetHelpFilePath());
 }
 
 int CMainFrame::OnShowHelpTopic(int topic) {
-    if (HelpFileExists()) CDesktop::Get().Open(m_strHelpFolder + HelpTopicPage(topic));
+    if (HelpFileExists()) OpenOrReport(this, m_strHelpFolder + HelpTopicPage(topic));
     return 1;
 }
 
 void CMainFrame::OnSoftwareHomepage() {
-    CDesktop::Get().Open(GetHomePage());
+    OpenOrReport(this, GetHomePage());
 }
 
 void CMainFrame::OnAppAbout() {
@@ -93,6 +93,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         ShowMessage(QStringLiteral("Please stop the current process."));
         return;
     }
+    SaveWindowState();
     OnSoftwareHomepage();
     event->accept();
 }

@@ -19,6 +19,9 @@
 
 namespace {
 
+const QString kNoSharePointTables = QStringLiteral(
+    "No SharePoint tables were found in this file: its tables are under \"Tables\".");
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -61,7 +64,10 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
     m_LoadTimes.parse = SecondsSince(phase);
     BuildDataFileViews();
     m_pProgressDlg->hide();
-    if (!parsed && !m_bStop) ReportUnreadDataFile(dataFile);
+    if (m_bStop) return;
+    // Without "AllDocs" the tree holds only "Tables": say why the SharePoint trees are missing.
+    if (!FindTable(u"AllDocs")) SetStatusText(kNoSharePointTables);
+    if (!parsed) ReportUnreadDataFile(dataFile);
 }
 
 void CMainFrame::BuildDataFileViews() {
@@ -145,9 +151,7 @@ void CMainFrame::ShowRawItem(HTREEITEM item) {
         m_DataViewer.ShowTableRows(*m_pContainer, table, list);
         return;
     }
-    list.DeleteAllItems();
-    while (list.GetColumnCount() > 0)
-        list.DeleteColumn(0);
+    ClearList();
     list.SetReportLook(false);
 }
 

@@ -12,7 +12,7 @@ bool CplivonforsharepointApp::InitInstance() {
     QApplication::setOrganizationName(QStringLiteral("plivon for SharePoint Server1"));
     QApplication::setApplicationName(ApplicationTitle());
     m_pMainWnd = std::make_unique<CMainFrame>(m_RunSourceWizard);
-    m_pMainWnd->showMaximized();
+    m_pMainWnd->ShowWithSavedState();
     m_pMainWnd->OnOpenSourceWizard();
     return true;
 }

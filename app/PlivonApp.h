@@ -6,8 +6,8 @@
 
 class CMainFrame;
 
-// The application: names the settings profile, creates the main window, shows it maximised
-// and asks it for the source wizard at once.
+// The application: names the settings profile, creates the main window, shows it as it was
+// left (maximised the first time) and asks it for the source wizard at once.
 class CplivonforsharepointApp {
 public:
     CplivonforsharepointApp();

@@ -118,5 +118,6 @@ void CWembaDockView::OnSaveHtml() {
     if (folder.isEmpty()) return;
     const QString report = WriteHtmlReport(folder, text);
     if (report.isEmpty()) return;
-    CDesktop::Get().Open(report);
+    emit htmlReportSaved(report);
+    OpenOrReport(this, report);
 }

@@ -35,6 +35,8 @@ signals:
     // A link cell was clicked (or double-clicked): the tree item it stands for, never null.
     // The receiver checks that its tree still holds the item before using it.
     void treeItemLinkClicked(HTREEITEM item);
+    // "Save in HTML" wrote the report: the path of the file written.
+    void htmlReportSaved(const QString& path);
 
 public slots:
     // Saves the grid as a new HTML report in a folder the user picks and opens it.

@@ -14,6 +14,7 @@
 #include "DataViewer.h"
 #include "DocumentGridRows.h"
 #include "DocumentRows.h"
+#include "FileIconList.h"
 #include "GoldenFile.h"
 #include "MemoryViews.h"
 #include "Screenshot.h"
@@ -31,6 +32,8 @@ protected:
         m_Pane.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Pane));
     }
+    // The test icons of a test give way to the program's list for the tests that follow.
+    void TearDown() override { CFileIconList::System().InstallAsProvider(); }
 
     QTreeView& View() { return m_Pane.GridView(); }
     void ClickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton) {
