@@ -6,10 +6,15 @@
 
 namespace {
 
+// Every text and link colour keeps a contrast of at least 4.5 to 1 against the background it
+// is drawn on, in each look: selected text is black on a light highlight, white on a dark one.
 QPalette LightPalette(const QColor& window, const QColor& highlight) {
     QPalette palette(window.darker(108), window);
     palette.setColor(QPalette::Highlight, highlight);
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::HighlightedText,
+                     highlight.lightness() > 150 ? QColor(Qt::black) : QColor(Qt::white));
+    palette.setColor(QPalette::Link, QColor(0, 0, 238));
+    palette.setColor(QPalette::LinkVisited, QColor(85, 26, 139));
     return palette;
 }
 
@@ -20,8 +25,14 @@ QPalette DarkPalette() {
     palette.setColor(QPalette::Text, QColor(235, 235, 235));
     palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
     palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Highlight, QColor(90, 140, 200));
+    palette.setColor(QPalette::Highlight, QColor(45, 90, 150));
     palette.setColor(QPalette::HighlightedText, Qt::white);
+    // The links of the "Document List" are light blue on the dark grid.
+    palette.setColor(QPalette::Link, QColor(120, 180, 255));
+    palette.setColor(QPalette::LinkVisited, QColor(200, 160, 255));
+    palette.setColor(QPalette::ToolTipBase, QColor(64, 64, 64));
+    palette.setColor(QPalette::ToolTipText, QColor(235, 235, 235));
+    palette.setColor(QPalette::BrightText, Qt::white);
     return palette;
 }
 
@@ -31,10 +42,10 @@ CAppLookStyle Office2007(unsigned look) {
             return {QStringLiteral("Fusion"), DarkPalette(), true};
         case 217:
             return {QStringLiteral("Fusion"),
-                    LightPalette(QColor(229, 233, 238), QColor(120, 130, 150)), true};
+                    LightPalette(QColor(229, 233, 238), QColor(90, 100, 120)), true};
         case 218:
             return {QStringLiteral("Fusion"),
-                    LightPalette(QColor(207, 231, 233), QColor(40, 140, 150)), true};
+                    LightPalette(QColor(207, 231, 233), QColor(25, 110, 120)), true};
         default:
             return {QStringLiteral("Fusion"),
                     LightPalette(QColor(213, 228, 242), QColor(44, 94, 160)), true};

@@ -35,9 +35,8 @@ CWizardPage::CWizardPage(int widthDlu, int heightDlu, const QString& caption,
     m_nBaseUnitX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
     m_nBaseUnitY = metrics.height();
 
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // The page is white in every look, so its texts are dark whatever the look's own are.
+    setPalette(QPalette(QColor(240, 240, 240), Qt::white));
     setAutoFillBackground(true);
     setMinimumSize(DluToPixelsX(widthDlu), DluToPixelsY(heightDlu));
 
