@@ -14,7 +14,9 @@ CDlgListFillProgress::CDlgListFillProgress(QWidget* parent)
     layout->addWidget(new CBusyAnimation(this), 0, Qt::AlignHCenter);
     layout->addStretch();
     layout->addWidget(m_pCancel, 0, Qt::AlignHCenter);
-    setFixedSize(348, 132);
+    // The dialog's drawn size, or more where its button's text needs it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(QSize(348, 132).expandedTo(sizeHint()));
     connect(m_pCancel, &QPushButton::clicked, this, &CDlgListFillProgress::OnCancel);
 }
 

@@ -18,7 +18,6 @@ CDlgProgress::CDlgProgress(QWidget* parent)
     setWindowTitle(QStringLiteral(" Please wait while the current process finishes\u2026."));
     setModal(false);
     m_pText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pText->setMinimumHeight(130);
     m_pProgress->setTextVisible(false);
     m_pProgress->setMaximumHeight(14);
     // The second bar is handed to the engine like the first but never shown.
@@ -28,7 +27,10 @@ CDlgProgress::CDlgProgress(QWidget* parent)
     layout->addWidget(m_pProgress);
     layout->addWidget(m_pStop, 0, Qt::AlignHCenter);
     layout->addWidget(m_pProgress2);
-    setFixedSize(474, 230);
+    // The dialog's drawn size, or more where its texts need it (the text's minimum is the
+    // whole text, so the dialog grows with the counts).
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(QSize(474, 230).expandedTo(sizeHint()));
     connect(m_pStop, &QPushButton::clicked, this, &CDlgProgress::OnStop);
 }
 

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,57 +15,73 @@
 #include "UdlFile.h"
 
 CDlgSqlServerSelectionPage::CDlgSqlServerSelectionPage(QWidget* parent)
-    : CWizardPage(386, 212, QStringLiteral("Select Database Location"),
+    : CWizardPage(QStringLiteral("Select Database Location"),
                   QStringLiteral(
                       "Please Select source type of SharePoint database and press Finish button"),
                   563, parent) {
-    Place(m_pInstruction, 11, 12, 356, 13);
-    Place(m_pHelpLink, 11, 27, 325, 8);
-
-    AddLabel(QStringLiteral("Server Name:"), 7, 54, 57, 9, true);
     m_pServerCombo = new CHistoryCombo(this);
     m_pServerCombo->setObjectName(QStringLiteral("serverCombo"));
-    Place(m_pServerCombo, 70, 53, 159, 13);
-
-    AddLabel(QStringLiteral("Authentication:"), 7, 76, 56, 8, true);
     m_pAuthentication = new QComboBox(this);
     m_pAuthentication->setObjectName(QStringLiteral("authentication"));
     // The index is the connection kind.
     m_pAuthentication->addItem(QStringLiteral("Windows Authentication"));
     m_pAuthentication->addItem(QStringLiteral("SQL Server Authentication"));
-    Place(m_pAuthentication, 70, 75, 159, 13);
-
-    AddLabel(QStringLiteral("Login:"), 50, 98, 20, 8, true);
     m_pLoginCombo = new CHistoryCombo(this);
     m_pLoginCombo->setObjectName(QStringLiteral("loginCombo"));
-    Place(m_pLoginCombo, 90, 97, 139, 13);
-
-    AddLabel(QStringLiteral("Password:"), 50, 120, 34, 8, true);
     m_pPassword = new QLineEdit(this);
     m_pPassword->setObjectName(QStringLiteral("password"));
     m_pPassword->setEchoMode(QLineEdit::Password);
-    Place(m_pPassword, 89, 119, 140, 14);
-
-    AddLabel(QStringLiteral("Database Name:"), 10, 145, 79, 8, true);
     m_pDatabase = new QLineEdit(this);
     m_pDatabase->setObjectName(QStringLiteral("database"));
-    Place(m_pDatabase, 90, 143, 139, 12);
-    AddLabel(QStringLiteral(
-                 "(Enter the name of Live SQL database from which items need to be recovered)"),
-             71, 160, 308, 8, false);
+    for (QWidget* field :
+         {static_cast<QWidget*>(m_pServerCombo), static_cast<QWidget*>(m_pAuthentication),
+          static_cast<QWidget*>(m_pLoginCombo), static_cast<QWidget*>(m_pPassword),
+          static_cast<QWidget*>(m_pDatabase)})
+        field->setMinimumWidth(FieldWidth(30));
+
+    // Login and password belong to SQL Server authentication: their labels stand indented.
+    QLabel* login = MakeLabel(QStringLiteral("Login:"), true);
+    login->setIndent(Indent());
+    QLabel* password = MakeLabel(QStringLiteral("Password:"), true);
+    password->setIndent(Indent());
+    auto* fields = new QGridLayout;
+    fields->addWidget(MakeLabel(QStringLiteral("Server Name:"), true), 0, 0);
+    fields->addWidget(m_pServerCombo, 0, 1);
+    fields->addWidget(MakeLabel(QStringLiteral("Authentication:"), true), 1, 0);
+    fields->addWidget(m_pAuthentication, 1, 1);
+    fields->addWidget(login, 2, 0);
+    fields->addWidget(m_pLoginCombo, 2, 1);
+    fields->addWidget(password, 3, 0);
+    fields->addWidget(m_pPassword, 3, 1);
+    fields->addWidget(MakeLabel(QStringLiteral("Database Name:"), true), 4, 0);
+    fields->addWidget(m_pDatabase, 4, 1);
+    fields->addWidget(
+        MakeLabel(
+            QStringLiteral(
+                "(Enter the name of Live SQL database from which items need to be recovered)"),
+            false),
+        5, 1, 1, 2);
+    fields->setColumnStretch(2, 1);
+    Content().addLayout(fields);
 
     m_pUseUdl = new QCheckBox(
         QStringLiteral("Use UDL file for connection information (Please see help file for "
                        "detailed information)"),
         this);
     m_pUseUdl->setObjectName(QStringLiteral("useUdl"));
-    Place(m_pUseUdl, 7, 175, 372, 10);
     m_pUdlPath = new QLineEdit(this);
     m_pUdlPath->setObjectName(QStringLiteral("udlPath"));
-    Place(m_pUdlPath, 26, 191, 203, 14);
+    m_pUdlPath->setMinimumWidth(FieldWidth(40));
     m_pBrowseUdl = new QPushButton(QStringLiteral("Browse"), this);
     m_pBrowseUdl->setObjectName(QStringLiteral("browseUdl"));
-    Place(m_pBrowseUdl, 233, 191, 50, 14);
+    auto* udlFile = new QHBoxLayout;
+    udlFile->addSpacing(Indent());
+    udlFile->addWidget(m_pUdlPath);
+    udlFile->addWidget(m_pBrowseUdl);
+    udlFile->addStretch(1);
+    Content().addSpacing(fontMetrics().height() / 2);
+    Content().addWidget(m_pUseUdl);
+    Content().addLayout(udlFile);
 
     m_pLoginCombo->setEnabled(false);
     m_pPassword->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "PageDlg1.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,43 +31,46 @@ bool IsLabelClick(const QEvent& event) {
 
 CPageDlg1::CPageDlg1(int dataFilePageId, int sqlLoginPageId, QWidget* parent)
     : CWizardPage(
-          370, 162, QStringLiteral("Select the Database Source"),
+          QStringLiteral("Select the Database Source"),
           QStringLiteral("Please Select source type of SharePoint database and press Next button"),
           560, parent),
       m_nDataFilePageId(dataFilePageId),
       m_nSqlLoginPageId(sqlLoginPageId) {
-    Place(m_pInstruction, 7, 10, 356, 13);
-    Place(m_pHelpLink, 7, 25, 356, 8);
-
     auto* group = new QGroupBox(QStringLiteral("Source Selection"), this);
-    Place(group, 7, 55, 356, 80);
+    Content().addWidget(group);
 
     // Only the buttons show; their labels are the rich labels beside them.
-    m_pDataFileOption = new QRadioButton(this);
+    m_pDataFileOption = new QRadioButton(group);
     m_pDataFileOption->setObjectName(QStringLiteral("dataFileOption"));
     m_pDataFileOption->setAccessibleName(
         QStringLiteral("Raw File ( Select .MDF database from the disk location )"));
-    Place(m_pDataFileOption, 39, 80, 8, 10);
-    m_pLiveSqlOption = new QRadioButton(this);
+    m_pLiveSqlOption = new QRadioButton(group);
     m_pLiveSqlOption->setObjectName(QStringLiteral("liveSqlOption"));
     m_pLiveSqlOption->setAccessibleName(QStringLiteral(
         "Live SQL Instance ( Select a Live SQL Instance from the configured MS SQL Server)"));
-    Place(m_pLiveSqlOption, 39, 98, 8, 21);
     m_pDataFileOption->setChecked(true);
 
-    m_pDataFileLabel = new QLabel(this);
+    m_pDataFileLabel = new QLabel(group);
     m_pDataFileLabel->setObjectName(QStringLiteral("dataFileLabel"));
     SetRichLabel(*m_pDataFileLabel, QStringLiteral("Raw File"),
                  QStringLiteral(" ( Select .MDF database from the disk location )"));
-    Place(m_pDataFileLabel, 51, 79, 311, 11);
-    m_pLiveSqlLabel = new QLabel(this);
+    m_pLiveSqlLabel = new QLabel(group);
     m_pLiveSqlLabel->setObjectName(QStringLiteral("liveSqlLabel"));
     SetRichLabel(
         *m_pLiveSqlLabel, QStringLiteral("Live SQL Instance"),
         QStringLiteral(" ( Select a Live SQL Instance from the configured MS SQL Server)"));
-    Place(m_pLiveSqlLabel, 51, 104, 311, 11);
     m_pDataFileLabel->installEventFilter(this);
     m_pLiveSqlLabel->installEventFilter(this);
+
+    // The two choices stand indented in the group, each button beside its label.
+    auto* choices = new QGridLayout(group);
+    choices->setColumnMinimumWidth(0, Indent());
+    choices->setVerticalSpacing(fontMetrics().height());
+    choices->addWidget(m_pDataFileOption, 0, 1);
+    choices->addWidget(m_pDataFileLabel, 0, 2);
+    choices->addWidget(m_pLiveSqlOption, 1, 1);
+    choices->addWidget(m_pLiveSqlLabel, 1, 2);
+    choices->setColumnStretch(2, 1);
 }
 
 int CPageDlg1::nextId() const {

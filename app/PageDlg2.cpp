@@ -2,50 +2,57 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "Desktop.h"
 #include "FileManager.h"
 #include "WorkFolder.h"
 
 CPageDlg2::CPageDlg2(QWidget* parent)
-    : CWizardPage(378, 161, QStringLiteral("Select Database Location"),
+    : CWizardPage(QStringLiteral("Select Database Location"),
                   QStringLiteral("Please select the database location and press Finish button"),
                   561, parent) {
-    Place(m_pInstruction, 7, 11, 364, 8);
-    Place(m_pHelpLink, 7, 26, 364, 8);
-
-    AddLabel(QStringLiteral("Select Database File"), 7, 62, 66, 8, true);
     m_pFilePath = new QLineEdit(this);
     m_pFilePath->setObjectName(QStringLiteral("filePath"));
-    Place(m_pFilePath, 81, 58, 223, 14);
+    m_pFilePath->setMinimumWidth(FieldWidth(40));
     auto* browseFile = new QPushButton(QStringLiteral("Browse"), this);
     browseFile->setObjectName(QStringLiteral("browseFile"));
-    Place(browseFile, 306, 58, 50, 14);
 
-    AddLabel(QStringLiteral("Select Temp File"), 8, 83, 52, 8, true);
     m_pTempFolder =
         new QLineEdit(WithTrailingSeparator(QDir::toNativeSeparators(QDir::tempPath())), this);
     m_pTempFolder->setObjectName(QStringLiteral("tempFolder"));
-    Place(m_pTempFolder, 82, 79, 223, 14);
+    m_pTempFolder->setMinimumWidth(FieldWidth(40));
     auto* browseFolder = new QPushButton(QStringLiteral("Browse"), this);
     browseFolder->setObjectName(QStringLiteral("browseFolder"));
-    Place(browseFolder, 306, 79, 50, 14);
+
+    auto* paths = new QGridLayout;
+    paths->addWidget(MakeLabel(QStringLiteral("Select Database File"), true), 0, 0);
+    paths->addWidget(m_pFilePath, 0, 1);
+    paths->addWidget(browseFile, 0, 2);
+    paths->addWidget(MakeLabel(QStringLiteral("Select Temp File"), true), 1, 0);
+    paths->addWidget(m_pTempFolder, 1, 1);
+    paths->addWidget(browseFolder, 1, 2);
+    paths->setColumnStretch(1, 1);
+    Content().addLayout(paths);
+    Content().addSpacing(fontMetrics().height());
 
     auto* group = new QGroupBox(QStringLiteral("Select the SQL file Version"), this);
-    Place(group, 7, 105, 364, 48);
-    m_pSql2005Option = new QRadioButton(QStringLiteral("SQL 2005/2008 file"), this);
+    m_pSql2005Option = new QRadioButton(QStringLiteral("SQL 2005/2008 file"), group);
     m_pSql2005Option->setObjectName(QStringLiteral("sql2005Option"));
     m_pSql2005Option->setFont(BoldFont(font()));
-    Place(m_pSql2005Option, 19, 118, 142, 10);
-    m_pSql2000Option = new QRadioButton(QStringLiteral("SQL 2000 file"), this);
+    m_pSql2000Option = new QRadioButton(QStringLiteral("SQL 2000 file"), group);
     m_pSql2000Option->setObjectName(QStringLiteral("sql2000Option"));
     m_pSql2000Option->setFont(BoldFont(font()));
-    Place(m_pSql2000Option, 19, 136, 122, 10);
     m_pSql2005Option->setChecked(true);
+    auto* versions = new QVBoxLayout(group);
+    versions->addWidget(m_pSql2005Option);
+    versions->addWidget(m_pSql2000Option);
+    Content().addWidget(group);
 
     connect(browseFile, &QPushButton::clicked, this, &CPageDlg2::OnBrowseDataFile);
     connect(browseFolder, &QPushButton::clicked, this, &CPageDlg2::OnBrowseWorkFolder);

@@ -43,4 +43,16 @@ CSourceWizardResult CSourceWizard::GetResult() const {
 
 void CSourceWizard::OnCurrentIdChanged(int id) {
     if (auto* page = qobject_cast<CWizardPage*>(this->page(id))) page->OnSetActive();
+    if (isVisible()) FitCurrentPage();
+}
+
+void CSourceWizard::showEvent(QShowEvent* event) {
+    QWizard::showEvent(event);
+    FitCurrentPage();
+}
+
+void CSourceWizard::FitCurrentPage() {
+    // The wizard takes its first size before its pages are laid out, and does not grow for a
+    // larger page by itself.
+    resize(size().expandedTo(sizeHint()));
 }

@@ -32,8 +32,13 @@ signals:
     // A page's help link asks the main window to show this help topic.
     void helpTopicRequested(int topic);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void OnCurrentIdChanged(int id);
+    // Makes the window large enough for the current page's whole texts.
+    void FitCurrentPage();
 
     CPageDlg1* m_pSourceSelection;
     CPageDlg2* m_pDataFile;

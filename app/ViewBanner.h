@@ -6,6 +6,7 @@
 // The 20-pixel light-yellow band with a bold caption above the tree and the list.
 class CViewBanner : public QWidget {
 public:
+    // Its height at the usual font sizes; a larger font makes it higher.
     static constexpr int kHeight = 20;
 
     CViewBanner(const QString& caption, QWidget* parent = nullptr);
@@ -15,5 +16,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kCaptionTop = 3;
     QString m_strCaption;
 };

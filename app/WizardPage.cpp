@@ -1,11 +1,10 @@
 #include "WizardPage.h"
 
-#include <algorithm>
-
-#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QVBoxLayout>
 #include <QWizard>
 
+#include "AppTitle.h"
 #include "Desktop.h"
 
 namespace {
@@ -24,21 +23,12 @@ QFont BoldFont(QFont font) {
     return font;
 }
 
-CWizardPage::CWizardPage(int widthDlu, int heightDlu, const QString& caption,
-                         const QString& instruction, int helpTopic, QWidget* parent)
+CWizardPage::CWizardPage(const QString& caption, const QString& instruction, int helpTopic,
+                         QWidget* parent)
     : QWizardPage(parent), m_strCaption(caption) {
-    // Dialog base units as Windows derives them from the dialog font, taken from its bold form:
-    // the pages' labels are bold, and this font is wider than the one the dialogs were drawn
-    // for.
-    const QFontMetrics metrics(BoldFont(font()));
-    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    m_nBaseUnitX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    m_nBaseUnitY = metrics.height();
-
     // The page is white in every look, so its texts are dark whatever the look's own are.
     setPalette(QPalette(QColor(240, 240, 240), Qt::white));
     setAutoFillBackground(true);
-    setMinimumSize(DluToPixelsX(widthDlu), DluToPixelsY(heightDlu));
 
     m_pInstruction = new QLabel(instruction, this);
     m_pInstruction->setObjectName(QStringLiteral("instruction"));
@@ -51,35 +41,35 @@ CWizardPage::CWizardPage(int widthDlu, int heightDlu, const QString& caption,
     MakeBlue(*m_pHelpLink);
     connect(m_pHelpLink, &CMYBCGPURLLinkButton::clicked, this,
             [this, helpTopic] { emit helpTopicRequested(helpTopic); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pInstruction);
+    // Only the link's own text answers a click.
+    layout->addWidget(m_pHelpLink, 0, Qt::AlignLeft);
+    layout->addSpacing(2 * fontMetrics().height());
+    m_pContent = new QVBoxLayout;
+    layout->addLayout(m_pContent);
+    layout->addStretch(1);
 }
 
 void CWizardPage::OnSetActive() {
     if (wizard()) wizard()->setWindowTitle(m_strCaption);
 }
 
-void CWizardPage::Place(QWidget* control, int x, int y, int width, int height) const {
-    control->setGeometry(DluToPixelsX(x), DluToPixelsY(y), DluToPixelsX(width),
-                         DluToPixelsY(height));
-}
-
-QLabel* CWizardPage::AddLabel(const QString& text, int x, int y, int width, int height, bool bold) {
+QLabel* CWizardPage::MakeLabel(const QString& text, bool bold) {
     auto* label = new QLabel(text, this);
     if (bold) label->setFont(BoldFont(font()));
-    Place(label, x, y, width, height);
-    // The dialog was drawn for a narrower font: a label grows to show its whole text.
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     return label;
 }
 
+int CWizardPage::FieldWidth(int characters) const {
+    return characters * fontMetrics().averageCharWidth();
+}
+
+int CWizardPage::Indent() const {
+    return 3 * fontMetrics().height();
+}
+
 void CWizardPage::ShowMessage(const QString& text) {
-    CDesktop::Get().MessageBox(this, text, QCoreApplication::applicationName(), CDesktop::OkOnly,
-                               CDesktop::NoIcon);
-}
-
-int CWizardPage::DluToPixelsX(int dlu) const {
-    return dlu * m_nBaseUnitX / 4;
-}
-
-int CWizardPage::DluToPixelsY(int dlu) const {
-    return dlu * m_nBaseUnitY / 8;
+    CDesktop::Get().MessageBox(this, text, ApplicationTitle(), CDesktop::OkOnly, CDesktop::NoIcon);
 }
