@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <set>
 
 #include "ADORecordset.h"
 #include "AppTitle.h"
@@ -214,4 +215,100 @@ TEST_F(SaveCommandTest, APartialLoadAsksFirstNamingTheTablesNotReadWholeAndSaves
     EXPECT_TRUE(full.readAll().contains(
         "projects/Shared Documents/Alpha/Specifications/Design.pdf: its content was not read: "
         "its table was not read whole (\"AllDocStreams\")\n"));
+}
+
+// Ticks in the two SharePoint trees choose what Save writes: exactly the documents that a click
+// on each ticked item lists, each once.
+TEST_F(SaveCommandTest, TickedFoldersSaveWhatTheirClicksListEachDocumentOnce) {
+    window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    ASSERT_TRUE(desktop.messages.empty());
+    CQtTreeCtrl& tree = window.Frame().GetTreeCtrl();
+    using Path = std::vector<std::u16string>;
+    const Path sites = {u"SharePoint Actual", u"Contoso Portal"};
+    const auto below = [](Path path, std::initializer_list<const char16_t*> more) {
+        for (const char16_t* text : more)
+            path.push_back(text);
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Path> ticked;  // clicked in this order
+    };
+    const Case cases[] = {
+        {"one folder", {{u"SharePoint", u"Shared Documents", u"Archive"}}},
+        {"one list", {below(sites, {u"Human Resources", u"Policies"})}},
+        {"one site", {below(sites, {u"Projects"})}},
+        {"a folder, then its ancestor",
+         {{u"SharePoint", u"projects", u"Shared Documents", u"Alpha", u"Specifications"},
+          {u"SharePoint", u"projects"}}},
+        {"a site-tree folder, then its ancestor",
+         {below(sites, {u"Shared Documents", u"Archive", u"2007"}),
+          below(sites, {u"Shared Documents"})}},
+        {"the same folder in both trees",
+         {{u"SharePoint", u"hr", u"Policies", u"Leave"},
+          below(sites, {u"Human Resources", u"Policies", u"Leave"})}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const HTREEITEM root :
+             {window.TopLevel(u"SharePoint"), window.TopLevel(u"SharePoint Actual")})
+            tree.SetDescendantsCheck(root, false), tree.SetCheck(root, false);
+        for (const Path& path : c.ticked) {
+            const HTREEITEM item = window.Find(path);
+            ASSERT_NE(item, nullptr) << Utf16ToUtf8(path.back());
+            window.ClickCheckBox(item);
+            ASSERT_TRUE(tree.GetCheck(item));
+        }
+        // What the clicks on every ticked item list.
+        std::multiset<QString> expected;
+        std::set<std::u16string> listedOnce;
+        std::vector<HTREEITEM> items = {window.TopLevel(u"SharePoint"),
+                                        window.TopLevel(u"SharePoint Actual")};
+        while (!items.empty()) {
+            const HTREEITEM item = items.back();
+            items.pop_back();
+            for (HTREEITEM child = tree.GetChildItem(item); child;
+                 child = tree.GetNextSiblingItem(child))
+                items.push_back(child);
+            if (!tree.GetCheck(item)) continue;
+            window.ClickLabel(item);
+            for (const std::u16string& leaf : window.ListColumn(0))
+                if (listedOnce.insert(leaf).second)
+                    expected.insert(QString::fromStdU16String(leaf));
+        }
+        ASSERT_FALSE(expected.empty());
+
+        const QString folder = destination.filePath(QString::number(++number));
+        QDir().mkpath(folder);
+        desktop.folders = {folder};
+        desktop.messages.clear();
+        ClickSave();
+        std::multiset<QString> saved;
+        for (const QString& file : FilesBelow(folder))
+            if (file != "Save summary.txt") saved.insert(QFileInfo(file).fileName());
+        EXPECT_EQ(saved, expected);
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        const QString counts =
+            QStringLiteral("The ticked folders were saved: %1 documents.\n").arg(expected.size());
+        EXPECT_TRUE(desktop.messages[0].text.startsWith(counts))
+            << desktop.messages[0].text.toStdString();
+        QFile summary(folder + "/Save summary.txt");
+        ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(summary.readAll()).contains(counts));
+    }
+
+    // Ticks under "Tables" do not count: nothing ticked in the SharePoint trees saves everything.
+    for (const HTREEITEM root :
+         {window.TopLevel(u"SharePoint"), window.TopLevel(u"SharePoint Actual")})
+        tree.SetDescendantsCheck(root, false), tree.SetCheck(root, false);
+    window.ClickCheckBox(window.TopLevel(u"Tables"));
+    const QString folder = destination.filePath("all");
+    QDir().mkpath(folder);
+    desktop.folders = {folder};
+    desktop.messages.clear();
+    ClickSave();
+    EXPECT_EQ(FilesBelow(folder).size(), 13);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.startsWith("Documents in the source: 12\n"));
 }

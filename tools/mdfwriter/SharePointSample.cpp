@@ -296,6 +296,24 @@ SampleSummary WriteSharePointSample(MdfFormat format, const std::filesystem::pat
     return site.Finish();
 }
 
+SampleSummary WriteAwkwardNamesSample(MdfFormat format, const std::filesystem::path& path) {
+    CSiteBuilder site(format, path);
+    const auto root =
+        site.AddWeb("B1A2C3D4-0001-4000-8000-000000000001", "", "Contoso Portal", nullptr, nullptr);
+    const auto docs = site.AddList(root, "C1000000-0001-4000-8000-000000000001", "Shared Documents",
+                                   kDocumentLibrary, nullptr);
+    CSiteBuilder::Folder siteRoot = docs;
+    siteRoot.path.clear();
+    site.AddDocument(siteRoot, "root.txt", 100);
+    site.AddDocument(docs, "", 200);
+    site.AddDocument(docs, std::string("nul\0name.txt", 12), 300);
+    site.AddDocument(docs, "Clash", 400);
+    site.AddDocument(site.AddFolder(docs, "Clash"), "inside.txt", 500);
+    site.AddDocument(site.AddFolder(docs, "Taken"), "first.txt", 600);
+    site.AddDocument(docs, "Taken", 700);
+    return site.Finish();
+}
+
 void WriteSampleExpectations(const SampleSummary& summary, const std::filesystem::path& folder) {
     std::ofstream tree(folder / "expected-sitetree.txt", std::ios::binary);
     tree << "# Webs, lists and folders of the sample, in the order of their rows.\n";

@@ -35,6 +35,11 @@ Bytes SampleContent(const std::string& name, std::uint64_t size);
 // documents of several types and sizes (two over 1 MiB), versions, a recycled and a deleted row.
 SampleSummary WriteSharePointSample(MdfFormat format, const std::filesystem::path& path);
 
+// Documents whose names a save must handle: one at the site's root (an empty "DirName"), one
+// without a name (an empty "LeafName"), one with a NUL inside its name, a document named as a
+// folder that a later document is in, and one named as a folder that an earlier document is in.
+SampleSummary WriteAwkwardNamesSample(MdfFormat format, const std::filesystem::path& path);
+
 // Writes the expected site tree and document list of the small sample into folder.
 void WriteSampleExpectations(const SampleSummary& summary, const std::filesystem::path& folder);
 

@@ -132,6 +132,14 @@ void LoadedWindow::ClickLabel(HTREEITEM item) {
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, label.center());
 }
 
+void LoadedWindow::ClickCheckBox(HTREEITEM item) {
+    CQtTreeCtrl& tree = m_Frame.GetTreeCtrl();
+    ASSERT_TRUE(tree.EnsureVisible(item));
+    const QRect box = tree.ItemPartRect(item, CQtTreeCtrl::EHit::CheckBox);
+    ASSERT_FALSE(box.isEmpty());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
+}
+
 std::vector<std::u16string> LoadedWindow::ListColumn(int column) {
     CSortMFCListCtrl& list = m_Frame.GetListCtrl();
     std::vector<std::u16string> texts;

@@ -38,6 +38,8 @@ public:
     std::vector<std::u16string> ChildTexts(HTREEITEM item);
     // Clicks the item's label in the tree, as the user would.
     void ClickLabel(HTREEITEM item);
+    // Clicks the item's check box, which gives its whole subtree the box's new state.
+    void ClickCheckBox(HTREEITEM item);
     // The texts of a list column, row by row.
     std::vector<std::u16string> ListColumn(int column);
     std::vector<std::u16string> ListHeadings();
