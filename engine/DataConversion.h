@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
     static std::u16string DecimalToString(Bytes value, std::uint8_t nScale);
     // tinyint (1 byte, unsigned), smallint (2), int (4) or bigint (8).
     static std::u16string IntToString(Bytes value);
+    // The number such a value holds; none for a width no integer type has.
+    static std::optional<std::int64_t> IntValue(Bytes value);
     // "1" for a non-zero first byte, else "0".
     static std::u16string BitToString(Bytes value);
     // uniqueidentifier (16 bytes): 8-4-4-4-12 upper-case hex digits.

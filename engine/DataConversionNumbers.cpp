@@ -83,23 +83,28 @@ std::u16string CDataConversion::DecimalToString(Bytes value, std::uint8_t nScale
     return AsciiToUtf16(negative ? "-" + text : text);
 }
 
-std::u16string CDataConversion::IntToString(Bytes value) {
+std::optional<std::int64_t> CDataConversion::IntValue(Bytes value) {
     const ByteReader reader(value);
     switch (value.size()) {
         case 1:
-            return AsciiToUtf16(DecimalDigits(value[0]));
+            return value[0];
         case 2:
-            return AsciiToUtf16(DecimalDigits(reader.I16Or(0)));
+            return reader.I16Or(0);
         case 4:
-            return AsciiToUtf16(DecimalDigits(reader.I32Or(0)));
+            return reader.I32Or(0);
         case 8: {
             std::uint64_t bits = 0;
             reader.U64(0, bits);
-            return AsciiToUtf16(DecimalDigits(static_cast<std::int64_t>(bits)));
+            return static_cast<std::int64_t>(bits);
         }
         default:
-            return {};
+            return std::nullopt;
     }
+}
+
+std::u16string CDataConversion::IntToString(Bytes value) {
+    const std::optional<std::int64_t> number = IntValue(value);
+    return number ? AsciiToUtf16(DecimalDigits(*number)) : std::u16string();
 }
 
 std::u16string CDataConversion::BitToString(Bytes value) {

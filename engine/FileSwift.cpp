@@ -31,29 +31,37 @@ bool CFileSwift::FillBuffer(std::size_t n) {
 }
 
 std::size_t CFileSwift::Read(void* buffer, std::size_t count) {
-    const std::uint64_t position = GetPosition();
-    if (count == 0 || position + count > m_nFileLength) return 0;
     if (count > m_nWindowSize) {
         // Larger than any window: read it directly and move past it.
-        if (!m_File.ReadAt(position, buffer, count)) return 0;
+        const std::uint64_t position = GetPosition();
+        if (position + count > m_nFileLength || !m_File.ReadAt(position, buffer, count)) return 0;
         m_nWindowStart = position + count;
         m_nPosInWindow = 0;
         m_bReload = true;
         return count;
     }
+    const std::uint8_t* bytes = ReadView(count);
+    if (!bytes) return 0;
+    std::memcpy(buffer, bytes, count);
+    return count;
+}
+
+const std::uint8_t* CFileSwift::ReadView(std::size_t count) {
+    const std::uint64_t position = GetPosition();
+    if (count == 0 || count > m_nWindowSize || position + count > m_nFileLength) return nullptr;
     if (m_bReload || m_nPosInWindow + count >= m_nWindowSize) {
         m_nWindowStart = position;
         m_nPosInWindow = 0;
         m_bReload = false;
         if (!FillBuffer(std::min<std::uint64_t>(m_nWindowSize, m_nFileLength - m_nWindowStart))) {
             m_bReload = true;
-            return 0;
+            return nullptr;
         }
     }
-    if (m_nPosInWindow + count > m_Window.size()) return 0;
-    std::memcpy(buffer, m_Window.data() + m_nPosInWindow, count);
+    if (m_nPosInWindow + count > m_Window.size()) return nullptr;
+    const std::uint8_t* bytes = m_Window.data() + m_nPosInWindow;
     m_nPosInWindow += count;
-    return count;
+    return bytes;
 }
 
 std::int64_t CFileSwift::SetPosition(std::uint64_t position, std::uint64_t extra) {

@@ -23,6 +23,10 @@ public:
     void Close();
     // Reads count bytes at the current position; count or 0.
     std::size_t Read(void* buffer, std::size_t count);
+    // Reads count bytes at the current position as Read does, without copying them: where they
+    // lie in the window (valid until the next read or positioning), or null where Read would
+    // return 0 and for more bytes than the window holds.
+    const std::uint8_t* ReadView(std::size_t count);
     // Moves to position; the offset in the window, or -1 past the end.
     std::int64_t SetPosition(std::uint64_t position, std::uint64_t extra);
     std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t position);

@@ -100,16 +100,21 @@ void CRecordFileWriter::AddValueFilePath(const std::u16string& path) {
     AddItem(static_cast<std::uint16_t>(bytes.size() | record_file::kValueFileFlag), bytes);
 }
 
+bool CRecordFileReader::Open(const std::u16string& path, std::size_t columnCount) {
+    m_nColumns = columnCount;
+    m_nColumn = 0;
+    m_bStopped = false;
+    m_bEndedInsideValue = false;
+    return m_File.Open(path);
+}
+
 bool CRecordFileReader::ReadRow(std::size_t columnCount, std::vector<RecordItem>& row) {
     row.resize(columnCount);
+    RecordValue value;
     for (RecordItem& item : row) {
-        std::uint8_t word[2];
-        if (m_File.Read(word, 2) != 2) return false;
-        item.nWord = static_cast<std::uint16_t>(word[0] | word[1] << 8);
-        item.bytes.resize(item.nWord & record_file::kLengthMask);
-        if (!item.bytes.empty() &&
-            m_File.Read(item.bytes.data(), item.bytes.size()) != item.bytes.size())
-            return false;
+        if (!Next(value)) return false;
+        item.nWord = value.nWord;
+        item.bytes.assign(value.bytes.begin(), value.bytes.end());
     }
     return true;
 }

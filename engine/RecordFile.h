@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileSwift.h"
+#include "StopCallback.h"
 
 // The record file: a table's rows back to back, no header. Per row and per column, in
 // column-list order, a 16-bit little-endian length word W and its bytes:
@@ -93,16 +94,82 @@ private:
     bool m_bFailed = false;
 };
 
-// Reads a record file back row by row.
+// One value of a row as read back: its length word, its bytes (valid until the next read) and
+// its column; and where its bytes lie in the file, for a caller that reads them again later.
+struct RecordValue {
+    std::uint16_t nWord = 0;
+    std::span<const std::uint8_t> bytes;
+    std::size_t nColumn = 0;
+    std::uint64_t nOffset = 0;
+
+    bool IsNull() const { return nWord == 0; }
+    bool IsValueFile() const { return (nWord & record_file::kValueFileFlag) != 0; }
+};
+
+// Reads a record file back, value by value in column order and row after row, through the
+// file's in-memory window: no copy and no allocation per value. The rows end at the end of the
+// file, and in the same way where the file is cut short inside a length word or a value: a
+// value is given only whole, so no byte that was not read is ever used.
 class CRecordFileReader {
 public:
-    bool Open(const std::u16string& path) { return m_File.Open(path); }
-    // Reads the next row of columnCount items; false when the rows have ended (no whole row
-    // remains).
+    // When the stop poll is asked: never, before every value, or after every whole row (before
+    // its last value is given).
+    enum class EStopPoll { kNever, kBeforeValue, kAfterRow };
+
+    // columnCount: the values that make a row; 0 when the caller counts them (ReadRow).
+    bool Open(const std::u16string& path, std::size_t columnCount = 0);
+    void SetStopPoll(StopCallback callback, void* context, EStopPoll when) {
+        m_pStop = callback;
+        m_pStopContext = context;
+        m_eStopPoll = when;
+    }
+    std::uint64_t GetLength() const { return m_File.GetLength(); }
+
+    // The next value; false when the rows have ended or the stop poll answered true.
+    bool Next(RecordValue& value) {
+        if (m_eStopPoll == EStopPoll::kBeforeValue && Stop()) return false;
+        const std::uint8_t* word = m_File.ReadView(2);
+        if (!word) return false;
+        value.nWord = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+        const std::size_t length = value.nWord & record_file::kLengthMask;
+        value.nOffset = m_File.GetPosition();
+        const std::uint8_t* bytes = length == 0 ? nullptr : m_File.ReadView(length);
+        if (length != 0 && !bytes) {
+            m_bEndedInsideValue = true;
+            return false;
+        }
+        value.bytes = {bytes, length};
+        value.nColumn = m_nColumn;
+        if (++m_nColumn == m_nColumns) {
+            m_nColumn = 0;
+            if (m_eStopPoll == EStopPoll::kAfterRow && Stop()) return false;
+        }
+        return true;
+    }
+    // After the rows ended: whether a stop ended them; whether the file ended inside a value
+    // (its length word read, not all its bytes), and the column of that value.
+    bool Stopped() const { return m_bStopped; }
+    bool EndedInsideValue() const { return m_bEndedInsideValue; }
+    std::size_t GetColumn() const { return m_nColumn; }
+
+    // Reads the next row of columnCount items, each copied; false when the rows have ended (no
+    // whole row remains).
     bool ReadRow(std::size_t columnCount, std::vector<RecordItem>& row);
 
 private:
+    bool Stop() {
+        m_bStopped = m_pStop && m_pStop(0, m_pStopContext);
+        return m_bStopped;
+    }
+
     CFileSwift m_File;
+    std::size_t m_nColumns = 0;
+    std::size_t m_nColumn = 0;
+    StopCallback m_pStop = nullptr;
+    void* m_pStopContext = nullptr;
+    EStopPoll m_eStopPoll = EStopPoll::kNever;
+    bool m_bStopped = false;
+    bool m_bEndedInsideValue = false;
 };
 
 // The whole content of a value file; false when it cannot be read.

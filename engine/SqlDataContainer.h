@@ -8,9 +8,7 @@
 #include "SqlList.h"
 #include "SqlObject.h"
 #include "SqlUserType.h"
-
-// The stop poll of every long loop: called with 0 and its context, true when the run must stop.
-using StopCallback = bool (*)(int, void*);
+#include "StopCallback.h"
 
 // Where the engine reports progress: a range, then positions within it. The user interface
 // implements it over its progress bar; the engine knows nothing of any toolkit.

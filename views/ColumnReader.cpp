@@ -2,7 +2,6 @@
 #include <climits>
 
 #include "DataViewer.h"
-#include "FileSwift.h"
 #include "RecordValueText.h"
 #include "UseShGetFileInfo.h"
 
@@ -67,41 +66,35 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
     for (std::size_t& at : wantedAt)
         if (at == names.size()) at = kNone;
     // Only the columns that make the result are rendered; the others are stepped over and read
-    // as empty, which nothing looks at.
+    // as empty, which nothing looks at. "DocFlags" is read as the number it holds.
     std::vector<bool> rendered;
     for (const std::u16string& name : names)
         rendered.push_back(std::find(wanted.begin(), wanted.end(), name) != wanted.end() ||
-                           (list && (name == u"DocFlags" || name == keyColumn)));
-    CFileSwift file;
-    if (table->m_strRecordFile.empty() || !file.Open(table->m_strRecordFile)) return false;
+                           (list && name == keyColumn));
+    CRecordFileReader rows;
+    if (!OpenTableRecords(rows, *table, container)) return false;
     if (columns.empty()) return true;  // rows of no columns hold nothing to read
     if (!list) {
         // Room for the rows the table says it has, but never for more than the file can hold
         // (a value takes at least its 2-byte length word): growing the output step by step
         // would move every text collected so far, again and again.
-        const std::uint64_t fileRows = file.GetLength() / (2 * columns.size());
+        const std::uint64_t fileRows = rows.GetLength() / (2 * columns.size());
         output.reserve(output.size() +
                        static_cast<std::size_t>(std::min(table->GetRecords(), fileRows)) *
                            wanted.size());
     }
     const CUseShGetFileInfo icons;
-    std::vector<std::uint8_t> bytes;
     StringArray texts(columns.size());
-    for (;;) {
-        std::u16string docFlags;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (PollViewStop(container)) return false;
-            std::uint16_t word = 0;
-            if (!ReadItemWord(file, word)) return true;
-            // A file cut short inside a value ends the rows: no byte that was not read is used.
-            if (!ReadItemBytes(file, word, bytes)) return true;
-            if (!rendered[i]) continue;
-            texts[i] = ColumnValueText(bytes, word, *columns[i]);
-            if (names[i] == u"DocFlags") docFlags = texts[i];
-            texts[i] = OneLine(std::move(texts[i]));
-        }
-        const bool listed = list && IsDocumentFlagsText(docFlags) &&
-                            RowMatchesKey(names, texts, keyValue, keyColumn);
+    bool document = false;
+    RecordValue value;
+    // A file cut short inside a row ends the rows without it: no byte that was not read is used.
+    while (rows.Next(value)) {
+        const std::size_t i = value.nColumn;
+        if (list && names[i] == u"DocFlags") document = IsDocumentFlagsValue(value, *columns[i]);
+        if (rendered[i]) texts[i] = OneLine(ColumnValueText(value, *columns[i]));
+        if (i + 1 < columns.size()) continue;
+        const bool listed = list && document && RowMatchesKey(names, texts, keyValue, keyColumn);
+        document = false;
         static const std::u16string missing;  // a wanted column the table lacks
         for (std::size_t j = 0; j < wanted.size(); ++j) {
             const std::u16string& text = wantedAt[j] == kNone ? missing : texts[wantedAt[j]];
@@ -116,4 +109,5 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
             }
         }
     }
+    return !rows.Stopped();
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "AnsiCodePage.h"
+#include "DataConversion.h"
 #include "DataViewer.h"
 #include "DocumentSaver.h"
 #include "DocumentTime.h"
@@ -52,85 +53,104 @@ std::optional<long long> WholeNumber(const std::u16string& text) {
 
 // A name as the database stores it: every character of a character value, a NUL among them,
 // and the empty text for no value. Values of other types are taken as the views show them.
-std::u16string StoredName(std::vector<std::uint8_t>& bytes, std::uint16_t word,
-                          const CSqlColumn& column) {
-    if (bytes.empty()) return {};
-    if (word & record_file::kValueFileFlag) return ColumnValueText(bytes, word, column);
+std::u16string StoredName(const RecordValue& value, const CSqlColumn& column) {
+    if (value.bytes.empty()) return {};
+    if (value.IsValueFile()) return ColumnValueText(value, column);
     switch (column.m_nXType) {
         case sql_type::kNVarChar:
         case sql_type::kNChar: {
-            std::u16string name(bytes.size() / 2, u'\0');
+            std::u16string name(value.bytes.size() / 2, u'\0');
             for (std::size_t i = 0; i < name.size(); ++i)
-                name[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+                name[i] = static_cast<char16_t>(value.bytes[2 * i] | value.bytes[2 * i + 1] << 8);
             return name;
         }
         case sql_type::kVarChar:
         case sql_type::kChar:
-            return AnsiBytesToUtf16(bytes);
+            return AnsiBytesToUtf16(value.bytes);
         default:
-            return ColumnValueText(bytes, word, column);
+            return ColumnValueText(value, column);
     }
 }
 
-// One row of a record file as read: per column its text (for the wanted columns), its stored
-// name (for the name columns) and where its value stands.
+// The rows of a record file, one whole row at a time: the stored values of the wanted columns
+// and where every value stands. Asks the saver's stop poll after every row.
 class CRecordRows {
 public:
-    CRecordRows(const CSqlTable& table, const std::vector<std::u16string>& textColumns,
-                const std::vector<std::u16string>& nameColumns = {})
-        : m_TextColumns(textColumns), m_NameColumns(nameColumns) {
-        for (const CSqlColumn& column : *table.m_pColumns)
+    CRecordRows(const CSqlTable& table, const std::vector<std::u16string>& wantedColumns,
+                StopCallback stop, void* stopContext) {
+        for (const CSqlColumn& column : *table.m_pColumns) {
             m_Columns.push_back(&column);
-        m_bOpen = !table.m_strRecordFile.empty() && m_File.Open(table.m_strRecordFile);
+            m_Wanted.push_back(std::find(wantedColumns.begin(), wantedColumns.end(),
+                                         column.m_strName) != wantedColumns.end());
+        }
+        m_Bytes.resize(m_Columns.size());
+        m_Values.resize(m_Columns.size());
+        m_Rows.SetStopPoll(stop, stopContext, CRecordFileReader::EStopPoll::kAfterRow);
+        m_bOpen = OpenTableRecords(m_Rows, table);
     }
 
-    bool IsOpen() const { return m_bOpen; }
     // The position of a column by name, or -1.
     int ColumnIndex(const std::u16string& name) const {
         for (std::size_t i = 0; i < m_Columns.size(); ++i)
             if (m_Columns[i]->m_strName == name) return static_cast<int>(i);
         return -1;
     }
-    // Reads the next whole row; false when the rows have ended (a row cut short ends them).
+    // Reads the next whole row; false when the rows have ended (a row cut short ends them) or
+    // on a stop.
     bool Next() {
         if (!m_bOpen || m_Columns.empty()) return false;
-        m_Texts.assign(m_Columns.size(), {});
-        m_Names.assign(m_Columns.size(), {});
-        m_Values.assign(m_Columns.size(), {});
-        for (std::size_t i = 0; i < m_Columns.size(); ++i) {
-            std::uint16_t word = 0;
-            if (!ReadItemWord(m_File, word)) return false;
-            m_Values[i] = {word, m_File.GetPosition()};
-            if (!ReadItemBytes(m_File, word, m_Bytes)) return false;
-            for (const std::u16string& name : m_NameColumns)
-                if (m_Columns[i]->m_strName == name)
-                    m_Names[i] = StoredName(m_Bytes, word, *m_Columns[i]);
-            for (const std::u16string& name : m_TextColumns)
-                if (m_Columns[i]->m_strName == name)
-                    m_Texts[i] = ColumnValueText(m_Bytes, word, *m_Columns[i]);
+        RecordValue value;
+        while (m_Rows.Next(value)) {
+            const std::size_t i = value.nColumn;
+            m_Values[i] = {value.nWord, value.nOffset};
+            if (m_Wanted[i]) m_Bytes[i].assign(value.bytes.begin(), value.bytes.end());
+            if (i + 1 == m_Columns.size()) return true;
         }
-        return true;
+        return false;
     }
+    bool Stopped() const { return m_Rows.Stopped(); }
+
     // The text of a wanted column of the row ("NULL" for no value), empty for a missing column.
     std::u16string Text(int column) const {
-        return column < 0 ? std::u16string() : m_Texts[column];
+        return column < 0 ? std::u16string() : ColumnValueText(Stored(column), *m_Columns[column]);
     }
-    // The stored name of a name column of the row, empty for a missing column.
+    // The stored name of a wanted column of the row, empty for a missing column.
     std::u16string Name(int column) const {
-        return column < 0 ? std::u16string() : m_Names[column];
+        return column < 0 ? std::u16string() : StoredName(Stored(column), *m_Columns[column]);
+    }
+    // The whole number a wanted column holds: an integer column's number, a column of another
+    // type read from its text; none for NULL and for a missing column.
+    std::optional<long long> Number(int column) const {
+        if (column < 0) return std::nullopt;
+        switch (m_Columns[column]->m_nXType) {
+            case sql_type::kTinyInt:
+            case sql_type::kSmallInt:
+            case sql_type::kInt:
+            case sql_type::kBigInt:
+                return CDataConversion::IntValue(m_Bytes[column]);
+            default:
+                return WholeNumber(Text(column));
+        }
+    }
+    // The document rule on a wanted "DocFlags" column; a missing column marks no document.
+    bool IsDocument(int docFlags) const {
+        return docFlags >= 0 && IsDocumentFlagsValue(Stored(docFlags), *m_Columns[docFlags]);
     }
     CStoredValue Value(int column) const { return m_Values[column]; }
 
 private:
+    RecordValue Stored(int column) const {
+        return {m_Values[column].nWord, m_Bytes[column], static_cast<std::size_t>(column),
+                m_Values[column].nOffset};
+    }
+
     std::vector<const CSqlColumn*> m_Columns;
-    std::vector<std::u16string> m_TextColumns;
-    std::vector<std::u16string> m_NameColumns;
-    CFileSwift m_File;
+    std::vector<bool> m_Wanted;
+    CRecordFileReader m_Rows;
     bool m_bOpen = false;
-    std::vector<std::u16string> m_Texts;
-    std::vector<std::u16string> m_Names;
+    // The bytes of the wanted columns' values, and where every value stands.
+    std::vector<std::vector<std::uint8_t>> m_Bytes;
     std::vector<CStoredValue> m_Values;
-    std::vector<std::uint8_t> m_Bytes;
 };
 
 // A value of a record file, read from the file itself or from the value file it names.
@@ -188,26 +208,25 @@ public:
     }
 };
 
-using StopPoll = std::function<bool()>;
 // Whether a document is to be saved, by the texts the list shows of its "DirName" and
 // "ParentId".
 using DocumentFilter = std::function<bool(const std::u16string&, const std::u16string&)>;
 
 // The documents among the "AllDocs" rows that the filter takes, in the order of the rows; false
 // on a stop.
-bool ReadDocuments(const CSqlTable& allDocs, const StopPoll& stop, const DocumentFilter& selected,
-                   std::vector<CDataFileDocument>& documents) {
-    CRecordRows rows(allDocs,
-                     {u"Id", u"DirName", u"ParentId", u"DocFlags", u"TimeLastModified", u"Size"},
-                     {u"DirName", u"LeafName"});
+bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContext,
+                   const DocumentFilter& selected, std::vector<CDataFileDocument>& documents) {
+    CRecordRows rows(
+        allDocs,
+        {u"Id", u"DirName", u"ParentId", u"LeafName", u"DocFlags", u"TimeLastModified", u"Size"},
+        stop, stopContext);
     const int id = rows.ColumnIndex(u"Id"), dirName = rows.ColumnIndex(u"DirName"),
               leafName = rows.ColumnIndex(u"LeafName"), docFlags = rows.ColumnIndex(u"DocFlags"),
               parentId = rows.ColumnIndex(u"ParentId"),
               modified = rows.ColumnIndex(u"TimeLastModified"), size = rows.ColumnIndex(u"Size"),
               content = rows.ColumnIndex(u"Content");
     while (rows.Next()) {
-        if (stop()) return false;
-        if (!IsDocumentFlagsText(rows.Text(docFlags)) ||
+        if (!rows.IsDocument(docFlags) ||
             !selected(OneLine(rows.Text(dirName)), OneLine(rows.Text(parentId))))
             continue;
         CDataFileDocument document;
@@ -215,31 +234,30 @@ bool ReadDocuments(const CSqlTable& allDocs, const StopPoll& stop, const Documen
         document.strDirName = rows.Name(dirName);
         document.strLeafName = rows.Name(leafName);
         document.modified = ParseDocumentTime(rows.Text(modified));
-        document.nSize = WholeNumber(rows.Text(size)).value_or(-1);
+        document.nSize = rows.Number(size).value_or(-1);
         if (content >= 0) document.content = rows.Value(content);
         documents.push_back(std::move(document));
     }
-    return true;
+    return !rows.Stopped();
 }
 
 // Where the newest stream of every document id keeps its content (the place of the value, not
 // the value); false on a stop.
-bool ReadNewestStreams(const CSqlTable& streams, const StopPoll& stop,
+bool ReadNewestStreams(const CSqlTable& streams, StopCallback stop, void* stopContext,
                        std::unordered_map<std::u16string, CNewestStream>& newest) {
-    CRecordRows rows(streams, {u"Id", u"InternalVersion"});
+    CRecordRows rows(streams, {u"Id", u"InternalVersion"}, stop, stopContext);
     const int id = rows.ColumnIndex(u"Id"), version = rows.ColumnIndex(u"InternalVersion"),
               content = rows.ColumnIndex(u"Content");
     while (id >= 0 && content >= 0 && rows.Next()) {
-        if (stop()) return false;
         const std::u16string rowId = rows.Text(id);
         if (rowId == u"NULL") continue;
-        const long long rowVersion = WholeNumber(rows.Text(version)).value_or(LLONG_MIN);
+        const long long rowVersion = rows.Number(version).value_or(LLONG_MIN);
         // The first of equal versions stays.
         const auto [stream, added] = newest.try_emplace(rowId);
         if (added || rowVersion > stream->second.nVersion)
             stream->second = {rowVersion, rows.Value(content)};
     }
-    return true;
+    return !rows.Stopped();
 }
 
 }  // namespace
@@ -251,7 +269,6 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         m_Summary.m_bNoDocumentTable = true;
         return FinishSave(false);
     }
-    const StopPoll stop = [this] { return PollStop(); };
     const DocumentFilter selected = [this](const std::u16string& dirName,
                                            const std::u16string& parentId) {
         return IsSelected(dirName, parentId);
@@ -271,8 +288,8 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
     };
     std::vector<CDataFileDocument> documents;
     std::unordered_map<std::u16string, CNewestStream> newest;
-    if (!ReadDocuments(*allDocs, stop, selected, documents) ||
-        (streams && !ReadNewestStreams(*streams, stop, newest)))
+    if (!ReadDocuments(*allDocs, m_pStopCallback, m_pStopContext, selected, documents) ||
+        (streams && !ReadNewestStreams(*streams, m_pStopCallback, m_pStopContext, newest)))
         return FinishSave(true);
 
     CFile64 docFile, streamFile;

@@ -1,19 +1,19 @@
 #include "DataViewer.h"
-#include "FileSwift.h"
 #include "RecordValueText.h"
 #include "TreePaths.h"
 
 namespace {
-// The position of the column named exactly name in the table's column list, or -1.
-int FindColumnPosition(const CSqlTable& table, const std::u16string& name) {
-    int position = 0;
+// The first column named exactly name, and its position in the table's column list; none when
+// the table has no such column.
+const CSqlColumn* FindColumn(const CSqlTable& table, const std::u16string& name,
+                             std::size_t& position) {
+    position = 0;
     for (const CSqlColumn& column : *table.m_pColumns) {
-        if (column.m_strName == name) return position;
+        if (column.m_strName == name) return &column;
         ++position;
     }
-    return -1;
+    return nullptr;
 }
-
 }  // namespace
 
 bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
@@ -22,27 +22,23 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
     m_hSharePointRoot = tree.InsertItem(u"SharePoint", kDatabaseImage, kDatabaseImage, TVI_ROOT);
     if (m_hSharePointRoot) tree.SetItemData(m_hSharePointRoot, kPlainItemData);
 
-    const int dirNamePosition = FindColumnPosition(*allDocs, u"DirName");
-    if (dirNamePosition < 0) return false;
-    CFileSwift file;
-    if (allDocs->m_strRecordFile.empty() || !file.Open(allDocs->m_strRecordFile)) return false;
+    std::size_t dirNamePosition = 0;
+    const CSqlColumn* dirName = FindColumn(*allDocs, u"DirName", dirNamePosition);
+    if (!dirName) return false;
+    CRecordFileReader rows;
+    if (!OpenTableRecords(rows, *allDocs)) return false;
 
-    // Every value is read (the rows lie back to back); only "DirName" is rendered.
-    std::vector<std::uint8_t> bytes;
+    // Every value is read (the rows lie back to back); only "DirName" is rendered. A file cut
+    // short inside a value ends the rows: no byte that was not read is used.
     CTreeChildLookup children(tree);
-    for (;;) {
-        int position = 0;
-        for (const CSqlColumn& column : *allDocs->m_pColumns) {
-            std::uint16_t word = 0;
-            if (!ReadItemWord(file, word)) return true;
-            // A file cut short inside a value ends the rows: no byte that was not read is used.
-            if (!ReadItemBytes(file, word, bytes)) return true;
-            if (position++ != dirNamePosition) continue;
-            const std::u16string dirName = OneLine(ColumnValueText(bytes, word, column));
-            const HTREEITEM folder =
-                InsertTreePath(children, u"SharePoint\\" + dirName + u"\\", kFolderImage,
-                               kOpenFolderImage, kFolderTreeItemData);
-            m_PathList.Add(dirName, folder);
-        }
+    RecordValue value;
+    while (rows.Next(value)) {
+        if (value.nColumn != dirNamePosition) continue;
+        const std::u16string text = OneLine(ColumnValueText(value, *dirName));
+        const HTREEITEM folder = InsertTreePath(children, u"SharePoint\\" + text + u"\\",
+                                                kFolderImage, kOpenFolderImage,
+                                                kFolderTreeItemData);
+        m_PathList.Add(text, folder);
     }
+    return true;
 }

@@ -1,37 +1,52 @@
 #include "RecordValueText.h"
 
+#include "DataConversion.h"
 #include "DataViewer.h"
-#include "RecordFile.h"
 #include "SqlTypes.h"
 #include "TreePaths.h"
 
-bool PollViewStop(const CSqlDataContainer& container) {
-    return container.m_pStopCallback && container.m_pStopCallback(0, container.m_pStopContext);
+bool OpenTableRecords(CRecordFileReader& rows, const CSqlTable& table) {
+    return !table.m_strRecordFile.empty() &&
+           rows.Open(table.m_strRecordFile,
+                     static_cast<std::size_t>(table.m_pColumns->GetItemCount()));
 }
 
-bool ReadItemWord(CFileSwift& file, std::uint16_t& word) {
-    std::uint8_t length[2];
-    if (file.Read(length, 2) != 2) return false;
-    word = static_cast<std::uint16_t>(length[0] | length[1] << 8);
-    return true;
+bool OpenTableRecords(CRecordFileReader& rows, const CSqlTable& table,
+                      const CSqlDataContainer& container) {
+    rows.SetStopPoll(container.m_pStopCallback, container.m_pStopContext,
+                     CRecordFileReader::EStopPoll::kBeforeValue);
+    return OpenTableRecords(rows, table);
 }
 
-bool ReadItemBytes(CFileSwift& file, std::uint16_t word, std::vector<std::uint8_t>& bytes) {
-    bytes.resize(word & record_file::kLengthMask);
-    return bytes.empty() || file.Read(bytes.data(), bytes.size()) == bytes.size();
+std::u16string ColumnValueText(const RecordValue& value, const CSqlColumn& column) {
+    if (value.bytes.empty()) return u"NULL";
+    const bool inValueFile = value.IsValueFile();
+    if (column.m_nXType == sql_type::kBit) {
+        // Only the first byte tells a bit.
+        const std::uint8_t bit =
+            value.bytes[0] &
+            (column.m_nBitPos < 8 ? static_cast<std::uint8_t>(1u << column.m_nBitPos) : 0);
+        return CDataViewer::FormatColumnValue({&bit, 1}, column.m_nXType, inValueFile,
+                                              column.m_nScale);
+    }
+    return CDataViewer::FormatColumnValue(value.bytes, column.m_nXType, inValueFile,
+                                          column.m_nScale);
 }
 
-bool ReadRecordItem(CFileSwift& file, std::uint16_t& word, std::vector<std::uint8_t>& bytes) {
-    return ReadItemWord(file, word) && ReadItemBytes(file, word, bytes);
-}
-
-std::u16string ColumnValueText(std::vector<std::uint8_t>& bytes, std::uint16_t word,
-                               const CSqlColumn& column) {
-    if (bytes.empty()) return u"NULL";
-    if (column.m_nXType == sql_type::kBit)
-        bytes[0] &= column.m_nBitPos < 8 ? static_cast<std::uint8_t>(1u << column.m_nBitPos) : 0;
-    return CDataViewer::FormatColumnValue(
-        bytes, column.m_nXType, (word & record_file::kValueFileFlag) != 0, column.m_nScale);
+bool IsDocumentFlagsValue(const RecordValue& value, const CSqlColumn& column) {
+    using namespace sql_type;
+    switch (column.m_nXType) {
+        case kTinyInt:
+        case kSmallInt:
+        case kInt:
+        case kBigInt: {
+            constexpr std::int64_t kDocumentBits = 0x100 | 0x40;
+            const std::int64_t flags = CDataConversion::IntValue(value.bytes).value_or(0);
+            return (flags & kDocumentBits) == kDocumentBits;
+        }
+        default:
+            return IsDocumentFlagsText(ColumnValueText(value, column));
+    }
 }
 
 std::u16string OneLine(std::u16string text) {

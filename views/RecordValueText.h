@@ -1,29 +1,27 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "FileSwift.h"
+#include "RecordFile.h"
 #include "SqlDataContainer.h"
 
-// How the data-file views read a record file's values and show them.
+// How the data-file views read a table's record file and show its values.
 
-// The views act on the stop poll's answer directly, without the engine's stop flag.
-bool PollViewStop(const CSqlDataContainer& container);
-
-// Reads the next item's length word; false when the rows have ended.
-bool ReadItemWord(CFileSwift& file, std::uint16_t& word);
-// Reads the bytes the length word announces; false when the file ends before they do, so that
-// no byte that was not read is ever used.
-bool ReadItemBytes(CFileSwift& file, std::uint16_t word, std::vector<std::uint8_t>& bytes);
-// Both: the next whole item.
-bool ReadRecordItem(CFileSwift& file, std::uint16_t& word, std::vector<std::uint8_t>& bytes);
+// Opens a table's record file, its values counted by the table's columns; false when the table
+// has none (no records) or it cannot be opened.
+bool OpenTableRecords(CRecordFileReader& rows, const CSqlTable& table);
+// The same, asking the container's stop poll before every value: the views act on its answer
+// directly, without the engine's stop flag.
+bool OpenTableRecords(CRecordFileReader& rows, const CSqlTable& table,
+                      const CSqlDataContainer& container);
 
 // The text of a stored value: "NULL" when it has no bytes, else rendered by the column's type;
 // a bit column's byte is first masked to the column's bit.
-std::u16string ColumnValueText(std::vector<std::uint8_t>& bytes, std::uint16_t word,
-                               const CSqlColumn& column);
+std::u16string ColumnValueText(const RecordValue& value, const CSqlColumn& column);
+
+// The document rule on a stored "DocFlags" value: the number an integer column holds (0 for
+// NULL); a column of another type is read by its text.
+bool IsDocumentFlagsValue(const RecordValue& value, const CSqlColumn& column);
 
 // A list cell holds one line: CR LF pairs, then TABs, become one blank each.
 std::u16string OneLine(std::u16string text);

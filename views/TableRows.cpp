@@ -1,7 +1,6 @@
 #include <vector>
 
 #include "DataViewer.h"
-#include "FileSwift.h"
 #include "RecordValueText.h"
 #include "UseShGetFileInfo.h"
 
@@ -25,24 +24,22 @@ bool CDataViewer::ShowTableRows(const CSqlDataContainer& container, const CSqlTa
         columns.push_back(&column);
     ResetColumns(list, columns);
 
-    CFileSwift file;
-    if (table->m_strRecordFile.empty() || !file.Open(table->m_strRecordFile)) return false;
-    // Rows of no columns hold nothing to read: walking them would never reach the end.
+    CRecordFileReader rows;
+    if (!OpenTableRecords(rows, *table, container)) return false;
+    // Rows of no columns hold nothing to read.
     if (columns.empty()) return true;
     const CUseShGetFileInfo icons;
-    std::vector<std::uint8_t> bytes;
-    for (;;) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const CSqlColumn& column = *columns[i];
-            if (PollViewStop(container)) return false;
-            std::uint16_t word = 0;
-            if (!ReadItemWord(file, word)) return true;
-            if (i == 0) ListAppendRow(list, u"", icons.GetFileIconIndex(u"abc.sql"));
-            // A file cut short inside a value ends the listing: no byte that was not read is
-            // shown.
-            if (!ReadItemBytes(file, word, bytes)) return true;
-            const std::u16string text = ColumnValueText(bytes, word, column);
-            ListSetLastRowText(list, static_cast<int>(i), OneLine(text));
-        }
+    const auto appendRow = [&] { ListAppendRow(list, u"", icons.GetFileIconIndex(u"abc.sql")); };
+    // Each cell is set as soon as its value is read, so the list grows while the file is read.
+    RecordValue value;
+    while (rows.Next(value)) {
+        if (value.nColumn == 0) appendRow();
+        const std::u16string text = ColumnValueText(value, *columns[value.nColumn]);
+        ListSetLastRowText(list, static_cast<int>(value.nColumn), OneLine(text));
     }
+    if (rows.Stopped()) return false;
+    // A file cut short inside a record's first value still shows the record's row, without a
+    // byte that was not read.
+    if (rows.EndedInsideValue() && rows.GetColumn() == 0) appendRow();
+    return true;
 }
