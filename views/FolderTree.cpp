@@ -35,9 +35,9 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
     while (rows.Next(value)) {
         if (value.nColumn != dirNamePosition) continue;
         const std::u16string text = OneLine(ColumnValueText(value, *dirName));
-        const HTREEITEM folder = InsertTreePath(children, u"SharePoint\\" + text + u"\\",
-                                                kFolderImage, kOpenFolderImage,
-                                                kFolderTreeItemData);
+        const HTREEITEM folder =
+            InsertTreePath(children, u"SharePoint\\" + text + u"\\", kFolderImage, kOpenFolderImage,
+                           kFolderTreeItemData);
         m_PathList.Add(text, folder);
     }
     return true;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "File64.h"
 #include "Fixtures.h"
 #include "RecordFile.h"
 #include "TextUtil.h"
@@ -168,4 +169,151 @@ TEST(RecordFileTest, AWriteThatFailsPartWayLeavesOnlyWholeRows) {
         ++rowsRead;
     }
     EXPECT_EQ(rowsRead, rowsWritten);
+}
+
+namespace {
+// Two rows of three values: 3 bytes, NULL, a value-file path ("AB": 4 bytes); 2 + 3, 2, 2 + 4
+// bytes each, 13 a row.
+std::u16string WriteThreeColumnRows(const TempFolder& folder) {
+    const std::u16string path = TextFromPath(folder.Path() / "rows");
+    CRecordFileWriter writer;
+    EXPECT_TRUE(writer.Open(path));
+    for (std::uint8_t r = 0; r < 2; ++r) {
+        const std::uint8_t bytes[] = {r, 2, 3};
+        writer.AddItem(3, bytes);
+        writer.AddNull();
+        writer.AddValueFilePath(u"AB");
+        EXPECT_TRUE(writer.CommitRow());
+    }
+    EXPECT_TRUE(writer.Close());
+    return path;
+}
+constexpr std::uint64_t kThreeColumnRowBytes = 13;
+
+struct StopAfter {
+    int nPolls = 0;
+    int nAnswerTrueAt = 0;  // the poll that answers true; 0 for none
+    static bool Poll(int, void* context) {
+        auto& stop = *static_cast<StopAfter*>(context);
+        return ++stop.nPolls == stop.nAnswerTrueAt;
+    }
+};
+}  // namespace
+
+TEST(RecordFileReaderTest, ValuesComeByColumnWithTheirBytesAndWhereTheyLie) {
+    TempFolder folder;
+    const std::u16string path = WriteThreeColumnRows(folder);
+    CRecordFileReader reader;
+    ASSERT_TRUE(reader.Open(path, 3));
+    EXPECT_EQ(reader.GetLength(), 2 * kThreeColumnRowBytes);
+    CFile64 file;
+    ASSERT_TRUE(file.Open(path));
+    RecordValue value;
+    for (std::uint8_t r = 0; r < 2; ++r) {
+        const std::uint64_t row = r * kThreeColumnRowBytes;
+        ASSERT_TRUE(reader.Next(value));
+        EXPECT_EQ(value.nColumn, 0u);
+        EXPECT_EQ(value.nWord, 3);
+        EXPECT_EQ(std::vector<std::uint8_t>(value.bytes.begin(), value.bytes.end()),
+                  (std::vector<std::uint8_t>{r, 2, 3}));
+        EXPECT_EQ(value.nOffset, row + 2);
+        std::uint8_t first = 0xFF;
+        ASSERT_TRUE(file.ReadAt(value.nOffset, &first, 1));
+        EXPECT_EQ(first, r);
+        ASSERT_TRUE(reader.Next(value));
+        EXPECT_EQ(value.nColumn, 1u);
+        EXPECT_TRUE(value.IsNull());
+        EXPECT_TRUE(value.bytes.empty());
+        ASSERT_TRUE(reader.Next(value));
+        EXPECT_EQ(value.nColumn, 2u);
+        EXPECT_TRUE(value.IsValueFile());
+        EXPECT_EQ(value.bytes.size(), 4u);
+        EXPECT_EQ(value.nOffset, row + 9);
+    }
+    EXPECT_FALSE(reader.Next(value));
+    EXPECT_FALSE(reader.Stopped());
+    EXPECT_FALSE(reader.EndedInsideValue());
+    EXPECT_EQ(reader.GetColumn(), 0u);
+}
+
+// Wherever the file is cut, the values before the cut come whole and the rows end there.
+TEST(RecordFileReaderTest, AFileCutShortEndsTheRowsAtTheValueItCuts) {
+    struct Case {
+        std::uint64_t length;  // of the file after the cut
+        std::size_t values;    // the values given
+        bool insideValue;
+        std::size_t column;  // of the value after the last one given
+    };
+    const Case cases[] = {
+        {kThreeColumnRowBytes, 3, false, 0},         // at a row's end
+        {kThreeColumnRowBytes + 1, 3, false, 0},     // inside a length word
+        {kThreeColumnRowBytes + 2, 3, true, 0},      // a length word, none of its bytes
+        {kThreeColumnRowBytes + 4, 3, true, 0},      // inside a value
+        {kThreeColumnRowBytes + 5, 4, false, 1},     // after a whole value
+        {kThreeColumnRowBytes + 9, 5, true, 2},      // inside a value-file path
+        {2 * kThreeColumnRowBytes - 1, 5, true, 2},  // a byte short of the end
+        {1, 0, false, 0},                            // no whole length word at all
+        {0, 0, false, 0},                            // empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        TempFolder folder;
+        const std::u16string path = WriteThreeColumnRows(folder);
+        std::filesystem::resize_file(folder.Path() / "rows", c.length);
+        CRecordFileReader reader;
+        ASSERT_TRUE(reader.Open(path, 3));
+        RecordValue value;
+        std::size_t values = 0;
+        while (reader.Next(value)) {
+            EXPECT_EQ(value.nColumn, values % 3);
+            ++values;
+        }
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(reader.EndedInsideValue(), c.insideValue);
+        EXPECT_EQ(reader.GetColumn(), c.column);
+        EXPECT_FALSE(reader.Stopped());
+        // A row of copied items is whole or not given at all.
+        CRecordFileReader rows;
+        ASSERT_TRUE(rows.Open(path));
+        std::vector<RecordItem> row;
+        std::size_t wholeRows = 0;
+        while (rows.ReadRow(3, row))
+            ++wholeRows;
+        EXPECT_EQ(wholeRows, c.values / 3);
+    }
+}
+
+TEST(RecordFileReaderTest, TheStopPollIsAskedBeforeEveryValueOrAfterEveryRow) {
+    struct Case {
+        CRecordFileReader::EStopPoll when;
+        int answerTrueAt;
+        std::size_t values;  // given before the rows end
+        int polls;
+        bool stopped;
+    };
+    using Poll = CRecordFileReader::EStopPoll;
+    const Case cases[] = {
+        {Poll::kNever, 1, 6, 0, false},
+        {Poll::kBeforeValue, 0, 6, 7, false},  // once more before the end is found
+        {Poll::kBeforeValue, 5, 4, 5, true},
+        {Poll::kAfterRow, 0, 6, 2, false},
+        {Poll::kAfterRow, 1, 2, 1, true},  // the first row's last value is not given
+        {Poll::kAfterRow, 2, 5, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answerTrueAt);
+        TempFolder folder;
+        const std::u16string path = WriteThreeColumnRows(folder);
+        StopAfter stop{0, c.answerTrueAt};
+        CRecordFileReader reader;
+        reader.SetStopPoll(&StopAfter::Poll, &stop, c.when);
+        ASSERT_TRUE(reader.Open(path, 3));
+        RecordValue value;
+        std::size_t values = 0;
+        while (reader.Next(value))
+            ++values;
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(stop.nPolls, c.polls);
+        EXPECT_EQ(reader.Stopped(), c.stopped);
+    }
 }

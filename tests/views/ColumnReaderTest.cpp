@@ -99,6 +99,42 @@ TEST_F(ColumnReaderTest, StopAndMissingFilesAreNoSuccess) {
         m_Viewer.ReadTableColumns(m_Container, table.get(), {u"Id"}, output, nullptr, u"", u""));
 }
 
+// The rule reads the number a stored "DocFlags" holds, by its width; a column of a type that holds
+// no number is read by its text.
+TEST_F(ColumnReaderTest, DocumentRuleReadsTheStoredFlags) {
+    struct Case {
+        const char* name;
+        std::uint8_t type;
+        Bytes flags;
+        bool document;
+    };
+    const Case cases[] = {
+        {"int", sql_type::kInt, Int(320), true},
+        {"int, one bit", sql_type::kInt, Int(256), false},
+        {"negative int", sql_type::kInt, Int(-1), true},
+        {"smallint", sql_type::kSmallInt, {0x40, 0x01}, true},
+        {"bigint", sql_type::kBigInt, {0x44, 0x01, 0, 0, 0, 0, 0, 0x80}, true},
+        {"tinyint", sql_type::kTinyInt, {0xFF}, false},
+        {"int of a width no integer has", sql_type::kInt, {0x40, 0x01, 0}, false},
+        {"NULL", sql_type::kInt, {}, false},
+        {"varchar", sql_type::kVarChar, {'3', '2', '0', 'x'}, true},
+        {"varchar, no number", sql_type::kVarChar, {'x'}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto table = MakeRecordTable(m_Folder, u"AllDocs",
+                                           {{u"DirName", sql_type::kNVarChar},
+                                            {u"LeafName", sql_type::kNVarChar},
+                                            {u"DocFlags", c.type}},
+                                           {{NVarChar(u"a"), NVarChar(u"x.txt"), c.flags}});
+        CMemoryList list;
+        StringArray scratch;
+        EXPECT_TRUE(m_Viewer.ReadTableColumns(m_Container, table.get(), {u"LeafName"}, scratch,
+                                              &list, u"a", u"DirName"));
+        EXPECT_EQ(list.m_Rows.size(), c.document ? 1u : 0u);
+    }
+}
+
 TEST(DocumentRuleTest, FlagsTextHoldsBothBits) {
     struct Case {
         std::u16string text;
