@@ -186,5 +186,6 @@ private:
     QTimer m_CountsTimer;
     // When PumpMessages last processed events, on the coarse monotonic clock.
     std::chrono::nanoseconds m_LastPump{};
+    unsigned m_nPollsUnclocked = 0;
     CLoadTimes m_LoadTimes;
 };

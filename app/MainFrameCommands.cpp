@@ -20,6 +20,9 @@
 namespace {
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
+// Polls between two readings of the clock: a few microseconds of parsing, and at most about a
+// millisecond where a poll follows each document or row.
+constexpr unsigned kPollsPerClockReading = 64;
 
 // The engine polls between the columns of every row, tens of millions of times in a large
 // file: a coarse clock costs a few nanoseconds a reading where the precise one costs tens, and
@@ -172,6 +175,10 @@ void CMainFrame::OnTimer() {
 
 bool CMainFrame::PumpMessages(int, void* context) {
     auto* frame = static_cast<CMainFrame*>(context);
+    // Polls come nanoseconds apart in the parse: even the coarse clock is read only at every
+    // kPollsPerClockReading-th.
+    if (++frame->m_nPollsUnclocked < kPollsPerClockReading) return frame->m_bStop;
+    frame->m_nPollsUnclocked = 0;
     if (CoarseNow() - frame->m_LastPump >= kPumpInterval) {
         QCoreApplication::processEvents();
         frame->m_LastPump = CoarseNow();

@@ -7,7 +7,10 @@
 //                        report how long the load took to end after it
 // Prints, tab-separated:
 //   file <bytes> <documents>
+//   engine <seconds of the engine's parse of the same file alone, as parse_bench parses it>
+//   copy <seconds of copying the file with `cp` onto the same disk>
 //   phase <parse|trees|grid> <seconds> <longest wait between two event-loop visits, ms>
+//   parse/engine <the window's parse seconds over the engine's>
 //   shown <seconds until the Document List had laid out and painted every row> <rows>
 //   browse <seconds of one folder click> <rows listed>
 //   progress <progress bar moves>
@@ -28,14 +31,18 @@
 #include <map>
 #include <string>
 
+#include "CopyFigure.h"
 #include "Desktop.h"
 #include "DlgProgress.h"
+#include "FileManager.h"
+#include "Interface2K.h"
 #include "MainFrame.h"
 #include "Measures.h"
 #include "PregressStatus.h"
 #include "QtTreeCtrl.h"
 #include "SharePointSample.h"
 #include "SortMFCListCtrl.h"
+#include "TextUtil.h"
 #include "WembaDockView.h"
 
 namespace {
@@ -68,6 +75,23 @@ const char* PhaseOf(const CMainFrame& frame) {
     if (times.parse == 0) return "parse";
     if (times.trees == 0) return "trees";
     return "grid";
+}
+
+// Seconds of the engine's parse alone into a working folder of its own (then removed), with no
+// window: what parse_bench measures.
+double EngineParseSeconds(const QString& file, bool version2005, const QString& work) {
+    QDir().mkpath(work);
+    CFileManager::SetWorkFolderProvider([&] { return (work + QDir::separator()).toStdU16String(); });
+    const auto start = Clock::now();
+    {
+        CSqlDataContainer container;
+        container.m_strFilePath = file.toStdU16String();
+        CInterface2K::SetFileVersion(version2005);
+        if (!CInterface2K().ParseFile(&container)) std::fputs("the engine's parse failed\n", stderr);
+    }
+    const double seconds = Seconds(Clock::now() - start);
+    QDir(work).removeRecursively();
+    return seconds;
 }
 
 struct Options {
@@ -113,13 +137,17 @@ int main(int argc, char** argv) {
         documents = documents ? documents : options.documents;
     }
     std::printf("file\t%lld\t%ld\n", static_cast<long long>(QFileInfo(file).size()), documents);
+    const bool version2005 = options.format != mdfw::MdfFormat::Sql2000;
+    const double engineSeconds = EngineParseSeconds(file, version2005, temp.filePath("engine"));
+    std::printf("engine\t%.3f\n", engineSeconds);
+    std::printf("copy\t%.3f\n", CopySeconds(file.toStdString(), temp.path().toStdString()));
 
     CSourceChoice choice;
     choice.bFinished = true;
     choice.source.sourceKind = 1;
     choice.source.dataFilePath = file;
     choice.source.workFolderPath = temp.filePath("work/TorTempData/");
-    choice.source.sql2005Format = options.format != mdfw::MdfFormat::Sql2000;
+    choice.source.sql2005Format = version2005;
     QDir().mkpath(choice.source.workFolderPath);
     CMainFrame frame([&](CMainFrame&) { return choice; });
     frame.resize(1280, 900);
@@ -167,6 +195,7 @@ int main(int argc, char** argv) {
     std::printf("phase\tparse\t%.3f\t%.0f\n", times.parse, longestWait["parse"]);
     std::printf("phase\ttrees\t%.3f\t%.0f\n", times.trees, longestWait["trees"]);
     std::printf("phase\tgrid\t%.3f\t%.0f\n", times.documentList, longestWait["grid"]);
+    std::printf("parse/engine\t%.2f\n", times.parse / engineSeconds);
     if (stopped != Clock::time_point{})
         std::printf("stop\t%s\t%.3f\n", options.stopAt.c_str(), Seconds(ended - stopped));
 

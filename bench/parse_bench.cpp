@@ -2,7 +2,8 @@
 // table and a summary line:
 //   table <name> <records written> <row count the catalog states>
 //   total <file bytes> <wall seconds> <MB/s> <rows/s> <peak resident KiB>
-// Comparisons with reading the file once go to standard error. Exit status 0 when the parse
+// Comparisons with reading the file once and with copying it by `cp` into the temp folder go to
+// standard error. Exit status 0 when the parse
 // returned true.
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "CopyFigure.h"
 #include "FileManager.h"
 #include "Interface2K.h"
 #include "Measures.h"
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
         std::cerr << "read once: " << readSeconds << " s, " << megabytes / readSeconds
                   << " MB/s; parse speed is " << 100.0 * readSeconds / seconds
                   << "% of reading the file once (target: at least 50%)\n";
+        const double copySeconds = CopySeconds(dataFile, work);
+        std::cerr << "cp: " << copySeconds << " s; the parse takes " << seconds / copySeconds
+                  << " times as long as the copy\n";
     }
     fs::remove_all(work, error);
     return parsed ? 0 : 1;

@@ -1,5 +1,9 @@
 #include "DocumentFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -10,19 +14,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Creates a file that must not exist yet ("x": fails with EEXIST when it does).
-std::FILE* CreateExclusive(const fs::path& path) {
-    return std::fopen(path.c_str(), "wbx");
-}
-
 std::string ErrnoText(int error) {
     return std::strerror(error);
+}
+
+// Writes all the bytes; false with errno set.
+bool WriteAll(int file, const std::uint8_t* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(file, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A time the file system cannot hold leaves the file with the time of writing.
+void SetModified(int file, std::optional<std::chrono::sys_seconds> modified) {
+    if (!modified) return;
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(modified->time_since_epoch().count()), 0}};
+    ::futimens(file, times);
 }
 
 }  // namespace
 
 bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::path& folder,
                                   bool& renamed, std::string& error) {
+    // Documents come folder by folder: the folder of the one before is the likeliest.
+    if (m_bLast && folders == m_LastNames) {
+        folder = m_LastFolder;
+        renamed = m_bLastRenamed;
+        return true;
+    }
     folder = m_Root;
     renamed = false;
     for (const std::string& name : folders) {
@@ -57,6 +85,10 @@ bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::p
             return false;
         }
     }
+    m_bLast = true;
+    m_LastNames = folders;
+    m_LastFolder = folder;
+    m_bLastRenamed = renamed;
     return true;
 }
 
@@ -67,53 +99,83 @@ bool CDocumentFile::Create(const fs::path& folder, std::string& error) {
     m_nNumber = 0;
     m_nSize = 0;
     m_nWriteError = 0;
-    for (unsigned n = 1; n <= kMaxNumber; ++n) {
-        const fs::path temp = folder / (".save-" + std::to_string(n) + ".partial");
-        m_pFile = CreateExclusive(temp);
-        if (m_pFile) {
-            m_TempPath = temp;
-            return true;
+    if (m_eNaming == ENaming::UnnamedFile) {
+        m_nFile = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (m_nFile >= 0) return true;
+        // A file system (or kernel) without unnamed files: named temporary files from now on.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            error = ErrnoText(errno);
+            return false;
         }
-        if (errno != EEXIST) break;
+        m_eNaming = ENaming::TemporaryLink;
     }
+    if (CreateTemporary()) return true;
     error = ErrnoText(errno);
     return false;
 }
 
+bool CDocumentFile::CreateTemporary() {
+    for (unsigned n = 1; n <= kMaxNumber; ++n) {
+        const fs::path temp = m_Folder / (".save-" + std::to_string(n) + ".partial");
+        m_nFile = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (m_nFile >= 0) {
+            m_TempPath = temp;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 bool CDocumentFile::Append(std::span<const std::uint8_t> bytes) {
-    if (!m_pFile || m_nWriteError) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) {
-        m_nWriteError = errno ? errno : EIO;
+    if (m_nFile < 0 || m_nWriteError) return false;
+    if (!WriteAll(m_nFile, bytes.data(), bytes.size())) {
+        m_nWriteError = errno;
         return false;
     }
     m_nSize += bytes.size();
     return true;
 }
 
+bool CDocumentFile::CloseFile() {
+    const int closed = ::close(m_nFile);
+    m_nFile = -1;
+    return closed == 0 || errno == EINTR;
+}
+
 bool CDocumentFile::Commit(const std::string& name,
                            std::optional<std::chrono::sys_seconds> modified, std::string& error) {
-    if (!m_pFile) {
+    if (m_nFile < 0) {
         error = "no file is being written";
         return false;
     }
-    const bool closed = std::fclose(m_pFile) == 0;
-    m_pFile = nullptr;
-    if (m_nWriteError || !closed) {
-        error = ErrnoText(m_nWriteError ? m_nWriteError : errno);
+    if (m_nWriteError) {
+        error = ErrnoText(m_nWriteError);
         Abandon();
         return false;
     }
-    std::error_code code;
-    // A time the file system cannot hold leaves the file with the time of writing.
-    if (modified)
-        fs::last_write_time(m_TempPath, std::chrono::file_clock::from_sys(*modified), code);
+    SetModified(m_nFile, modified);
+    // A named temporary file is closed before it takes a name: a close can report a failed
+    // write.
+    if (!m_TempPath.empty() && !CloseFile()) {
+        error = ErrnoText(errno);
+        Abandon();
+        return false;
+    }
     for (unsigned n = 1; n <= kMaxNumber; ++n) {
         const fs::path path = m_Folder / (n == 1 ? name : NumberedFileName(name, n));
-        switch (TakeName(path, error)) {
+        switch (TakeName(path, modified, error)) {
             case ETaken::Taken:
+                m_TempPath.clear();
+                // An unnamed file is closed once linked; a close that fails gives the name back.
+                if (m_nFile >= 0 && !CloseFile()) {
+                    error = ErrnoText(errno);
+                    std::error_code code;
+                    fs::remove(path, code);
+                    return false;
+                }
                 m_Path = path;
                 m_nNumber = n;
-                m_TempPath.clear();
                 return true;
             case ETaken::Exists:
                 continue;
@@ -127,27 +189,81 @@ bool CDocumentFile::Commit(const std::string& name,
     return false;
 }
 
-CDocumentFile::ETaken CDocumentFile::TakeName(const fs::path& path, std::string& error) {
+CDocumentFile::ETaken CDocumentFile::TakeName(const fs::path& path,
+                                              std::optional<std::chrono::sys_seconds> modified,
+                                              std::string& error) {
+    switch (m_eNaming) {
+        case ENaming::UnnamedFile:
+            return LinkUnnamedFile(path, modified, error);
+        case ENaming::TemporaryLink:
+            return LinkTemporaryFile(path, error);
+        case ENaming::ExclusiveCreate:
+            break;
+    }
+    return ClaimAndRename(path, error);
+}
+
+CDocumentFile::ETaken CDocumentFile::LinkUnnamedFile(
+    const fs::path& path, std::optional<std::chrono::sys_seconds> modified, std::string& error) {
+    // A link fails when the name exists. The unnamed file is linked through its entry in
+    // /proc, which needs no privilege (a link from the descriptor itself does).
+    const std::string self = "/proc/self/fd/" + std::to_string(m_nFile);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return ETaken::Taken;
+    if (errno == EEXIST) return ETaken::Exists;
+    // No /proc, or a file system that cannot link its unnamed files: the bytes go to a named
+    // temporary file, and that way is taken from now on.
+    if (!NameUnnamedFile(modified, error)) return ETaken::Failed;
+    m_eNaming = ENaming::TemporaryLink;
+    return LinkTemporaryFile(path, error);
+}
+
+bool CDocumentFile::NameUnnamedFile(std::optional<std::chrono::sys_seconds> modified,
+                                    std::string& error) {
+    const int unnamed = m_nFile;
+    m_nFile = -1;
+    bool copied = CreateTemporary();
+    std::vector<std::uint8_t> buffer(copied ? 1 << 16 : 0);
+    for (off_t offset = 0; copied;) {
+        const ssize_t got = ::pread(unnamed, buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        copied = WriteAll(m_nFile, buffer.data(), static_cast<std::size_t>(got));
+        offset += got;
+    }
+    if (copied) SetModified(m_nFile, modified);
+    copied = copied && CloseFile();
+    if (!copied) error = ErrnoText(errno);
+    ::close(unnamed);
+    return copied;
+}
+
+CDocumentFile::ETaken CDocumentFile::LinkTemporaryFile(const fs::path& path, std::string& error) {
     // A second link fails when the name exists; the temporary name then goes.
     std::error_code code;
-    if (m_bLinks) {
-        fs::create_hard_link(m_TempPath, path, code);
-        if (!code) {
-            fs::remove(m_TempPath, code);
-            return ETaken::Taken;
-        }
-        if (code == std::errc::file_exists) return ETaken::Exists;
-        m_bLinks = false;
+    fs::create_hard_link(m_TempPath, path, code);
+    if (!code) {
+        fs::remove(m_TempPath, code);
+        return ETaken::Taken;
     }
-    // A file system without links (FAT, exFAT): the name is claimed by creating it, and the
-    // whole file then replaces the empty claim.
-    std::FILE* claim = CreateExclusive(path);
-    if (!claim) {
+    if (code == std::errc::file_exists) return ETaken::Exists;
+    m_eNaming = ENaming::ExclusiveCreate;
+    return ClaimAndRename(path, error);
+}
+
+CDocumentFile::ETaken CDocumentFile::ClaimAndRename(const fs::path& path, std::string& error) {
+    // The name is claimed by creating it, and the whole file then replaces the empty claim.
+    const int claim = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (claim < 0) {
         if (errno == EEXIST) return ETaken::Exists;
         error = ErrnoText(errno);
         return ETaken::Failed;
     }
-    std::fclose(claim);
+    ::close(claim);
+    std::error_code code;
     fs::rename(m_TempPath, path, code);
     if (!code) return ETaken::Taken;
     error = code.message();
@@ -156,8 +272,8 @@ CDocumentFile::ETaken CDocumentFile::TakeName(const fs::path& path, std::string&
 }
 
 void CDocumentFile::Abandon() {
-    if (m_pFile) std::fclose(m_pFile);
-    m_pFile = nullptr;
+    if (m_nFile >= 0) ::close(m_nFile);
+    m_nFile = -1;
     if (!m_TempPath.empty()) {
         std::error_code code;
         fs::remove(m_TempPath, code);

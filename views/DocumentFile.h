@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -30,35 +29,53 @@ private:
     // Folders already made or found to be folders, by the path their names lead to, so that
     // each is looked at once and keeps its numbered form.
     std::map<std::filesystem::path, std::filesystem::path> m_Known;
+    // The folder asked for last, its names and whether it was renamed.
+    bool m_bLast = false;
+    std::vector<std::string> m_LastNames;
+    std::filesystem::path m_LastFolder;
+    bool m_bLastRenamed = false;
 };
 
-// One file written into a folder of the destination. The content goes to a temporary file
-// beside its final place; only when it is whole does it take its name, the first free one of
-// "name", "name (2)", "name (3)" and so on. A name is taken by an operation that fails when it
-// exists (a link, or an exclusive create where the file system has no links), so no existing
-// file is ever overwritten, and a stop or a failure leaves no partial file behind.
+// One file written into a folder of the destination. The content goes to a file without a
+// name, or with a temporary one, beside its final place; only when it is whole does it take its
+// name, the first free one of "name", "name (2)", "name (3)" and so on. A name is taken by an
+// operation that fails when it exists (a link, or an exclusive create where the file system has
+// no links), so no existing file is ever overwritten, and a stop or a failure leaves no partial
+// file behind.
 class CDocumentFile {
 public:
+    // How a whole file takes its name, from the cheapest to the most widely available.
+    enum class ENaming {
+        // Written as an unnamed file (O_TMPFILE), which vanishes when closed unless linked to
+        // its name: one create, the writes, one link and one close a file.
+        UnnamedFile,
+        // Written under a temporary name, then linked to its name and the temporary name removed.
+        TemporaryLink,
+        // For a file system without links (FAT, exFAT): the name is claimed by an exclusive
+        // create and the whole temporary file renamed over the empty claim.
+        ExclusiveCreate,
+    };
+
     CDocumentFile() = default;
     CDocumentFile(const CDocumentFile&) = delete;
     CDocumentFile& operator=(const CDocumentFile&) = delete;
-    // Removes the temporary file of an unfinished write.
+    // Drops the file of an unfinished write.
     ~CDocumentFile() { Abandon(); }
 
-    // Starts a new temporary file in folder; false with the reason.
+    // Starts a new file in folder; false with the reason.
     bool Create(const std::filesystem::path& folder, std::string& error);
     bool Append(std::span<const std::uint8_t> bytes);
-    // Closes the file, gives it the modification time (when there is one) and moves it to the
-    // first free form of the name; false with the reason, and then the file is gone.
+    // Gives the file the modification time (when there is one), moves it to the first free form
+    // of the name and closes it; false with the reason, and then the file is gone.
     bool Commit(const std::string& name, std::optional<std::chrono::sys_seconds> modified,
                 std::string& error);
     // Drops the file being written.
     void Abandon();
 
-    // Whether names are taken by a link; a file system without links turns it off at the first
-    // try, and a save carries that on to its next files.
-    void UseLinks(bool useLinks) { m_bLinks = useLinks; }
-    bool UsesLinks() const { return m_bLinks; }
+    // The way to try first. A file system that lacks it moves the file to the next way at the
+    // first try, and a save carries that on to its next files.
+    void UseNaming(ENaming naming) { m_eNaming = naming; }
+    ENaming GetNaming() const { return m_eNaming; }
 
     // After a Commit: the path written and the number its name took (1: the name itself).
     const std::filesystem::path& GetPath() const { return m_Path; }
@@ -70,15 +87,29 @@ public:
 
 private:
     enum class ETaken { Taken, Exists, Failed };
-    // Gives the whole temporary file that name unless a file or folder has it.
-    ETaken TakeName(const std::filesystem::path& path, std::string& error);
+    // Opens a new file under a temporary name in the folder; false with errno set.
+    bool CreateTemporary();
+    // Copies the unnamed file's bytes and time to a new file under a temporary name (closed),
+    // for when the unnamed file cannot be linked; false with the reason.
+    bool NameUnnamedFile(std::optional<std::chrono::sys_seconds> modified, std::string& error);
+    // Gives the whole file that name unless a file or folder has it, each way falling back on
+    // the next where the file system lacks it.
+    ETaken TakeName(const std::filesystem::path& path,
+                    std::optional<std::chrono::sys_seconds> modified, std::string& error);
+    ETaken LinkUnnamedFile(const std::filesystem::path& path,
+                           std::optional<std::chrono::sys_seconds> modified, std::string& error);
+    ETaken LinkTemporaryFile(const std::filesystem::path& path, std::string& error);
+    ETaken ClaimAndRename(const std::filesystem::path& path, std::string& error);
+    // Closes the file; false with errno set when the close reports a failed write.
+    bool CloseFile();
 
-    std::FILE* m_pFile = nullptr;
+    int m_nFile = -1;
     std::filesystem::path m_Folder;
+    // The temporary name, empty while the file has none.
     std::filesystem::path m_TempPath;
     std::filesystem::path m_Path;
     unsigned m_nNumber = 0;
     std::uint64_t m_nSize = 0;
     int m_nWriteError = 0;
-    bool m_bLinks = true;
+    ENaming m_eNaming = ENaming::UnnamedFile;
 };

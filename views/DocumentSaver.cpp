@@ -51,7 +51,7 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     bool folderRenamed = false;
     std::string error;
     CDocumentFile file;
-    file.UseLinks(m_bLinks);
+    file.UseNaming(m_eNaming);
     if (!m_Destination.MakeFolder(name.folders, folder, folderRenamed, error) ||
         !file.Create(folder, error)) {
         SkipDocument(document, ESkipReason::WriteFailed, error);
@@ -74,7 +74,7 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
         }
     }
     const bool committed = file.Commit(name.leaf, document.modified, error);
-    m_bLinks = file.UsesLinks();
+    m_eNaming = file.GetNaming();
     if (!committed) {
         SkipDocument(document, ESkipReason::WriteFailed, error);
         return true;

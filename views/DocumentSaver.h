@@ -99,8 +99,8 @@ private:
     CDocumentSaveSummary m_Summary;
     std::u16string m_strSummaryFile;
     std::vector<std::uint8_t> m_Piece;
-    // Whether the destination's file system takes links (CDocumentFile::UseLinks).
-    bool m_bLinks = true;
+    // How the destination's file system lets whole files take their names.
+    CDocumentFile::ENaming m_eNaming = CDocumentFile::ENaming::UnnamedFile;
     int m_nDone = 0;
 };
 

@@ -34,12 +34,33 @@ std::vector<std::string> Names(const fs::path& folder) {
 
 }  // namespace
 
-// Both ways of taking a name: by a link, and by an exclusive create where the file system has
-// no links (FAT, exFAT).
-class DocumentFileTest : public ::testing::TestWithParam<bool> {};
+using ENaming = CDocumentFile::ENaming;
 
-INSTANTIATE_TEST_SUITE_P(TakingNames, DocumentFileTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "ByLink" : "ByCreate"; });
+// Every way of taking a name: an unnamed file linked to it, a temporary name linked to it, and
+// an exclusive create where the file system has no links (FAT, exFAT).
+class DocumentFileTest : public ::testing::TestWithParam<ENaming> {
+protected:
+    // The names in the folder while a first file is written.
+    std::vector<std::string> WhileWriting() const {
+        if (GetParam() == ENaming::UnnamedFile) return {};
+        return {".save-1.partial"};
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(TakingNames, DocumentFileTest,
+                         ::testing::Values(ENaming::UnnamedFile, ENaming::TemporaryLink,
+                                           ENaming::ExclusiveCreate),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case ENaming::UnnamedFile:
+                                     return "Unnamed";
+                                 case ENaming::TemporaryLink:
+                                     return "ByLink";
+                                 case ENaming::ExclusiveCreate:
+                                     break;
+                             }
+                             return "ByCreate";
+                         });
 
 TEST_P(DocumentFileTest, AnExistingFileOrFolderIsNeverOverwritten) {
     TempFolder folder;
@@ -48,7 +69,7 @@ TEST_P(DocumentFileTest, AnExistingFileOrFolderIsNeverOverwritten) {
     std::string error;
     for (const char* text : {"first", "second"}) {
         CDocumentFile file;
-        file.UseLinks(GetParam());
+        file.UseNaming(GetParam());
         ASSERT_TRUE(file.Create(folder.Path(), error)) << error;
         ASSERT_TRUE(file.Append(Bytes(text)));
         ASSERT_TRUE(file.Commit("Report.pdf", std::nullopt, error)) << error;
@@ -58,15 +79,18 @@ TEST_P(DocumentFileTest, AnExistingFileOrFolderIsNeverOverwritten) {
     EXPECT_EQ(Content(folder.Path() / "Report.pdf"), "theirs");
     EXPECT_EQ(Content(folder.Path() / "Report (3).pdf"), "first");
     EXPECT_EQ(Content(folder.Path() / "Report (4).pdf"), "second");
-    // A document named like a temporary file takes a number too.
+    // A document named like a temporary file takes a number too, where there is one.
     CDocumentFile file;
-    file.UseLinks(GetParam());
+    file.UseNaming(GetParam());
     ASSERT_TRUE(file.Create(folder.Path(), error));
+    EXPECT_EQ(file.GetNaming(), GetParam());
     ASSERT_TRUE(file.Commit(".save-1.partial", std::nullopt, error)) << error;
-    EXPECT_EQ(file.GetNumber(), 2u);
+    const bool unnamed = GetParam() == ENaming::UnnamedFile;
+    EXPECT_EQ(file.GetNumber(), unnamed ? 1u : 2u);
     EXPECT_EQ(Names(folder.Path()),
-              (std::vector<std::string>{".save-1 (2).partial", "Report (2).pdf", "Report (3).pdf",
-                                        "Report (4).pdf", "Report.pdf"}));
+              (std::vector<std::string>{unnamed ? ".save-1.partial" : ".save-1 (2).partial",
+                                        "Report (2).pdf", "Report (3).pdf", "Report (4).pdf",
+                                        "Report.pdf"}));
 }
 
 TEST_P(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNothing) {
@@ -74,15 +98,17 @@ TEST_P(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNo
     std::string error;
     {
         CDocumentFile file;
+        file.UseNaming(GetParam());
         ASSERT_TRUE(file.Create(folder.Path(), error));
         ASSERT_TRUE(file.Append(Bytes("half")));
-        // Nothing carries the name yet; only the temporary file is there.
-        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{".save-1.partial"});
+        // Nothing carries the name yet; at most the temporary file is there.
+        EXPECT_EQ(Names(folder.Path()), WhileWriting());
         file.Abandon();
         EXPECT_TRUE(Names(folder.Path()).empty());
     }
     {
         CDocumentFile file;
+        file.UseNaming(GetParam());
         ASSERT_TRUE(file.Create(folder.Path(), error));
         ASSERT_TRUE(file.Append(Bytes("dropped with its object")));
     }
@@ -92,7 +118,7 @@ TEST_P(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNo
     using namespace std::chrono;
     const sys_seconds modified = sys_days{2009y / 4 / 1} + 17h + 45min + 7s;
     CDocumentFile file;
-    file.UseLinks(GetParam());
+    file.UseNaming(GetParam());
     ASSERT_TRUE(file.Create(folder.Path(), error));
     ASSERT_TRUE(file.Commit("dated.txt", modified, error));
     EXPECT_EQ(time_point_cast<seconds>(file_clock::to_sys(fs::last_write_time(file.GetPath()))),

@@ -24,8 +24,10 @@ struct StopPoll {
         ++poll.polls;
         if (poll.stopAt > 0 && poll.polls >= poll.stopAt) return true;
         if (poll.watched.empty() || !fs::is_directory(poll.watched)) return false;
-        for (const auto& entry : fs::directory_iterator(poll.watched))
-            if (entry.path().extension() == ".partial") return true;
+        // A file being written, named or not, is open in the folder.
+        std::error_code code;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd", code))
+            if (fs::read_symlink(entry.path(), code).parent_path() == poll.watched) return true;
         return false;
     }
 };
