@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "DocumentSaver.h"
+#include "ParseReport.h"
 #include "RecordFile.h"
 #include "RecordTables.h"
 #include "SavedDocuments.h"
@@ -182,4 +183,60 @@ TEST_F(DataFileSaveTest, ARecordFileCutShortEndsTheRowsAndNoTableWritesOnlyTheSu
     EXPECT_EQ(FileContent(m_Destination.Path() / "a/kept.txt"), "kept");
     ASSERT_EQ(m_pSaver->GetSummary().m_Skipped.size(), 1u);
     EXPECT_EQ(m_pSaver->GetSummary().m_Skipped[0].strPath, u"a/cut.txt");
+}
+
+// A parse that did not read "AllDocStreams" whole: a document without a stream, or with one
+// whose length is not its size, had its content in the table but not read; with the table read
+// whole, the same documents have none in the database, and their names come from the stored
+// values.
+TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
+    AddTable(u"AllDocs", m_DocColumns,
+             {Doc(1, u"a", u"whole.txt", 5), Doc(2, u"a", u"short.txt", 9),
+              Doc(3, u"a", u"missing.txt", 4), Doc(4, u"", u"top.txt", 3)});
+    AddTable(u"AllDocStreams", m_StreamColumns,
+             {{{Int(1)}, {Int(512)}, {Text("whole")}},
+              {{Int(2)}, {Int(512)}, {Text("cut")}},
+              {{Int(4)}, {Int(512)}, {Text("top")}}});
+    struct Case {
+        const char* report;  // the table the parse names, or none
+        ESkipReason reason;
+        std::vector<std::string> skipped;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"AllDocStreams",
+         ESkipReason::TableNotReadWhole,
+         {"a/short.txt", "a/missing.txt"},
+         {"Save summary.txt", "a/whole.txt", "top.txt"}},
+        {nullptr,
+         ESkipReason::NoContent,
+         {"a/missing.txt"},
+         {"Save summary.txt", "a/short.txt", "a/whole.txt", "top.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report ? c.report : "read whole");
+        m_Container.m_ParseReport.Clear();
+        if (c.report) {
+            m_Container.m_ParseReport.SetFileReason(parse_reason::kTablesIncomplete);
+            m_Container.m_ParseReport.AddTable(Utf8ToUtf16(c.report),
+                                               table_damage::kValuesCutShort);
+        }
+        fs::remove_all(m_Destination.Path());
+        fs::create_directory(m_Destination.Path());
+        ASSERT_TRUE(Save());
+        EXPECT_EQ(FilesBelow(m_Destination.Path()), c.files);
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        std::vector<std::string> skipped;
+        for (const CSkippedDocument& document : summary.m_Skipped) {
+            skipped.push_back(Utf16ToUtf8(document.strPath));
+            EXPECT_EQ(document.nReason, c.reason);
+        }
+        EXPECT_EQ(skipped, c.skipped);
+        const std::string text = FileContent(PathFromText(m_pSaver->GetSummaryFilePath()));
+        const std::string line =
+            c.report ? "a/missing.txt: its content was not read: its table was not read whole "
+                       "(\"AllDocStreams\")\n"
+                     : "a/missing.txt: no content in the database\n";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
 }

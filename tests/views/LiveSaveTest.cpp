@@ -231,3 +231,27 @@ TEST_F(LiveSaveTest, ASourceWithoutAllDocsWritesOnlyTheSummary) {
     EXPECT_TRUE(m_pSaver->GetSummary().m_bNoDocumentTable);
     EXPECT_EQ(FilesBelow(m_Destination), std::vector<std::string>{"Save summary.txt"});
 }
+
+TEST_F(LiveSaveTest, OnlyTheTickedFoldersDocumentsAreWrittenEachOnce) {
+    CreateTables();
+    Run(u"ALTER TABLE AllDocs ADD COLUMN ParentId VARCHAR(38)");
+    for (const auto& [id, dir, leaf] :
+         {std::tuple{"A", "docs", "a.txt"}, std::tuple{"B", "docs/sub", "b.txt"},
+          std::tuple{"C", "other", "c.txt"}}) {
+        AddDoc(id, dir, leaf);
+        AddStream(id, 512, HexLiteral(leaf));
+    }
+    Run(u"UPDATE AllDocs SET ParentId = 'P1' WHERE Id IN ('A', 'C')");
+    CDocumentSelection selection;
+    selection.dirNames = {u"docs"};
+    selection.parentIds = {u"P1"};
+    m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_Destination));
+    m_pSaver->SaveOnly(selection);
+    ASSERT_TRUE(m_pSaver->SaveFromLiveDatabase(m_Db.Database().GetConnection()));
+    // "a.txt" is in both a ticked folder and a ticked list, and is written once.
+    EXPECT_EQ(FilesBelow(m_Destination),
+              (std::vector<std::string>{"Save summary.txt", "docs/a.txt", "other/c.txt"}));
+    const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+    EXPECT_EQ(summary.m_nDocuments, 2u);
+    EXPECT_EQ(summary.CountsText().rfind("The ticked folders were saved: 2 documents.\n", 0), 0u);
+}
