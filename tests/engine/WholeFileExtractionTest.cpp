@@ -77,8 +77,7 @@ void ExpectOnlyTheTablesWorkFiles(ParseRun& run) {
                 if (item.IsValueFile()) named.insert(PathFromText(item.ValueFilePath()));
     }
     std::set<std::filesystem::path> present;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(run.WorkFolder()))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.WorkFolder()))
         if (entry.is_regular_file()) present.insert(entry.path());
     EXPECT_EQ(present, named);
 }
@@ -120,19 +119,30 @@ INSTANTIATE_TEST_SUITE_P(RealFiles, WholeFileExtractionTest,
                              return name;
                          });
 
-// A newer format than the engine targets: whatever it gives, it gives without crashing.
+// A newer format than the engine targets: it parses, every user table's record file holds as
+// many rows as its catalog states, and the reference reader counts the same rows.
 TEST(NewerFormatTest, Sql2012FileParsesWithoutCrashing) {
     REQUIRE_REAL_FIXTURES();
-    ParseRun run(RealFixture("sql2012-mvcmusicstore.mdf"), true);
-    const bool parsed = run.Run();
-    std::size_t tables = 0;
-    std::uint64_t rows = 0;
-    for (const CSqlObject& object : *run.Container().m_pObjects)
-        if (const auto* table = dynamic_cast<const CSqlTable*>(&object);
-            table && table->m_strType == u"U ") {
-            ++tables;
-            rows += CountRecordFileRows(*table);
+    const std::string fixture = "sql2012-mvcmusicstore.mdf";
+    ParseRun run(RealFixture(fixture), true);
+    ASSERT_TRUE(run.Run()) << run.ReportText();
+    auto summary = ReferenceSummary(fixture);
+    ASSERT_FALSE(summary.empty());
+    for (const CSqlObject& object : *run.Container().m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (!table || table->m_strType != u"U ") continue;
+        const std::string name = Utf16ToUtf8(table->GetName());
+        SCOPED_TRACE(name);
+        const std::uint64_t rows = CountRecordFileRows(*table);
+        EXPECT_EQ(rows, table->GetRecords());
+        EXPECT_EQ(rows, run.CatalogRows(*table));
+        // The reference leaves out the server's empty trace tables.
+        if (const auto it = summary.find(name); it != summary.end()) {
+            EXPECT_EQ(rows, it->second);
+            summary.erase(it);
+        } else {
+            EXPECT_EQ(rows, 0u);
         }
-    std::cout << "sql2012-mvcmusicstore.mdf: parse " << (parsed ? "true" : "false") << ", "
-              << tables << " user tables, " << rows << " rows\n";
+    }
+    EXPECT_TRUE(summary.empty()) << summary.size() << " reference tables not found";
 }
