@@ -19,6 +19,7 @@
 #include "DlgProgress.h"
 #include "FileIconList.h"
 #include "FileManager.h"
+#include "SourceWizard.h"
 #include "TormeshLeftTreeView.h"
 #include "TormeshRightListView.h"
 #include "TreePaths.h"
@@ -48,8 +49,17 @@ QAction* MakeAction(QObject* owner, const QString& text, const QString& promptAn
 
 }  // namespace
 
+std::unique_ptr<CSourceWizard> MakeSourceWizard(CMainFrame& frame) {
+    return MakeSourceWizard(&frame, [&frame](int topic) { frame.OnShowHelpTopic(topic); });
+}
+
+CSourceChoice RunSourceWizard(CMainFrame& frame) {
+    return RunSourceWizard(&frame, [&frame](int topic) { frame.OnShowHelpTopic(topic); });
+}
+
 CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
-    : m_RunSourceWizard(runSourceWizard ? std::move(runSourceWizard) : RunSourceWizard),
+    : m_RunSourceWizard(runSourceWizard ? std::move(runSourceWizard)
+                                        : [](CMainFrame& frame) { return RunSourceWizard(frame); }),
       m_nAppLook(QSettings().value(kApplicationLookKey, kDefaultLook).toUInt()),
       m_strHelpFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/help/")) {
     setWindowTitle(ApplicationTitle());

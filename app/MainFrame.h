@@ -189,3 +189,8 @@ private:
     unsigned m_nPollsUnclocked = 0;
     CLoadTimes m_LoadTimes;
 };
+
+// The source wizard over the main window, whose help topics its links open.
+std::unique_ptr<CSourceWizard> MakeSourceWizard(CMainFrame& frame);
+// Runs that wizard modally: the main window's own wizard.
+CSourceChoice RunSourceWizard(CMainFrame& frame);

@@ -19,7 +19,7 @@ public:
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
 
     // The wizard the main window runs: the real one unless replaced before InitInstance.
-    SourceWizardRunner m_RunSourceWizard = RunSourceWizard;
+    SourceWizardRunner m_RunSourceWizard;
 
 private:
     std::unique_ptr<CMainFrame> m_pMainWnd;

@@ -1,17 +1,19 @@
 #include "SourceChoice.h"
 
-#include "MainFrame.h"
 #include "SourceWizard.h"
 
-std::unique_ptr<CSourceWizard> MakeSourceWizard(CMainFrame& frame) {
-    auto wizard = std::make_unique<CSourceWizard>(&frame);
-    QObject::connect(wizard.get(), &CSourceWizard::helpTopicRequested, &frame,
-                     [&frame](int topic) { frame.OnShowHelpTopic(topic); });
+std::unique_ptr<CSourceWizard> MakeSourceWizard(QWidget* parent, HelpTopicRequest showHelpTopic) {
+    auto wizard = std::make_unique<CSourceWizard>(parent);
+    QObject::connect(wizard.get(), &CSourceWizard::helpTopicRequested, wizard.get(),
+                     [showHelpTopic = std::move(showHelpTopic)](int topic) {
+                         if (showHelpTopic) showHelpTopic(topic);
+                     });
     return wizard;
 }
 
-CSourceChoice RunSourceWizard(CMainFrame& frame) {
-    const std::unique_ptr<CSourceWizard> wizard = MakeSourceWizard(frame);
+CSourceChoice RunSourceWizard(QWidget* parent, HelpTopicRequest showHelpTopic) {
+    const std::unique_ptr<CSourceWizard> wizard =
+        MakeSourceWizard(parent, std::move(showHelpTopic));
     wizard->exec();
     return ChoiceOf(*wizard);
 }

@@ -7,6 +7,7 @@
 
 class CMainFrame;
 class CSourceWizard;
+class QWidget;
 
 // What running the source wizard gives the main window: whether it ended with Finish and, if
 // so, the source to load.
@@ -17,10 +18,12 @@ struct CSourceChoice {
 
 // Runs the source wizard; replaceable in the main window so that a test can answer it.
 using SourceWizardRunner = std::function<CSourceChoice(CMainFrame&)>;
+// Opens a help topic: how the wizard's links ask for help.
+using HelpTopicRequest = std::function<void(int topic)>;
 
-// The source wizard over the main window, whose help topics its links open.
-std::unique_ptr<CSourceWizard> MakeSourceWizard(CMainFrame& frame);
+// The source wizard over a parent window; its help links ask showHelpTopic.
+std::unique_ptr<CSourceWizard> MakeSourceWizard(QWidget* parent, HelpTopicRequest showHelpTopic);
 // Runs that wizard modally.
-CSourceChoice RunSourceWizard(CMainFrame& frame);
+CSourceChoice RunSourceWizard(QWidget* parent, HelpTopicRequest showHelpTopic);
 // What a wizard that has ended yields.
 CSourceChoice ChoiceOf(const CSourceWizard& wizard);

@@ -11,11 +11,13 @@
 
 #include "AboutDlg.h"
 #include "BannerToolBar.h"
+#include "MYBCGPURLLinkButton.h"
 #include "MainFrame.h"
 #include "PlivonApp.h"
 #include "QtTreeCtrl.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
+#include "SourceWizard.h"
 
 namespace {
 
@@ -158,6 +160,19 @@ TEST(MainWindowTest, HelpOpensItsPagesOrSaysTheHelpFileIsMissing) {
     for (const QString& page : desktop.opened)
         EXPECT_TRUE(QFileInfo::exists(page)) << page.toStdString();
     EXPECT_EQ(desktop.messages.size(), 2u);
+}
+
+// The window's own wizard asks the window for help: a help link opens its topic's page.
+TEST(MainWindowTest, TheWizardsHelpLinksOpenTheWindowsHelpPages) {
+    CScriptedDesktop desktop;
+    CMainFrame frame;
+    frame.SetHelpFolder(kHelpFolder);
+    const std::unique_ptr<CSourceWizard> wizard = MakeSourceWizard(frame);
+    wizard->show();
+    auto* link = wizard->currentPage()->findChild<CMYBCGPURLLinkButton*>();
+    ASSERT_NE(link, nullptr);
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(desktop.opened, QStringList{kHelpFolder + "choosing-a-source.html"});
 }
 
 TEST(MainWindowTest, ShowingANullTreeItemDoesNothing) {
