@@ -19,7 +19,9 @@ bool CADODatabase::Open(const std::u16string& connectionString) {
         return false;
     }
     std::u16string odbcString = m_strConnection;
+    CConnectionTimeouts timeouts;
     if (IsAdoConnectionString(m_strConnection)) {
+        timeouts = AdoConnectionTimeouts(m_strConnection);
         CAdoError error;
         if (!TranslateToFreeTds(m_strConnection, FindFreeTdsDriver(), odbcString, error)) {
             RecordError(error);
@@ -27,7 +29,7 @@ bool CADODatabase::Open(const std::u16string& connectionString) {
         }
     }
     CAdoError error;
-    const bool connected = m_pConnection->Connect(odbcString, error);
+    const bool connected = m_pConnection->Connect(odbcString, timeouts, error);
     std::fill(odbcString.begin(), odbcString.end(), u'\0');
     if (!connected) RecordError(error);
     return connected;

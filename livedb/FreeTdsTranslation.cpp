@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ConnectionStringSyntax.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -33,7 +34,28 @@ bool IsTrue(std::u16string_view value) {
            EqualsNoCase(value, u"yes");
 }
 
+// A whole number of seconds from 1 to a day; anything else keeps the default.
+unsigned long Seconds(const std::optional<std::u16string>& value, unsigned long fallback) {
+    if (!value || value->empty() || value->size() > 5) return fallback;
+    unsigned long seconds = 0;
+    for (const char16_t c : *value) {
+        if (c < u'0' || c > u'9') return fallback;
+        seconds = seconds * 10 + (c - u'0');
+    }
+    return seconds >= 1 && seconds <= 86400 ? seconds : fallback;
+}
+
 }  // namespace
+
+CConnectionTimeouts AdoConnectionTimeouts(const std::u16string& adoString) {
+    const auto entries = ParseConnectionString(adoString, EConnectionSyntax::OleDb);
+    CConnectionTimeouts timeouts;
+    timeouts.m_nLogin =
+        Seconds(FindConnectionValue(entries, {u"Connect Timeout"}), timeouts.m_nLogin);
+    timeouts.m_nCommand =
+        Seconds(FindConnectionValue(entries, {u"General Timeout"}), timeouts.m_nCommand);
+    return timeouts;
+}
 
 bool TranslateToFreeTds(const std::u16string& adoString, const std::u16string& driver,
                         std::u16string& odbcString, CAdoError& error) {
@@ -49,7 +71,10 @@ bool TranslateToFreeTds(const std::u16string& adoString, const std::u16string& d
         return false;
     }
 
-    std::u16string result = u"Driver=" + driver + u";";
+    // A fixed TDS 7 version: with "auto" FreeTDS falls back, after a login timeout, to the
+    // Sybase login, which carries the password in clear text (and then never ends its wait).
+    // A SQL Server of an older TDS 7 version answers a 7.4 login with its own.
+    std::u16string result = u"Driver=" + driver + u";TDS_Version=7.4;";
     auto add = [&](std::u16string_view keyword, const std::u16string& value) {
         const std::optional<std::u16string> quoted = QuoteFreeTdsValue(value);
         if (!quoted) {
@@ -82,6 +107,8 @@ bool TranslateToFreeTds(const std::u16string& adoString, const std::u16string& d
         if (!add(u"APP", *application)) return false;
     if (const auto workstation = FindConnectionValue(entries, {u"Workstation ID"}))
         if (!add(u"WSID", *workstation)) return false;
+    result += u"Timeout=" +
+              AsciiToUtf16(std::to_string(AdoConnectionTimeouts(adoString).m_nCommand)) + u";";
     odbcString = std::move(result);
     return true;
 }

@@ -4,12 +4,22 @@
 
 #include "AdoError.h"
 
+// The waits of a connection, in seconds: for the login, and for each statement's first answer.
+// ADO's defaults, or the ADO string's "Connect Timeout" and "General Timeout".
+struct CConnectionTimeouts {
+    unsigned long m_nLogin = 15;
+    unsigned long m_nCommand = 30;
+};
+CConnectionTimeouts AdoConnectionTimeouts(const std::u16string& adoString);
+
 // Turns an ADO string for the SQL Server OLE DB providers ("Provider=SQLOLEDB.1;Data Source=...")
 // into an ODBC string for the FreeTDS driver named by driver (a "Driver=" value). Data Source,
 // Initial Catalog, User ID, Password, Integrated Security, Application Name and Workstation ID
-// carry over; Persist Security Info and the providers' other settings mean nothing to an ODBC
-// connection and are left out. Every value is put in braces, so none can add a keyword.
-// False, with the error to keep, for another provider, a missing driver, or a value that FreeTDS
-// cannot take ("};").
+// carry over, and the command timeout becomes the driver's own "Timeout", so that a server that
+// stops answering cannot hold a statement longer; Persist Security Info and the providers' other
+// settings mean nothing to an ODBC connection and are left out. The TDS version is always 7.4.
+// (FreeTDS takes its login timeout only as a connection attribute.) Every value is put in braces,
+// so none can add a keyword. False, with the error to keep, for another provider, a missing driver,
+// or a value that FreeTDS cannot take ("};").
 bool TranslateToFreeTds(const std::u16string& adoString, const std::u16string& driver,
                         std::u16string& odbcString, CAdoError& error);

@@ -14,14 +14,16 @@ COdbcConnection::~COdbcConnection() {
     m_hConnection.Free();  // before its environment
 }
 
-bool COdbcConnection::Connect(const std::u16string& odbcString, CAdoError& error) {
+bool COdbcConnection::Connect(const std::u16string& odbcString, const CConnectionTimeouts& timeouts,
+                              CAdoError& error) {
     Disconnect();
     if (!m_hConnection) {
         error = MakeAdoError(kAdoErrorPointer, u"ADODB.Connection");
         return false;
     }
     SQLSetConnectAttrW(m_hConnection.Get(), SQL_ATTR_LOGIN_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(kLoginTimeout), 0);
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeouts.m_nLogin)), 0);
+    m_nCommandTimeout = timeouts.m_nCommand;
     std::vector<SQLWCHAR> text = ToSqlText(odbcString);
     SQLSMALLINT outLength = 0;
     const SQLRETURN result = SQLDriverConnectW(m_hConnection.Get(), nullptr, text.data(),
@@ -63,7 +65,7 @@ bool COdbcConnection::AllocateStatement(COdbcHandle& statement, CAdoError& error
     statement = COdbcHandle(SQL_HANDLE_STMT, handle);
     m_Statements.insert(handle);
     // Drivers that cannot time commands out say so with a warning; the statement still runs.
-    SQLSetStmtAttrW(handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(kCommandTimeout),
+    SQLSetStmtAttrW(handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(m_nCommandTimeout),
                     0);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AdoError.h"
+#include "FreeTdsTranslation.h"
 #include "OdbcHandles.h"
 
 // One ODBC connection, shared by a database and the recordsets built on it (the part of an ADO
@@ -12,10 +13,6 @@
 // the connection frees them, and the session number tells their owners that it did.
 class COdbcConnection {
 public:
-    // Login and command timeouts, in seconds, as ADO's defaults were.
-    static constexpr SQLULEN kLoginTimeout = 15;
-    static constexpr SQLULEN kCommandTimeout = 30;
-
     COdbcConnection();
     COdbcConnection(const COdbcConnection&) = delete;
     COdbcConnection& operator=(const COdbcConnection&) = delete;
@@ -26,8 +23,11 @@ public:
     bool IsConnected() const { return m_bConnected; }
     std::uint64_t GetSession() const { return m_nSession; }
 
-    // Connects with an ODBC connection string; success with information is success.
-    bool Connect(const std::u16string& odbcString, CAdoError& error);
+    // Connects with an ODBC connection string, waiting at most the login timeout; every
+    // statement of the connection then waits at most the command timeout. Success with
+    // information is success.
+    bool Connect(const std::u16string& odbcString, const CConnectionTimeouts& timeouts,
+                 CAdoError& error);
     // Frees every statement still allocated on the connection, then disconnects.
     void Disconnect() noexcept;
 
@@ -46,6 +46,7 @@ private:
     COdbcHandle m_hEnvironment;
     COdbcHandle m_hConnection;
     bool m_bConnected = false;
+    SQLULEN m_nCommandTimeout = CConnectionTimeouts().m_nCommand;
     std::uint64_t m_nSession = 0;
     std::set<SQLHANDLE> m_Statements;
 };

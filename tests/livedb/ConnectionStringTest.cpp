@@ -72,11 +72,10 @@ TEST(FreeTdsTranslationTest, EveryFieldReachesTheDriverAsOneValue) {
         ASSERT_TRUE(TranslateToFreeTds(BuildSqlServerConnectionString(u"srv" + value, value + u"L",
                                                                       value + u"P", value + u"D"),
                                        u"{FreeTDS}", odbc, error));
-        const std::map<std::u16string, std::u16string> expected = {{u"Driver", u"FreeTDS"},
-                                                                   {u"Server", u"srv" + value},
-                                                                   {u"Database", value + u"D"},
-                                                                   {u"UID", value + u"L"},
-                                                                   {u"PWD", value + u"P"}};
+        const std::map<std::u16string, std::u16string> expected = {
+            {u"Driver", u"FreeTDS"},     {u"TDS_Version", u"7.4"}, {u"Server", u"srv" + value},
+            {u"Database", value + u"D"}, {u"UID", value + u"L"},   {u"PWD", value + u"P"},
+            {u"Timeout", u"30"}};
         EXPECT_EQ(Entries(odbc, EConnectionSyntax::Odbc), expected) << Utf16ToUtf8(odbc);
     }
 }
@@ -86,9 +85,10 @@ TEST(FreeTdsTranslationTest, WindowsAuthenticationAsksForATrustedConnection) {
     CAdoError error;
     ASSERT_TRUE(TranslateToFreeTds(BuildWindowsConnectionString(u"srv\\inst", u"WSS_Content"),
                                    u"{/lib/libtdsodbc.so}", odbc, error));
-    EXPECT_EQ(odbc,
-              u"Driver={/lib/libtdsodbc.so};Server={srv\\inst};Database={WSS_Content};"
-              u"Trusted_Connection=Yes;");
+    EXPECT_EQ(
+        odbc,
+        u"Driver={/lib/libtdsodbc.so};TDS_Version=7.4;Server={srv\\inst};Database={WSS_Content};"
+        u"Trusted_Connection=Yes;Timeout=30;");
 }
 
 TEST(FreeTdsTranslationTest, UdlSettingsAndServerNamesCarryOver) {
@@ -98,9 +98,10 @@ TEST(FreeTdsTranslationTest, UdlSettingsAndServerNamesCarryOver) {
         u"PROVIDER=SQLNCLI10;Auto Translate=True;uid=sa;pwd=pw;Server=tcp:(local),1433;"
         u"Database=db;Application Name=app;Workstation ID=ws;Use Encryption for Data=False",
         u"{FreeTDS}", odbc, error));
-    EXPECT_EQ(odbc,
-              u"Driver={FreeTDS};Server={localhost,1433};Database={db};UID={sa};PWD={pw};"
-              u"APP={app};WSID={ws};");
+    EXPECT_EQ(
+        odbc,
+        u"Driver={FreeTDS};TDS_Version=7.4;Server={localhost,1433};Database={db};UID={sa};PWD={pw};"
+        u"APP={app};WSID={ws};Timeout=30;");
 
     const std::pair<std::u16string, std::u16string> servers[] = {
         {u".\\SQLEXPRESS", u"localhost\\SQLEXPRESS"},
@@ -112,6 +113,35 @@ TEST(FreeTdsTranslationTest, UdlSettingsAndServerNamesCarryOver) {
         ASSERT_TRUE(TranslateToFreeTds(u"Provider=SQLOLEDB;Data Source=" + given, u"{FreeTDS}",
                                        odbc, error));
         EXPECT_EQ(Entries(odbc, EConnectionSyntax::Odbc).at(u"Server"), expected);
+    }
+}
+
+// The string's own timeouts, whole seconds from one to a day, replace ADO's defaults; the
+// command timeout reaches FreeTDS in the string.
+TEST(FreeTdsTranslationTest, TimeoutsComeFromTheStringOrAdosDefaults) {
+    const struct {
+        std::u16string settings;
+        unsigned long login;
+        unsigned long command;
+    } cases[] = {
+        {u"", 15, 30},
+        {u";Connect Timeout=3;General Timeout=7", 3, 7},
+        {u";connect timeout=120", 120, 30},
+        {u";Connect Timeout=0;General Timeout=-5", 15, 30},
+        {u";Connect Timeout=ten;General Timeout=999999", 15, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.settings));
+        const std::u16string ado =
+            BuildSqlServerConnectionString(u"s", u"l", u"p", u"d") + c.settings;
+        const CConnectionTimeouts timeouts = AdoConnectionTimeouts(ado);
+        EXPECT_EQ(timeouts.m_nLogin, c.login);
+        EXPECT_EQ(timeouts.m_nCommand, c.command);
+        std::u16string odbc;
+        CAdoError error;
+        ASSERT_TRUE(TranslateToFreeTds(ado, u"{FreeTDS}", odbc, error));
+        EXPECT_EQ(Entries(odbc, EConnectionSyntax::Odbc).at(u"Timeout"),
+                  AsciiToUtf16(std::to_string(c.command)));
     }
 }
 

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "ADODatabase.h"
+#include "ADORecordset.h"
+#include "ConnectionStrings.h"
+#include "Fixtures.h"
+#include "SqliteOdbc.h"
+#include "TdsLive.h"
+#include "TextUtil.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pattern(std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 509);
+    return bytes;
+}
+
+std::u16string HexLiteral(const Bytes& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::u16string text = u"X'";
+    for (std::uint8_t byte : bytes) {
+        text += static_cast<char16_t>(digits[byte >> 4]);
+        text += static_cast<char16_t>(digits[byte & 15]);
+    }
+    return text + u"'";
+}
+
+// A table of every column type the live road meets in a content database, served by the TDS
+// server and read through FreeTDS's ODBC driver with the SQL login page's string.
+class SqlServerProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_SQLITE_ODBC();
+        REQUIRE_TDS_SERVER();
+        const auto path = m_Folder.Path() / "content.db";
+        {
+            CADODatabase sqlite;
+            ASSERT_TRUE(sqlite.Open(SqliteConnectionString(path.string())));
+            // SQLite takes a type name with "(max)" in brackets and keeps it as written.
+            Run(sqlite,
+                u"CREATE TABLE Types (Id uniqueidentifier, Small smallint, Tiny tinyint, Number "
+                u"int, Big bigint, Flag bit, Stamp datetime, Name nvarchar(64), Latin "
+                u"varchar(20), Note [nvarchar(max)], Blob [varbinary(max)], Body ntext, Picture "
+                u"image)");
+            Run(sqlite,
+                u"INSERT INTO Types VALUES ('b1a2c3d4-0001-4000-8000-00000000000a', -300, "
+                u"200, 70000, 5000000000, 1, '2008-05-06 07:08:09.497', 'Übersicht', "
+                u"'café', '" +
+                    m_strLongText + u"', " + HexLiteral(m_Blob) + u", 'ntext', " +
+                    HexLiteral(m_Picture) + u")");
+            Run(sqlite,
+                u"INSERT INTO Types VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                u"NULL, NULL, NULL, NULL, NULL, NULL)");
+            Run(sqlite, u"CREATE TABLE Many (Number int, Name nvarchar(200))");
+            Run(sqlite,
+                u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                u"INSERT INTO Many SELECT i, printf('%0200d', i) FROM n");
+        }
+        ASSERT_TRUE(m_Server.Start(path)) << m_Server.Error();
+        ASSERT_TRUE(m_Database.Open(TdsAdoString(m_Server)))
+            << Utf16ToUtf8(m_Database.GetLastErrorString());
+        // The SQLite driver keeps 8 bits of a character: a text beyond Latin-1 goes through the
+        // server.
+        Run(m_Database, u"UPDATE Types SET Body = 'ntext €' WHERE Tiny = 200");
+    }
+
+    static void Run(CADODatabase& database, const std::u16string& sql) {
+        CADORecordset statement(database);
+        ASSERT_TRUE(statement.Open(sql, database.GetConnection(), CADORecordset::openQuery))
+            << Utf16ToUtf8(statement.GetLastErrorString());
+    }
+
+    std::u16string Text(CADORecordset& recordset, const std::u16string& field) {
+        std::u16string text = u"unread";
+        EXPECT_TRUE(recordset.GetFieldValue(field, text)) << Utf16ToUtf8(field);
+        return text;
+    }
+
+    // A binary field read whole in pieces of 64 KiB.
+    Bytes Chunks(CADORecordset& recordset, const std::u16string& field, bool& isNull) {
+        Bytes whole;
+        std::vector<std::uint8_t> piece(65536);
+        std::size_t got = 0;
+        do {
+            EXPECT_TRUE(recordset.GetFieldChunk(field, piece, got, isNull))
+                << Utf16ToUtf8(recordset.GetLastErrorString());
+            whole.insert(whole.end(), piece.begin(), piece.begin() + got);
+        } while (got > 0);
+        return whole;
+    }
+
+    TempFolder m_Folder;
+    TdsServer m_Server;
+    CADODatabase m_Database;
+    std::u16string m_strLongText = std::u16string(12000, u'x') + u"é";
+    Bytes m_Blob = Pattern(1536 * 1024 + 77);
+    Bytes m_Picture = Pattern(70000);
+};
+
+}  // namespace
+
+// Every type reads as ADO gave it: identifiers in braces, small integers and bits as text,
+// dates to the second, character types whatever their width, and long binary values whole in
+// pieces, NULL as the empty text.
+TEST_F(SqlServerProtocolTest, EveryContentDatabaseTypeReadsAsAdoGaveIt) {
+    CADORecordset recordset(m_Database);
+    ASSERT_TRUE(recordset.Open(u"Types", m_Database.GetConnection(), CADORecordset::openTable))
+        << Utf16ToUtf8(recordset.GetLastErrorString());
+    ASSERT_FALSE(recordset.IsEOF());
+    EXPECT_EQ(Text(recordset, u"Id"), u"{B1A2C3D4-0001-4000-8000-00000000000A}");
+    EXPECT_EQ(Text(recordset, u"Small"), u"-300");
+    EXPECT_EQ(Text(recordset, u"Tiny"), u"200");
+    EXPECT_EQ(Text(recordset, u"Number"), u"70000");
+    std::int32_t number = 0;
+    EXPECT_TRUE(recordset.GetFieldValue(u"Number", number));
+    EXPECT_EQ(number, 70000);
+    std::u16string big = u"kept";
+    EXPECT_FALSE(recordset.GetFieldValue(u"Big", big));
+    EXPECT_EQ(big, u"kept");
+    EXPECT_EQ(Text(recordset, u"Flag"), u"T");
+    EXPECT_EQ(Text(recordset, u"Stamp"), u"2008-05-06 07:08:09");
+    EXPECT_EQ(Text(recordset, u"Name"), u"Übersicht");
+    EXPECT_EQ(Text(recordset, u"Latin"), u"café");
+    EXPECT_EQ(Text(recordset, u"Note"), m_strLongText);
+    EXPECT_EQ(Text(recordset, u"Body"), u"ntext €");
+    bool isNull = true;
+    EXPECT_EQ(Chunks(recordset, u"Blob", isNull), m_Blob);
+    EXPECT_FALSE(isNull);
+    EXPECT_EQ(Chunks(recordset, u"Picture", isNull), m_Picture);
+    EXPECT_FALSE(isNull);
+
+    ASSERT_TRUE(recordset.MoveNext());
+    ASSERT_FALSE(recordset.IsEOF());
+    for (const char16_t* field : {u"Id", u"Small", u"Tiny", u"Number", u"Flag", u"Stamp", u"Name",
+                                  u"Latin", u"Note", u"Body"})
+        EXPECT_EQ(Text(recordset, field), u"") << Utf16ToUtf8(field);
+    EXPECT_TRUE(recordset.GetFieldValue(u"Number", number));
+    EXPECT_EQ(number, 0);
+    EXPECT_TRUE(Chunks(recordset, u"Blob", isNull).empty());
+    EXPECT_TRUE(isNull);
+    EXPECT_TRUE(Chunks(recordset, u"Picture", isNull).empty());
+    EXPECT_TRUE(isNull);
+    ASSERT_TRUE(recordset.MoveNext());
+    EXPECT_TRUE(recordset.IsEOF());
+}
+
+// The ADO string reaches the server in both forms the program builds, and as the ODBC string
+// that names FreeTDS itself.
+TEST_F(SqlServerProtocolTest, TheLoginPagesStringAndAUdlLineOpenTheDatabase) {
+    const std::u16string server = Utf8ToUtf16(m_Server.DataSource());
+    std::u16string description;
+    EXPECT_TRUE(TestConnection(server, u"sa", u"Pa55word!", u"WSS_Content",
+                               kConnectionSqlServerAuthentication, description))
+        << Utf16ToUtf8(description);
+    EXPECT_TRUE(TestConnectionString(
+        u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=Pa55word!;"
+        u"Initial Catalog=WSS_Content;Data Source=" +
+            server,
+        description))
+        << Utf16ToUtf8(description);
+    EXPECT_TRUE(TestConnectionString(u"Driver={FreeTDS};Server=127.0.0.1;Port=" +
+                                         Utf8ToUtf16(std::to_string(m_Server.Port())) +
+                                         u";UID=sa;PWD=Pa55word!;Database=WSS_Content;",
+                                     description))
+        << Utf16ToUtf8(description);
+}
+
+// A wrong password or database gives SQL Server's own words and never the password.
+TEST_F(SqlServerProtocolTest, AFailedLoginGivesTheServersMessageWithoutThePassword) {
+    CADODatabase database;
+    EXPECT_FALSE(database.Open(TdsAdoString(m_Server, "wr0ng-Secret")));
+    EXPECT_NE(database.GetLastErrorDescription().find(u"Login failed for user 'sa'."),
+              std::u16string::npos)
+        << Utf16ToUtf8(database.GetLastErrorDescription());
+    EXPECT_NE(database.GetLastError(), 0u);
+    for (const std::u16string& text :
+         {database.GetLastErrorDescription(), database.GetLastErrorString()})
+        EXPECT_EQ(text.find(u"wr0ng-Secret"), std::u16string::npos) << Utf16ToUtf8(text);
+
+    std::u16string description;
+    EXPECT_FALSE(TestConnection(Utf8ToUtf16(m_Server.DataSource()), u"sa", u"Pa55word!",
+                                u"Other_Content", kConnectionSqlServerAuthentication, description));
+    EXPECT_NE(description.find(u"Cannot open database \"Other_Content\""), std::u16string::npos)
+        << Utf16ToUtf8(description);
+}
+
+// A statement the server refuses fails with its message; the connection goes on serving.
+TEST_F(SqlServerProtocolTest, AServerErrorFailsTheOpenAndTheConnectionGoesOn) {
+    CADORecordset recordset(m_Database);
+    EXPECT_FALSE(
+        recordset.Open(u"NoSuchTable", m_Database.GetConnection(), CADORecordset::openTable));
+    EXPECT_NE(recordset.GetLastErrorString().find(u"Invalid object name 'NoSuchTable'."),
+              std::u16string::npos)
+        << Utf16ToUtf8(recordset.GetLastErrorString());
+    ASSERT_TRUE(recordset.Open(u"Types", m_Database.GetConnection(), CADORecordset::openTable));
+    EXPECT_EQ(Text(recordset, u"Tiny"), u"200");
+}
+
+// Closing a recordset in the middle of a long result cancels it on the server (an attention),
+// and the next statement on the connection reads its own rows from the start.
+TEST_F(SqlServerProtocolTest, ClosingInTheMiddleOfTheRowsCancelsTheRest) {
+    CADORecordset recordset(m_Database);
+    ASSERT_TRUE(recordset.Open(u"Many", m_Database.GetConnection(), CADORecordset::openTable));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(recordset.MoveNext());
+    EXPECT_EQ(Text(recordset, u"Number"), u"4");
+    recordset.Close();
+    EXPECT_NE(m_Server.ReceivedBatches().find("attention"), std::string::npos);
+
+    ASSERT_TRUE(recordset.Open(u"SELECT COUNT(*) AS Rows FROM Many", m_Database.GetConnection(),
+                               CADORecordset::openQuery));
+    EXPECT_EQ(Text(recordset, u"Rows"), u"20000");
+    ASSERT_TRUE(recordset.Open(u"Many", m_Database.GetConnection(), CADORecordset::openTable));
+    int rows = 0;
+    for (; !recordset.IsEOF(); recordset.MoveNext())
+        ++rows;
+    EXPECT_EQ(rows, 20000);
+}
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A server that takes the connection and then says nothing more.
+class SilentServerTest : public ::testing::Test {
+protected:
+    void Start(const char* option) {
+        REQUIRE_TDS_SERVER();
+        ASSERT_TRUE(m_Server.Start(m_Folder.Path() / "empty.db", {option})) << m_Server.Error();
+    }
+
+    TempFolder m_Folder;
+    TdsServer m_Server;
+};
+
+}  // namespace
+
+// The login gives up at the string's login timeout with the driver's words.
+TEST_F(SilentServerTest, ALoginNeverAnsweredEndsAtTheLoginTimeout) {
+    Start("--silent");
+    CADODatabase database;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(database.Open(TdsAdoString(m_Server) + u";Connect Timeout=2"));
+    EXPECT_LT(SecondsSince(start), 15.0);
+    EXPECT_FALSE(database.GetLastErrorDescription().empty());
+    EXPECT_FALSE(database.IsOpen());
+}
+
+// A statement never answered gives up at the string's command timeout, and the connection is
+// left able to close.
+TEST_F(SilentServerTest, AStatementNeverAnsweredEndsAtTheCommandTimeout) {
+    Start("--silent-after-login");
+    CADODatabase database;
+    ASSERT_TRUE(database.Open(TdsAdoString(m_Server) + u";General Timeout=2"))
+        << Utf16ToUtf8(database.GetLastErrorString());
+    CADORecordset recordset(database);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(recordset.Open(u"AllDocs", database.GetConnection(), CADORecordset::openTable));
+    EXPECT_LT(SecondsSince(start), 15.0);
+    EXPECT_NE(recordset.GetLastErrorString().find(u"Description = "), std::u16string::npos);
+    database.Close();
+    EXPECT_FALSE(database.IsOpen());
+}

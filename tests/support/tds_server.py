@@ -1,0 +1,556 @@
+#!/usr/bin/env python3
+"""A small SQL Server for the live road's tests: it speaks TDS 7.2 to 7.4 (no encryption) well
+enough for FreeTDS's ODBC driver and answers SQL batches from a SQLite database.
+
+Each column goes out as the SQL Server type its table declares (uniqueidentifier, tinyint,
+smallint, int, bigint, bit, datetime, float, real, nvarchar(n|max), varchar(n|max),
+varbinary(n|max), ntext, text, image), encoded as SQL Server sends it: the (max) types as
+partially length-prefixed values, ntext, text and image with text pointers.
+
+It listens on a free port of 127.0.0.1 and writes "PORT <n>" on standard output once it does.
+Options make it misbehave the ways a test needs: a connection closed in the middle of a table's
+rows or of a long value, or a server that accepts connections and never answers.
+"""
+
+import argparse
+import datetime
+import re
+import select
+import socket
+import sqlite3
+import struct
+import sys
+import threading
+import uuid
+
+# Packet types.
+SQL_BATCH, RPC, TABULAR, ATTENTION, TRANSACTION, LOGIN7, PRELOGIN = 1, 3, 4, 6, 14, 16, 18
+STATUS_EOM = 0x01
+HEADER = struct.Struct(">BBHHBB")
+
+# Tokens.
+COLMETADATA, ROW, ERROR, INFO, LOGINACK, ENVCHANGE, DONE = 0x81, 0xD1, 0xAA, 0xAB, 0xAD, 0xE3, 0xFD
+DONE_FINAL, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0x00, 0x02, 0x10, 0x20
+
+# Type codes.
+GUIDTYPE, INTNTYPE, BITNTYPE, FLTNTYPE, DATETIMNTYPE = 0x24, 0x26, 0x68, 0x6D, 0x6F
+BIGVARBINTYPE, BIGVARCHRTYPE, NVARCHARTYPE = 0xA5, 0xA7, 0xE7
+TEXTTYPE, IMAGETYPE, NTEXTTYPE = 0x23, 0x22, 0x63
+
+# SQL_Latin1_General_CP1_CI_AS: code page 1252.
+COLLATION = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
+VERSION = bytes([10, 0, 0x06, 0x40])  # 10.0.1600, SQL Server 2008
+PLP_NULL = 0xFFFFFFFFFFFFFFFF
+CHAR_NULL = 0xFFFF
+TEXT_POINTER = bytes(range(16))
+TEXT_TIMESTAMP = bytes(8)
+EPOCH = datetime.datetime(1900, 1, 1)
+
+
+def b_varchar(text):
+    data = text.encode("utf-16-le")
+    return bytes([len(data) // 2]) + data
+
+
+def us_varchar(text):
+    data = text.encode("utf-16-le")
+    return struct.pack("<H", len(data) // 2) + data
+
+
+def env_change(kind, new, old):
+    if isinstance(new, bytes):
+        body = bytes([kind, len(new)]) + new + bytes([len(old)]) + old
+    else:
+        body = bytes([kind]) + b_varchar(new) + b_varchar(old)
+    return struct.pack("<BH", ENVCHANGE, len(body)) + body
+
+
+def message(token, number, state, severity, text, line=1):
+    body = (struct.pack("<iBB", number, state, severity) + us_varchar(text) + b_varchar("PLIVONTDS")
+            + b_varchar("") + struct.pack("<i", line))
+    return struct.pack("<BH", token, len(body)) + body
+
+
+def done(status, count=0, command=0xC1):
+    return struct.pack("<BHHQ", DONE, status, command, count)
+
+
+class Closed(Exception):
+    """The client went away, or the server was told to drop it."""
+
+
+# Column types: what the declared type says, and how a SQLite value is written.
+
+def parse_datetime(value):
+    text = str(value).strip().replace("T", " ")
+    for form in ("%Y-%m-%d %H:%M:%S.%f", "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M", "%Y-%m-%d"):
+        try:
+            return datetime.datetime.strptime(text, form)
+        except ValueError:
+            pass
+    raise ValueError("not a datetime: %r" % (value,))
+
+
+def guid_bytes(value):
+    if isinstance(value, bytes) and len(value) == 16:
+        return value
+    return uuid.UUID(str(value).strip().strip("{}")).bytes_le
+
+
+def as_bytes(value):
+    if isinstance(value, bytes):
+        return value
+    if isinstance(value, str):
+        return value.encode("utf-8")
+    return str(value).encode("ascii")
+
+
+def as_text(value):
+    if isinstance(value, bytes):
+        return value.decode("utf-8", "replace")
+    if isinstance(value, float) and value.is_integer():
+        return str(int(value))
+    return str(value)
+
+
+def decode_text(data):
+    """SQLite's text as UTF-8; a text another writer stored in 8 bits as code page 1252."""
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("cp1252", "replace")
+
+
+class Column:
+    """One result column: its TYPE_INFO and its value encoder."""
+
+    def __init__(self, name, declared, table):
+        self.name = name
+        self.table = table or ""
+        self.setup(declared.strip().lower())
+
+    def setup(self, declared):
+        match = re.match(r"^(\w+)\s*(?:\(\s*(\w+)\s*\))?", declared)
+        kind = match.group(1) if match else ""
+        size = match.group(2) if match else None
+        size = None if size is None else (-1 if size == "max" else int(size))
+        self.long = False
+        if kind == "uniqueidentifier":
+            self.info = bytes([GUIDTYPE, 16])
+            self.encode = lambda v: b"\x10" + guid_bytes(v)
+            self.null = b"\x00"
+        elif kind in ("tinyint", "smallint", "int", "integer", "bigint"):
+            width = {"tinyint": 1, "smallint": 2, "int": 4, "integer": 4, "bigint": 8}[kind]
+            form = struct.Struct("<B" + {1: "B", 2: "h", 4: "i", 8: "q"}[width])
+            self.info = bytes([INTNTYPE, width])
+            self.encode = lambda v: form.pack(width, int(v))
+            self.null = b"\x00"
+        elif kind == "bit":
+            self.info = bytes([BITNTYPE, 1])
+            self.encode = lambda v: bytes([1, 1 if str(v).lower() in ("1", "t", "true") else 0])
+            self.null = b"\x00"
+        elif kind in ("float", "real", "double"):
+            width = 4 if kind == "real" else 8
+            form = struct.Struct("<B" + ("f" if width == 4 else "d"))
+            self.info = bytes([FLTNTYPE, width])
+            self.encode = lambda v: form.pack(width, float(v))
+            self.null = b"\x00"
+        elif kind in ("datetime", "date", "timestamp"):
+            self.info = bytes([DATETIMNTYPE, 8])
+            self.encode = self.encode_datetime
+            self.null = b"\x00"
+        elif kind in ("ntext", "text", "image"):
+            self.long = True
+            code = {"ntext": NTEXTTYPE, "text": TEXTTYPE, "image": IMAGETYPE}[kind]
+            self.info = (bytes([code]) + struct.pack("<i", 0x7FFFFFFE if code == NTEXTTYPE else
+                                                     0x7FFFFFFF)
+                         + (COLLATION if code != IMAGETYPE else b"")
+                         + b"\x01" + us_varchar(self.table))
+            self.convert = {NTEXTTYPE: lambda v: as_text(v).encode("utf-16-le"),
+                            TEXTTYPE: lambda v: as_text(v).encode("cp1252", "replace"),
+                            IMAGETYPE: as_bytes}[code]
+            self.encode = self.encode_text_pointer
+            self.null = b"\x00"
+        else:
+            if kind in ("varbinary", "binary", "blob"):
+                code, convert, unit = BIGVARBINTYPE, as_bytes, 1
+            elif kind in ("varchar", "char"):
+                code, unit = BIGVARCHRTYPE, 1
+                convert = lambda v: as_text(v).encode("cp1252", "replace")
+            else:  # nvarchar, nchar, and what SQLite declares without a SQL Server type
+                code, unit = NVARCHARTYPE, 2
+                convert = lambda v: as_text(v).encode("utf-16-le")
+                if kind not in ("nvarchar", "nchar"):
+                    size = -1
+            if size is None:
+                size = 1
+            self.convert = convert
+            collation = COLLATION if code != BIGVARBINTYPE else b""
+            if size < 0 or size * unit > 8000:
+                self.long = True
+                self.info = bytes([code]) + struct.pack("<H", 0xFFFF) + collation
+                self.encode = self.encode_plp
+                self.null = struct.pack("<Q", PLP_NULL)
+            else:
+                limit = size * unit
+                self.info = bytes([code]) + struct.pack("<H", limit) + collation
+                self.encode = lambda v: self.encode_short(v, limit)
+                self.null = struct.pack("<H", CHAR_NULL)
+
+    def metadata(self):
+        return struct.pack("<IH", 0, 0x0001) + self.info + b_varchar(self.name)
+
+    @staticmethod
+    def encode_datetime(value):
+        moment = parse_datetime(value)
+        delta = moment - EPOCH
+        ticks = round((delta.seconds * 1000 + delta.microseconds / 1000) * 0.3)
+        return struct.pack("<BiI", 8, delta.days, ticks)
+
+    def encode_short(self, value, limit):
+        data = self.convert(value)[:limit]
+        return struct.pack("<H", len(data)) + data
+
+    # The (max) types and the text pointer types honour the session's SET TEXTSIZE, as SQL
+    # Server does.
+    def encode_plp(self, value, text_size=None):
+        data = self.convert(value)
+        if text_size is not None:
+            data = data[:text_size]
+        out = [struct.pack("<Q", len(data))]
+        for at in range(0, len(data), 8000):
+            piece = data[at:at + 8000]
+            out.append(struct.pack("<I", len(piece)) + piece)
+        out.append(b"\x00\x00\x00\x00")
+        return b"".join(out)
+
+    def encode_text_pointer(self, value, text_size=None):
+        data = self.convert(value)
+        if text_size is not None:
+            data = data[:text_size]
+        return b"\x10" + TEXT_POINTER + TEXT_TIMESTAMP + struct.pack("<i", len(data)) + data
+
+
+class Session:
+    def __init__(self, server, sock):
+        self.server = server
+        self.sock = sock
+        self.packet_size = 4096
+        self.packet_id = 1
+        self.text_size = None
+        self.database = None
+        self.pending = b""
+
+    # Packets.
+
+    def read_message(self):
+        """One whole message: (type, payload)."""
+        payload = bytearray()
+        while True:
+            header = self.read_exact(HEADER.size)
+            kind, status, length = HEADER.unpack(header)[:3]
+            if length < HEADER.size:
+                raise Closed()
+            payload += self.read_exact(length - HEADER.size)
+            if status & STATUS_EOM:
+                return kind, bytes(payload)
+
+    def read_exact(self, count):
+        data = bytearray()
+        while len(data) < count:
+            piece = self.sock.recv(count - len(data))
+            if not piece:
+                raise Closed()
+            data += piece
+        return bytes(data)
+
+    def send(self, data, final):
+        """Sends data as packets; without final, keeps back what does not fill a packet."""
+        data = self.pending + data
+        room = self.packet_size - HEADER.size
+        out = []
+        at = 0
+        while len(data) - at > room or (final and at < len(data)) or (final and not data):
+            piece = data[at:at + room]
+            at += len(piece)
+            last = final and at >= len(data)
+            out.append(HEADER.pack(TABULAR, STATUS_EOM if last else 0, len(piece) + HEADER.size,
+                                   52, self.packet_id, 0) + piece)
+            self.packet_id = (self.packet_id + 1) % 256
+            if last:
+                break
+        self.pending = b"" if final else data[at:]
+        if out:
+            self.sock.sendall(b"".join(out))
+
+    def attention_waiting(self):
+        """True when the client has sent an attention; any other message is an error here."""
+        readable, _, _ = select.select([self.sock], [], [], 0)
+        if not readable:
+            return False
+        kind, _ = self.read_message()
+        if kind == ATTENTION:
+            self.server.log("attention")
+        return kind == ATTENTION
+
+    # The conversation.
+
+    def run(self):
+        try:
+            if self.server.options.silent:
+                while self.sock.recv(4096):
+                    pass
+                return
+            kind, payload = self.read_message()
+            if kind != PRELOGIN:
+                return
+            self.send(self.prelogin_answer(), True)
+            kind, payload = self.read_message()
+            if kind != LOGIN7 or not self.login(payload):
+                return
+            if self.server.options.silent_after_login:
+                while self.sock.recv(4096):
+                    pass
+                return
+            while True:
+                kind, payload = self.read_message()
+                if kind == SQL_BATCH:
+                    self.batch(payload)
+                elif kind == ATTENTION:
+                    self.server.log("attention")
+                    self.send(done(DONE_ATTN, 0, 0), True)
+                elif kind == TRANSACTION:
+                    self.send(done(DONE_FINAL, 0, 0), True)
+                else:
+                    self.send(message(ERROR, 2812, 62, 16, "Only SQL batches are served here.")
+                              + done(DONE_ERROR, 0, 0), True)
+        except (Closed, ConnectionError, OSError):
+            pass
+        finally:
+            try:
+                self.sock.close()
+            except OSError:
+                pass
+
+    def prelogin_answer(self):
+        options = [(0x00, VERSION + b"\x00\x00"), (0x01, b"\x02"), (0x02, b"\x00"),
+                   (0x03, b""), (0x04, b"\x00")]
+        offset = 5 * len(options) + 1
+        head, body = b"", b""
+        for token, value in options:
+            head += struct.pack(">BHH", token, offset + len(body), len(value))
+            body += value
+        return head + b"\xff" + body
+
+    def login(self, payload):
+        version, packet_size = struct.unpack_from("<II", payload, 4)
+
+        def field(at):
+            offset, count = struct.unpack_from("<HH", payload, at)
+            return payload[offset:offset + 2 * count]
+
+        user = field(40).decode("utf-16-le")
+        password = bytes((((b ^ 0xA5) << 4) & 0xF0) | ((b ^ 0xA5) >> 4) for b in field(44))
+        password = password.decode("utf-16-le")
+        database = field(68).decode("utf-16-le") or "master"
+        odbc = payload[25] & 0x02
+        self.server.log("login: %s to %s, TDS %08x, %s client" % (user, database, version,
+                                                                  "ODBC" if odbc else "other"))
+        options = self.server.options
+        if user != options.user or password != options.password:
+            self.send(message(ERROR, 18456, 1, 14, "Login failed for user '%s'." % user)
+                      + done(DONE_ERROR, 0, 0), True)
+            return False
+        if database.lower() != options.database_name.lower():
+            self.send(message(ERROR, 4060, 1, 11, 'Cannot open database "%s" requested by the '
+                              'login. The login failed.' % database)
+                      + message(ERROR, 18456, 1, 14, "Login failed for user '%s'." % user)
+                      + done(DONE_ERROR, 0, 0), True)
+            return False
+        if packet_size >= 512:
+            self.packet_size = min(packet_size, 32767)
+        self.database = database
+        # SQL Server gives an ODBC client no limit on long values, any other client 4 KB.
+        self.text_size = None if odbc else 4096
+        tds_version = version if version in (0x72090002, 0x730A0003, 0x730B0003, 0x74000004) \
+            else 0x74000004
+        ack = (b"\x01" + struct.pack(">I", tds_version) + b_varchar("Microsoft SQL Server")
+               + VERSION)
+        self.send(env_change(1, database, "master")
+                  + message(INFO, 5701, 2, 0, "Changed database context to '%s'." % database)
+                  + env_change(7, COLLATION, b"")
+                  + env_change(2, "us_english", "")
+                  + message(INFO, 5703, 1, 0, "Changed language setting to us_english.")
+                  + struct.pack("<BH", LOGINACK, len(ack)) + ack
+                  + env_change(4, str(self.packet_size), str(packet_size))
+                  + done(DONE_FINAL, 0, 0), True)
+        return True
+
+    def batch(self, payload):
+        headers = struct.unpack_from("<I", payload, 0)[0]
+        sql = payload[headers:].decode("utf-16-le").strip().rstrip(";").strip()
+        self.server.log("batch: " + sql)
+        text_size = re.match(r"(?is)^set\s+textsize\s+(\d+)\s*(.*)$", sql)
+        if text_size:
+            size = int(text_size.group(1))
+            self.text_size = None if size >= 0x7FFFFFFF else (size or 4096)
+            sql = text_size.group(2).strip()
+        if not sql or re.match(r"(?is)^(set|use)\s", sql):
+            self.send(done(DONE_FINAL, 0, 0), True)
+            return
+        if re.match(r"(?is)^select\s+@@spid$", sql):
+            column = Column("", "int", "")
+            self.send(b"\x81\x01\x00" + column.metadata() + bytes([ROW]) + column.encode(52)
+                      + done(DONE_COUNT, 1), True)
+            return
+        try:
+            self.query(sql)
+        except sqlite3.Error as error:
+            text = str(error)
+            missing = re.match(r"no such table: (\S+)", text)
+            if missing:
+                number, text = 208, "Invalid object name '%s'." % missing.group(1)
+            else:
+                number = 102
+            self.send(message(ERROR, number, 1, 16, text) + done(DONE_ERROR, 0, 0), True)
+
+    def query(self, sql):
+        db = self.server.connect()
+        try:
+            cursor = db.execute(sql)
+            if cursor.description is None:
+                db.commit()
+                self.send(done(DONE_COUNT, max(cursor.rowcount, 0), 0xC3), True)
+                return
+            columns = self.describe(db, sql, cursor)
+            self.send_rows(sql, columns, cursor)
+        finally:
+            db.close()
+
+    def describe(self, db, sql, cursor):
+        """The result's columns with the types their tables declare."""
+        names = [d[0] for d in cursor.description]
+        declared = [""] * len(names)
+        tables = [""] * len(names)
+        probe = db.cursor()
+        try:
+            probe.execute("CREATE TEMP VIEW tds_result_types AS " + sql)
+            for row in probe.execute("PRAGMA temp.table_info(tds_result_types)"):
+                if row[0] < len(declared):
+                    declared[row[0]] = row[2] or ""
+        except sqlite3.Error:
+            pass
+        finally:
+            try:
+                probe.execute("DROP VIEW IF EXISTS temp.tds_result_types")
+            except sqlite3.Error:
+                pass
+        source = re.search(r'(?is)\bfrom\s+[\["]?(\w+)', sql)
+        for i in range(len(names)):
+            tables[i] = source.group(1) if source else ""
+        return [Column(n, d, t) for n, d, t in zip(names, declared, tables)]
+
+    def send_rows(self, sql, columns, cursor):
+        options = self.server.options
+        drop_rows = None
+        if options.drop_after_rows:
+            table, count = options.drop_after_rows.split(":")
+            if re.search(r'(?is)\bfrom\s+[\["]?%s\b' % re.escape(table), sql):
+                drop_rows = int(count)
+        drop_value = None
+        if options.drop_in_value:
+            name, count = options.drop_in_value.split(":")
+            if any(c.name.lower() == name.lower() for c in columns):
+                drop_value = (name.lower(), int(count))
+
+        out = bytearray(struct.pack("<BH", COLMETADATA, len(columns)))
+        for column in columns:
+            out += column.metadata()
+        rows = 0
+        for row in cursor:
+            if drop_rows is not None and rows >= drop_rows:
+                self.drop(out)
+            for column, value in zip(columns, row):
+                start = len(out)
+                if column is columns[0]:
+                    out.append(ROW)
+                if value is None:
+                    out += column.null
+                elif column.long:
+                    out += column.encode(value, self.text_size)
+                else:
+                    out += column.encode(value)
+                if (drop_value and column.name.lower() == drop_value[0] and value is not None
+                        and len(out) - start > drop_value[1]):
+                    self.drop(out[:start + drop_value[1]])
+            rows += 1
+            if len(out) >= 16 * self.packet_size:
+                self.send(bytes(out), False)
+                out = bytearray()
+                if self.attention_waiting():
+                    self.send(done(DONE_ATTN, 0, 0), True)
+                    return
+        out += done(DONE_COUNT, rows)
+        self.send(bytes(out), True)
+
+    def drop(self, data):
+        """Sends what the client gets before the connection goes, then closes it."""
+        self.send(bytes(data), False)
+        if self.pending:
+            self.sock.sendall(HEADER.pack(TABULAR, 0, len(self.pending) + HEADER.size, 52,
+                                          self.packet_id, 0) + self.pending)
+        self.sock.shutdown(socket.SHUT_RDWR)
+        raise Closed()
+
+
+class Server:
+    def __init__(self, options):
+        self.options = options
+        self.log_lock = threading.Lock()
+
+    def connect(self):
+        db = sqlite3.connect(self.options.database, check_same_thread=False)
+        db.text_factory = decode_text
+        return db
+
+    def log(self, text):
+        if self.options.log:
+            with self.log_lock, open(self.options.log, "a", encoding="utf-8") as log:
+                log.write(text + "\n")
+
+    def serve(self):
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(("127.0.0.1", self.options.port))
+        listener.listen(16)
+        sys.stdout.write("PORT %d\n" % listener.getsockname()[1])
+        sys.stdout.flush()
+        while True:
+            sock, _ = listener.accept()
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            threading.Thread(target=Session(self, sock).run, daemon=True).start()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--database", required=True, help="the SQLite database served")
+    parser.add_argument("--database-name", default="WSS_Content",
+                        help="the database name a login must ask for")
+    parser.add_argument("--user", default="sa")
+    parser.add_argument("--password", default="Pa55word!")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--log", help="a file that gets every batch received")
+    parser.add_argument("--silent", action="store_true",
+                        help="accept connections and never answer")
+    parser.add_argument("--silent-after-login", action="store_true",
+                        help="answer the login, then never answer again")
+    parser.add_argument("--drop-after-rows", metavar="TABLE:N",
+                        help="close the connection after N rows of a query on TABLE")
+    parser.add_argument("--drop-in-value", metavar="COLUMN:N",
+                        help="close the connection after N bytes of the first longer value of "
+                             "COLUMN")
+    Server(parser.parse_args()).serve()
+
+
+if __name__ == "__main__":
+    main()
