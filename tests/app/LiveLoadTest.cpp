@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <set>
@@ -139,6 +144,70 @@ TEST_F(LiveLoadTest, EveryFolderAndSiteItemListsTheSameDocumentsAsFromTheDataFil
         listed += static_cast<int>(liveRows.size());
     }
     EXPECT_GT(listed, 0);
+}
+
+// The same ticks in both windows choose the same documents. The twin holds no streams, so the
+// live road names its chosen documents among those with no content in the database.
+TEST_F(LiveLoadTest, TickedFoldersChooseTheSameDocumentsAsFromTheDataFile) {
+    const std::vector<std::vector<std::u16string>> ticked = {
+        {u"SharePoint", u"hr", u"Policies", u"Leave"},
+        {u"SharePoint Actual", u"Contoso Portal", u"Projects"},
+        {u"SharePoint Actual", u"Contoso Portal", u"Shared Documents", u"Archive"}};
+    QTemporaryDir destination;
+    std::set<QString> chosen[2];
+    QString counts[2];
+    LoadedWindow* windows[2] = {&fromFile, &live};
+    for (int w = 0; w < 2; ++w) {
+        for (const auto& path : ticked) {
+            const HTREEITEM item = windows[w]->Find(path);
+            ASSERT_NE(item, nullptr) << Utf16ToUtf8(path.back());
+            windows[w]->Frame().GetTreeCtrl().SetCheck(item, true);
+            windows[w]->Frame().GetTreeCtrl().SetDescendantsCheck(item, true);
+        }
+        const QString folder = destination.filePath(QString::number(w));
+        QDir().mkpath(folder);
+        desktop.folders = {folder};
+        desktop.messages.clear();
+        windows[w]->Frame().GetSaveAction().trigger();
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        counts[w] = desktop.messages[0].text.section('\n', 0, 0);
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = QDir(folder).relativeFilePath(files.next());
+            if (file != "Save summary.txt") chosen[w].insert(file);
+        }
+        QFile summary(folder + "/Save summary.txt");
+        ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+        const QString reason = QStringLiteral(": no content in the database");
+        for (const QString& line : QString::fromUtf8(summary.readAll()).split('\n'))
+            if (line.endsWith(reason)) chosen[w].insert(line.chopped(reason.size()));
+    }
+    EXPECT_EQ(chosen[0], chosen[1]);
+    EXPECT_EQ(chosen[0].size(), 8u);
+    EXPECT_EQ(counts[0], "The ticked folders were saved: 8 documents.");
+    EXPECT_EQ(counts[1], counts[0]);
+}
+
+TEST_F(LiveLoadTest, AfterAStoppedLoadThereIsNothingToSave) {
+    CDlgProgress& dialog = live.Frame().GetProgressDlg();
+    bool clicked = false;
+    QObject::connect(&dialog.GetProgressBar(), &QProgressBar::valueChanged, [&] {
+        if (clicked) return;
+        clicked = true;
+        QTest::mouseClick(&dialog.GetStopButton(), Qt::LeftButton);
+    });
+    live.LoadLive(connection);
+    QObject::disconnect(&dialog.GetProgressBar(), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages[1].text, "User aborted the process");
+
+    QTemporaryDir destination;
+    desktop.folders = {destination.path()};
+    live.Frame().GetSaveAction().trigger();
+    ASSERT_EQ(desktop.messages.size(), 3u);
+    EXPECT_EQ(desktop.messages[2].text, "There is no SharePoint database to save. Open one first.");
+    EXPECT_EQ(desktop.folders.size(), 1u);  // no folder was asked for
 }
 
 TEST_F(LiveLoadTest, TheSharePointRootShowsSixHeadingsAndNoRows) {
