@@ -11,6 +11,7 @@
 #include "ParseReport.h"
 #include "PregressStatus.h"
 #include "SqlTypes.h"
+#include "TablePageCheck.h"
 
 namespace {
 // Asked for every record: a byte comparison, where comparing the texts code unit by code unit
@@ -29,6 +30,7 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     if (!table || PollStop()) return false;
     m_bWriteFailed = false;
     m_nDamage = table_damage::kNone;
+    m_DamageDetails.clear();
     m_nLobBytes = 0;
     m_SharedValues.clear();
     m_SharedOrder.clear();
@@ -37,7 +39,11 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
         return false;
     }
     std::uint64_t written = 0;
-    const bool decoded = DecodeListedPages(*table, path, written);
+    CTablePageCheck check(*table, m_DataFile);
+    const bool decoded = DecodeListedPages(*table, path, check, written);
+    const TableDamage found = check.GetDamage();
+    m_nDamage |= found.nFlags;
+    m_DamageDetails = found.details;
     m_DataFile.Close();
     // The rows still gathered reach the file before anything can read it, after a stop too; a
     // failed write drops those gathered since the last one.
@@ -54,9 +60,7 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
 }
 
 bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& path,
-                                        std::uint64_t& written) {
-    bool haveReference = false;
-    std::uint32_t referenceId = 0;
+                                        CTablePageCheck& check, std::uint64_t& written) {
     const bool userTable = table.m_strType == u"U ";
     CPageRunReader pages(m_DataFile, table.m_Pages);
     // A sound page gives each record one slot: slots that repeat an offset come from damage
@@ -72,16 +76,12 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             continue;
         }
         PageBuffer* read = pages.Read(p, header);
-        if (!read || header.nWord != page::kDataPage) continue;
-        PageBuffer& buffer = *read;
-        // The first data page fixes the object every decoded page must belong to.
-        if (!haveReference) {
-            haveReference = true;
-            referenceId = header.nObjectId;
-        }
-        if (header.nObjectId != referenceId ||
-            (!g_bFileVersion2005 && header.nObjectId != static_cast<std::uint32_t>(table.m_nObjId)))
+        if (!read || !check.HoldsRows(p, header)) {
+            check.PassOver(p, read ? &header : nullptr);
             continue;
+        }
+        PageBuffer& buffer = *read;
+        check.Verify(p, buffer);
         if (!RepairTornPage(buffer)) return false;
         const ByteReader reader(buffer);
         for (const std::uint16_t r : records)

@@ -15,6 +15,7 @@
 #include "RecordFile.h"
 #include "SqlDataContainer.h"
 
+class CTablePageCheck;
 class CValueFile;
 
 // Reads data and LOB pages: repairs torn pages, decodes a table's records into its record
@@ -40,6 +41,8 @@ public:
     // Why the last ReadTablePages did not read the table whole (table_damage flags); kNone
     // when it did.
     unsigned GetDamage() const { return m_nDamage; }
+    // What the last ReadTablePages found where, in words (pages named with what they hold).
+    const std::vector<std::u16string>& GetDamageDetails() const { return m_DamageDetails; }
     // Decodes the record at offset r of the page into one row of the table's record file;
     // true when the row was added to the record file.
     bool ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
@@ -62,9 +65,11 @@ private:
 
     // Inline: it runs between every column of every record.
     bool PollStop() const { return PollStopCallback(m_pStop, m_pStopContext); }
-    // Decodes the records of every listed page into the record file, counting the rows
-    // written; false when a stop was seen or a row could not be written.
-    bool DecodeListedPages(CSqlTable& table, const std::u16string& path, std::uint64_t& written);
+    // Decodes the records of every listed page that check finds the table's own into the
+    // record file, counting the rows written; false when a stop was seen or a row could not
+    // be written.
+    bool DecodeListedPages(CSqlTable& table, const std::u16string& path, CTablePageCheck& check,
+                           std::uint64_t& written);
     bool OpenDataFile(const std::u16string& path);
     // Loads the page of the LOB record a reference names into m_LobPage; q is the record's
     // offset in it.
@@ -103,6 +108,7 @@ private:
     std::u16string m_strRecordFilePath;
     bool m_bWriteFailed = false;
     unsigned m_nDamage = 0;
+    std::vector<std::u16string> m_DamageDetails;
     // The LOB records gathered for the value being gathered, by page and record offset: a
     // sound file stores each record once in a value.
     std::unordered_set<std::uint64_t> m_ValueRecords;

@@ -132,12 +132,12 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     for (CSqlObject& object : *container->m_pObjects) {
         auto* table = dynamic_cast<CSqlTable*>(&object);
         if (table && table->m_strType == u"U ") {
-            unsigned damage = table_damage::kNone;
+            TableDamage damage;
             if (!ExtractUserTable(*container, *table, damage)) {
                 report.SetFileReason(parse_reason::kStopped);
                 return false;
             }
-            if (damage != table_damage::kNone) report.AddTable(table->GetName(), damage);
+            if (!damage.IsNone()) report.AddTable(table->GetName(), damage.nFlags, damage.details);
         }
         container->SetProgressPos(++position);
     }

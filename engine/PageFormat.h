@@ -20,14 +20,23 @@ constexpr std::size_t kObjectId = 24;      // 32-bit owner object (2000) or allo
 constexpr std::size_t kPageId = 32;        // the page's own number; another value: not our page
 constexpr std::size_t kTornBits = 60;      // 32-bit
 
-// Header flag: the torn-bits word is in force.
+// Header flags: the torn-bits word is in force; the same word holds the page's checksum.
 constexpr std::uint16_t kFlagTornBits = 0x0100;
+constexpr std::uint16_t kFlagChecksum = 0x0200;
 
 // Header word = header version | page type << 8.
 constexpr std::uint16_t kDataPage = 0x0101;
+constexpr std::uint16_t kIndexPage = 0x0201;
 constexpr std::uint16_t kLobPage = 0x0301;
 constexpr std::uint16_t kLobPage2 = 0x0401;
 constexpr std::uint16_t kIamPage = 0x0A01;
+constexpr std::uint16_t kPfsPage = 0x0B01;
+
+// A PFS page keeps one byte per page for the kPfsInterval pages from its own number on (from
+// page 0 for the first one, page 1); bit kPfsAllocated of the byte: the page is in use.
+constexpr std::uint32_t kPfsInterval = 8088;
+constexpr std::size_t kPfsBytes = 100;
+constexpr std::uint8_t kPfsAllocated = 0x40;
 
 // Byte offset of slot i's 16-bit record offset; slots are stored backwards from the page end.
 constexpr std::size_t SlotEntryOffset(std::size_t slot) {

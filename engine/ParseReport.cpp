@@ -12,6 +12,10 @@ constexpr DamageText kDamageTexts[] = {
     {table_damage::kPagesDamaged, u"some of its pages are damaged"},
     {table_damage::kRowsNotWritten, u"its rows could not all be written to the working folder"},
     {table_damage::kValuesCutShort, u"some of its large values are damaged and were cut short"},
+    {table_damage::kPagesFailChecks,
+     u"some of its pages fail their checksum or were torn in writing; their rows were kept"},
+    {table_damage::kAllocationUnknown,
+     u"pages it lists that hold no rows of it could not be told unused or damaged"},
 };
 }  // namespace
 
@@ -24,12 +28,16 @@ void CParseReport::SetFileReason(std::u16string reason) {
     if (m_strFileReason.empty()) m_strFileReason = std::move(reason);
 }
 
-void CParseReport::AddTable(const std::u16string& table, unsigned damage) {
+void CParseReport::AddTable(const std::u16string& table, unsigned damage,
+                            const std::vector<std::u16string>& details) {
     std::u16string reason;
-    for (const DamageText& text : kDamageTexts) {
-        if ((damage & text.nFlag) == 0) continue;
+    auto add = [&reason](const std::u16string& text) {
         if (!reason.empty()) reason += u"; ";
-        reason += text.pText;
-    }
+        reason += text;
+    };
+    for (const DamageText& text : kDamageTexts)
+        if (damage & text.nFlag) add(text.pText);
+    for (const std::u16string& detail : details)
+        add(detail);
     m_Tables.push_back({table, std::move(reason)});
 }

@@ -16,7 +16,26 @@ constexpr unsigned kPagesDamaged = 4;
 constexpr unsigned kRowsNotWritten = 8;
 // Large values were cut short: a LOB record missing, met twice or too much to be true.
 constexpr unsigned kValuesCutShort = 16;
+// Pages whose rows were read fail their checksum or were torn in writing.
+constexpr unsigned kPagesFailChecks = 32;
+// Pages it lists that are not its own could not be told unused: a PFS page is unreadable.
+constexpr unsigned kAllocationUnknown = 64;
+// Its records differ in number from the catalog's row count (said by a detail alone).
+constexpr unsigned kRowCountDiffers = 128;
 }  // namespace table_damage
+
+// Why one user table was not read whole: table_damage flags and, in words, what was found
+// where (a page and what it holds, the rows read against the catalog's count).
+struct TableDamage {
+    unsigned nFlags = table_damage::kNone;
+    std::vector<std::u16string> details;
+
+    bool IsNone() const { return nFlags == table_damage::kNone && details.empty(); }
+    void Add(unsigned flag, std::u16string detail) {
+        nFlags |= flag;
+        details.push_back(std::move(detail));
+    }
+};
 
 // What a parse could not do, in words the user can read: the reason the file as a whole
 // failed, and each user table that was not read whole with its reasons. Empty after a parse
@@ -31,8 +50,9 @@ public:
     void Clear();
     // The file's own reason; the first one given stays.
     void SetFileReason(std::u16string reason);
-    // A table not read whole, with the table_damage flags that say why.
-    void AddTable(const std::u16string& table, unsigned damage);
+    // A table not read whole, with the table_damage flags that say why and the details.
+    void AddTable(const std::u16string& table, unsigned damage,
+                  const std::vector<std::u16string>& details = {});
 
     bool IsEmpty() const { return m_strFileReason.empty() && m_Tables.empty(); }
     const std::u16string& GetFileReason() const { return m_strFileReason; }

@@ -71,6 +71,9 @@ public:
     // First the catalog's row count, then the number of records written to the record file.
     std::uint64_t m_nRecords = 0;
     std::uint32_t m_nFirstIAM = 0;
+    // 2005/2008: the allocation unit of the table's in-row data, whose pages carry it split
+    // into their header's object and index ids; 0 when the catalog names none.
+    std::uint64_t m_nAllocUnitId = 0;
     std::u16string m_strDescriptionName;
     std::u16string m_strDescriptionValue;
 };

@@ -191,7 +191,7 @@ bool CSqlTableParser2005::LoadSysRsCols(CSqlDataContainer* container, CSqlTable*
 }
 
 bool CSqlTableParser2005::LoadSysAllocUnits(CSqlDataContainer* container, CSqlTable* table) {
-    enum { kType = 1, kOwnerId = 2, kPgFirst = 5, kPgFirstIam = 7, kPcData = 9 };
+    enum { kAuId = 0, kType = 1, kOwnerId = 2, kPgFirst = 5, kPgFirstIam = 7, kPcData = 9 };
     constexpr std::uint8_t kInRowData = 1;
     if (!container || !table) return false;
     CCatalogRowReader rows(*container, *table);
@@ -204,6 +204,7 @@ bool CSqlTableParser2005::LoadSysAllocUnits(CSqlDataContainer* container, CSqlTa
         owner->m_Pages.Append(PagePointerPage(rows.Item(kPgFirst)));
         owner->m_nDataPages = static_cast<std::int32_t>(rows.Int64(kPcData));
         owner->m_nFirstIAM = PagePointerPage(rows.Item(kPgFirstIam));
+        owner->m_nAllocUnitId = static_cast<std::uint64_t>(rows.Int64(kAuId));
     }
     return !rows.Stopped();
 }

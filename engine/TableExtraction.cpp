@@ -5,9 +5,10 @@
 #include "FileManager.h"
 #include "IAMPageParser.h"
 #include "ParseReport.h"
+#include "TextUtil.h"
 
-bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, unsigned& damage) {
-    damage = table_damage::kNone;
+bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, TableDamage& damage) {
+    damage = TableDamage();
     if (g_bStopParsing) return false;
     // The catalog's start page can be stale and name a page that now belongs to another
     // object, which would then decide whose pages are decoded: a table with an IAM chain
@@ -18,9 +19,18 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, unsi
                         container.m_pStopContext);
     table.m_strRecordFile = CFileManager().GetWorkFilePath(u"");
     if (g_bStopParsing) return false;
+    // Until the table is read its record count is the catalog's row count.
+    const std::uint64_t catalogRows = table.m_nRecords;
     CDataPageParser pages(container.m_pStopCallback, container.m_pStopContext);
     pages.ReadTablePages(&table, container.m_strFilePath);
-    damage = chain.GetDamage() | pages.GetDamage();
     // A stop inside a table's extraction, the last one included, ends the parse.
-    return !g_bStopParsing;
+    if (g_bStopParsing) return false;
+    damage.nFlags = chain.GetDamage() | pages.GetDamage();
+    damage.details = pages.GetDamageDetails();
+    // Rows lost to damage, or taken from pages that are not the table's, show in the count.
+    if (table.m_nRecords != catalogRows)
+        damage.Add(table_damage::kRowCountDiffers, u"read " + DecimalText(table.m_nRecords) +
+                                                       u" rows; the catalog states " +
+                                                       DecimalText(catalogRows));
+    return true;
 }

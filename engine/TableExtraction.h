@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ParseReport.h"
 #include "SqlDataContainer.h"
 
 // Extracts one user table of the container's data file: its IAM chain into its page list, then
-// its records into a new record file. damage receives why the table was not read whole
-// (table_damage flags; kNone when it was); what could be read is kept either way. False when
-// a stop was seen.
-bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, unsigned& damage);
+// its records into a new record file. damage receives why the table was not read whole (none
+// when it was), a record count that differs from the catalog's row count included; what could
+// be read is kept either way. False when a stop was seen.
+bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, TableDamage& damage);

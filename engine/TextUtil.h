@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 // ASCII only: for fixed names and numbers printed by the engine itself.
 std::u16string AsciiToUtf16(std::string_view text);
+inline std::u16string DecimalText(std::uint64_t value) {
+    return AsciiToUtf16(std::to_string(value));
+}
 
 inline std::filesystem::path PathFromText(const std::u16string& text) {
     return std::filesystem::path(Utf16ToUtf8(text));

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <random>
 
 #include "LoadedWindow.h"
 #include "ParseReportMessage.h"
 #include "QtTreeCtrl.h"
+#include "Screenshot.h"
 #include "ScriptedDesktop.h"
 
 namespace {
@@ -65,6 +67,49 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"OtherFormat", QByteArray(), "sharepoint-sample-2000.mdf",
                    "the file is in the SQL Server 2000 format"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A sample with the last data page of its user tables zeroed: the window names the table, the
+// page and what was found on it, and the rows read against the catalog's count.
+TEST(DamagedDataFileTest, NamesTheTableThePageAndTheRowsLost) {
+    CScriptedDesktop desktop;
+    LoadedWindow window;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("damaged.mdf");
+    QFile sample(SamplePath("sharepoint-sample-2008.mdf"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray bytes = sample.readAll();
+    // User tables' pages carry index ids from 256 on.
+    int last = -1;
+    for (int p = 0; p < bytes.size() / 8192; ++p) {
+        const auto* header = reinterpret_cast<const unsigned char*>(bytes.constData() + p * 8192);
+        const unsigned pageId = header[32] | header[33] << 8 | header[34] << 16 | header[35] << 24;
+        if (header[1] == 1 && (header[6] | header[7] << 8) >= 256 && pageId == unsigned(p))
+            last = p;
+    }
+    ASSERT_GE(last, 0);
+    bytes.replace(last * 8192, 8192, QByteArray(8192, '\0'));
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+    damaged.close();
+
+    window.LoadDataFile(path, true);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const QStringList lines = desktop.messages[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 3) << desktop.messages[0].text.toStdString();
+    EXPECT_EQ(lines[0],
+              QStringLiteral("These tables of \"%1\" could not be read whole:").arg(path));
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^\\w+: some of its pages are damaged; page %1 is blank; read "
+                                   "\\d+ rows; the catalog states \\d+\\.$")
+                        .arg(last))
+                    .match(lines[1])
+                    .hasMatch())
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("The window shows what could be read."));
+    EXPECT_NE(window.TopLevel(u"SharePoint Actual"), nullptr);
+    EXPECT_TRUE(SaveScreenshot(window.Frame(), QStringLiteral("damaged-table-loaded")));
+}
 
 TEST(ParseReportMessageTest, NamesTheFilesReasonAndEachTableNotReadWhole) {
     CParseReport report;

@@ -253,7 +253,10 @@ TEST_F(DataPageParserTest, PagesAreReadInListOrderAndOnlyTheTablesOwn) {
     EXPECT_EQ(CPregressStatus::GetRecordsCount(), 3);
 }
 
-TEST_F(DataPageParserTest, ForeignFirstPageFixesTheReferenceOfA2000Table) {
+// The table's object id comes from the catalog: a foreign first page does not make the
+// table's own pages foreign. With no PFS page to tell whether the foreign page is in use, it
+// is passed over and that is said.
+TEST_F(DataPageParserTest, AForeignFirstPageLeavesTheTablesOwnPagesToIt) {
     FourColumns();
     PageBuilder other = DataPage(4, kTableId + 1);
     other.AddRecord(RecordBuilder().Fixed(FourColumnFixed(1)).Columns(4).Build());
@@ -263,8 +266,14 @@ TEST_F(DataPageParserTest, ForeignFirstPageFixesTheReferenceOfA2000Table) {
     file.Put(4, other).Put(5, own);
     m_Table.m_Pages.Append(4);
     m_Table.m_Pages.Append(5);
-    EXPECT_TRUE(Extract(file));
-    EXPECT_EQ(m_Table.GetRecords(), 0u);
+    const auto path = m_Folder.Path() / "data.mdf";
+    file.Write(path);
+    CDataPageParser parser(nullptr, nullptr);
+    EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+    EXPECT_EQ(m_Table.GetRecords(), 1u);
+    EXPECT_EQ(parser.GetDamage(), table_damage::kAllocationUnknown);
+    EXPECT_EQ(parser.GetDamageDetails(),
+              std::vector<std::u16string>{u"its allocation page (PFS) 1 could not be read"});
 }
 
 TEST_F(DataPageParserTest, EmptyPageListAndGhostOnlyTables) {

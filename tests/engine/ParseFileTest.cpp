@@ -128,9 +128,10 @@ TEST(TableExtractionTest, StaleStartPageGivesWayToTheIamChain) {
     MakeIntTable(table);
     table.m_Pages.Append(4);  // stale: page 4 belongs to object 600 now
     table.m_nFirstIAM = 6;
-    unsigned damage = 0;
+    table.m_nRecords = 2;  // the catalog's row count
+    TableDamage damage;
     EXPECT_TRUE(ExtractUserTable(container, table, damage));
-    EXPECT_EQ(damage, 0u);
+    EXPECT_TRUE(damage.IsNone());
     EXPECT_EQ(table.GetRecords(), 2u);
     CFileManager::SetWorkFolderProvider(nullptr);
 }
@@ -178,9 +179,11 @@ TEST(TableExtractionTest, EachDamageIsReported) {
         CSqlTable table;
         MakeIntTable(table);
         table.m_nFirstIAM = c.firstIam;
-        unsigned damage = 0;
+        table.m_nRecords = 1;  // the catalog's row count
+        TableDamage damage;
         EXPECT_TRUE(ExtractUserTable(container, table, damage));
-        EXPECT_EQ(damage, c.damage);
+        EXPECT_EQ(damage.nFlags & ~table_damage::kRowCountDiffers, c.damage);
+        EXPECT_EQ((damage.nFlags & table_damage::kRowCountDiffers) != 0, c.rows != 1);
         EXPECT_EQ(table.GetRecords(), c.rows);
     }
     CFileManager::SetWorkFolderProvider(nullptr);

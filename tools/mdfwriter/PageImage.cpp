@@ -13,9 +13,6 @@ constexpr std::size_t kFreeCount = 28;
 constexpr std::size_t kFreeData = 30;
 constexpr std::size_t kLsn = 40;
 
-// Page-verify flags as the boot page and every protected page carry them.
-constexpr std::uint16_t kFlagChecksum = 0x0200;
-
 constexpr std::size_t kSectorSize = 512;
 constexpr std::size_t kSectors = page::kSize / kSectorSize;
 
@@ -93,26 +90,10 @@ void CPageImage::Seal(MdfFormat format) {
         // Alternate the write pattern between pages, as successive writes do.
         ApplyTornBits(m_Page.data(), (m_nPageId & 1) ? 2u : 1u);
     } else {
-        flags |= kFlagChecksum;
+        flags |= page::kFlagChecksum;
         PutLE(&m_Page[page::kFlags], flags, 2);
         PutLE(&m_Page[page::kTornBits], PageChecksum(m_Page.data()), 4);
     }
-}
-
-std::uint32_t PageChecksum(const std::uint8_t* p) {
-    std::uint32_t checksum = 0;
-    for (std::size_t sector = 0; sector < kSectors; ++sector) {
-        std::uint32_t overall = 0;
-        for (std::size_t word = 0; word < kSectorSize / 4; ++word) {
-            const std::size_t at = sector * kSectorSize + word * 4;
-            if (at == page::kTornBits) continue;
-            overall ^= static_cast<std::uint32_t>(p[at] | p[at + 1] << 8 | p[at + 2] << 16 |
-                                                  std::uint32_t{p[at + 3]} << 24);
-        }
-        const unsigned shift = static_cast<unsigned>(15 - sector);
-        checksum ^= shift == 0 ? overall : (overall << shift) | (overall >> (32 - shift));
-    }
-    return checksum;
 }
 
 void ApplyTornBits(std::uint8_t* p, std::uint32_t pattern) {

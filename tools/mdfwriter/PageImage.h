@@ -6,6 +6,7 @@
 #include "Bytes.h"
 #include "MdfFormat.h"
 #include "PageFormat.h"
+#include "PageVerification.h"
 
 namespace mdfw {
 
@@ -61,8 +62,6 @@ private:
     std::uint16_t m_nSlots = 0;
 };
 
-// SQL Server's page checksum over the whole page with the checksum field taken as 0.
-std::uint32_t PageChecksum(const std::uint8_t* page);
 // Moves the low two bits of the last byte of sectors 1 to 15 into the torn-bits word and puts
 // the write pattern in their place, as a torn-page-protected write does.
 void ApplyTornBits(std::uint8_t* page, std::uint32_t pattern);

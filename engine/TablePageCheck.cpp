@@ -1,0 +1,113 @@
+#include "TablePageCheck.h"
+
+#include <algorithm>
+#include <string>
+
+#include "EngineFlags.h"
+#include "PageVerification.h"
+#include "TextUtil.h"
+
+namespace {
+std::u16string PageText(std::uint32_t page) {
+    return u"page " + DecimalText(page);
+}
+
+// The allocation unit whose pages carry these header ids on 2005/2008 files.
+std::uint64_t AllocUnitOf(const PageHeader& header) {
+    return std::uint64_t{header.nIndexId} << 48 | std::uint64_t{header.nObjectId} << 16;
+}
+}  // namespace
+
+CTablePageCheck::CTablePageCheck(const CSqlTable& table, CDataFile& file)
+    : m_File(file),
+      m_Allocation(file),
+      m_nObjectId(static_cast<std::uint32_t>(table.m_nObjId)),
+      m_nAllocUnitId(table.m_nAllocUnitId),
+      m_bUserTable(table.m_strType == u"U ") {}
+
+bool CTablePageCheck::IsOwn(const PageHeader& header) const {
+    // SQL Server 2000 gives data pages index id 0, a clustered index's upper levels 1.
+    const auto ownIn2000 = [&header](std::uint32_t objectId) {
+        return header.nObjectId == objectId && header.nIndexId <= 1;
+    };
+    if (!g_bFileVersion2005) return ownIn2000(m_nObjectId);
+    if (m_nAllocUnitId == 0) return m_nReference == header.nObjectId;
+    if (AllocUnitOf(header) == m_nAllocUnitId) return true;
+    // A table upgraded from SQL Server 2000 keeps an allocation unit made of its object id and
+    // index id 0 or 1, and the pages 2000 wrote keep their 2000 ids.
+    return (m_nAllocUnitId & 0xFFFF) == 0 && (m_nAllocUnitId >> 48) <= 1 &&
+           ownIn2000(static_cast<std::uint32_t>(m_nAllocUnitId >> 16));
+}
+
+bool CTablePageCheck::HoldsRows(std::uint32_t page, const PageHeader& header) {
+    if (header.nWord != page::kDataPage) return false;
+    if (g_bFileVersion2005 && m_nAllocUnitId == 0 && !m_nReference) m_nReference = header.nObjectId;
+    if (!IsOwn(header)) return false;
+    // A PFS page that cannot be read leaves the page to its ids.
+    return !m_bUserTable || m_Allocation.IsAllocated(page).value_or(true);
+}
+
+void CTablePageCheck::PassOver(std::uint32_t page, const PageHeader* header) {
+    // Page 0 is the file header: a catalog that names it as a first page names none.
+    if (page == 0) return;
+    if (header && (header->nWord == page::kIndexPage || header->nWord == page::kDataPage) &&
+        IsOwn(*header))
+        return;
+    const std::optional<bool> allocated = m_Allocation.IsAllocated(page);
+    if (!allocated) {
+        const std::uint32_t pfs = CPageAllocation::PfsPageOf(page);
+        if (m_UnreadablePfs.insert(pfs).second)
+            m_Damage.Add(table_damage::kAllocationUnknown,
+                         u"its allocation page (PFS) " + DecimalText(pfs) + u" could not be read");
+        return;
+    }
+    if (*allocated) AddPage(table_damage::kPagesDamaged, Describe(page));
+}
+
+void CTablePageCheck::Verify(std::uint32_t page, const PageBuffer& buffer) {
+    switch (VerifyPage(buffer, g_bFileVersion2005)) {
+        case PageVerdict::Sound:
+            break;
+        case PageVerdict::ChecksumFailed:
+            AddPage(table_damage::kPagesFailChecks, PageText(page) + u" fails its checksum");
+            break;
+        case PageVerdict::Torn:
+            AddPage(table_damage::kPagesFailChecks, PageText(page) + u" was torn in writing");
+            break;
+    }
+}
+
+std::u16string CTablePageCheck::Describe(std::uint32_t page) {
+    PageBuffer buffer;
+    if (!m_File.ReadPages(page, 1, &buffer)) return PageText(page) + u" could not be read";
+    if (std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t byte) { return byte == 0; }))
+        return PageText(page) + u" is blank";
+    const PageHeader header = DecodePageHeader(buffer.data());
+    if (header.nPageId != page)
+        return PageText(page) + u" holds page " + DecimalText(header.nPageId) + u" instead";
+    // Every page of the file has header version 1.
+    if ((header.nWord & 0xFF) != 1) return PageText(page) + u" has a damaged header";
+    if (header.nWord != page::kDataPage && header.nWord != page::kIndexPage)
+        return PageText(page) + u" is no data page (page type " + DecimalText(header.nWord >> 8) +
+               u")";
+    return PageText(page) + u" belongs to another table (object id " +
+           DecimalText(header.nObjectId) + u", index id " + DecimalText(header.nIndexId) + u")";
+}
+
+void CTablePageCheck::AddPage(unsigned flag, std::u16string detail) {
+    if (m_nPagesNamed == kPagesNamed) {
+        m_Damage.nFlags |= flag;
+        ++m_nPagesUnnamed;
+        return;
+    }
+    ++m_nPagesNamed;
+    m_Damage.Add(flag, std::move(detail));
+}
+
+TableDamage CTablePageCheck::GetDamage() const {
+    TableDamage damage = m_Damage;
+    if (m_nPagesUnnamed != 0)
+        damage.details.push_back(u"and " + DecimalText(m_nPagesUnnamed) +
+                                 u" more pages like these");
+    return damage;
+}

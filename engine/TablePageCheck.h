@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "DataFile.h"
+#include "PageAllocation.h"
+#include "ParseReport.h"
+#include "SqlObject.h"
+
+// Tells a table's own pages among those it lists by the ids the catalog gives the table, and
+// which of the others are damage. Real files keep, inside extents a table owns, pages that
+// once belonged to something else; the PFS pages tell those (not in use) from damage (in use,
+// yet not a page of this table).
+class CTablePageCheck {
+public:
+    CTablePageCheck(const CSqlTable& table, CDataFile& file);
+
+    // True when a listed page with this header holds the table's rows: a data page with the
+    // table's ids that, for a user table, the PFS does not mark unused (its rows were
+    // deleted).
+    bool HoldsRows(std::uint32_t page, const PageHeader& header);
+    // A listed page that holds none of the table's rows. header: as read, or none when the
+    // page could not be read or is not this page. The table's own index pages and unused data
+    // pages, and pages not in use, are passed over in silence; any other page in use is
+    // damage, described. When the PFS page cannot be read the page is passed over, and that
+    // is said.
+    void PassOver(std::uint32_t page, const PageHeader* header);
+    // Notes a page whose rows are read that fails its checksum or was torn in writing.
+    void Verify(std::uint32_t page, const PageBuffer& buffer);
+
+    // What was found; the pages beyond those named are counted.
+    TableDamage GetDamage() const;
+
+    // Pages named one by one in the report; a table with more says how many more.
+    static constexpr std::size_t kPagesNamed = 10;
+
+private:
+    bool IsOwn(const PageHeader& header) const;
+    // What a page in use that is not the table's holds, in words.
+    std::u16string Describe(std::uint32_t page);
+    void AddPage(unsigned flag, std::u16string detail);
+
+    CDataFile& m_File;
+    CPageAllocation m_Allocation;
+    // The catalog's ids: on 2000 files the object id, on 2005/2008 files the allocation unit
+    // (0 when the catalog gives none; the first data page listed then fixes the object id).
+    std::uint32_t m_nObjectId;
+    std::uint64_t m_nAllocUnitId;
+    std::optional<std::uint32_t> m_nReference;
+    // A user table's pages come from its IAM chain, whose extents keep pages of its own that
+    // were freed. The catalog readers find a system table's pages by their ids and chains,
+    // and read what they find.
+    bool m_bUserTable;
+    TableDamage m_Damage;
+    std::size_t m_nPagesNamed = 0;
+    std::size_t m_nPagesUnnamed = 0;
+    std::unordered_set<std::uint32_t> m_UnreadablePfs;
+};
