@@ -130,6 +130,8 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
+    // Empties the views of a live load whose connection broke, closes it and says why.
+    void ReportLostConnection();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

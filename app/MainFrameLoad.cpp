@@ -129,6 +129,17 @@ void CMainFrame::LoadFromLiveServer(int connectionKind, const std::u16string& se
     m_LiveViewer.FillDocumentGrid(m_pRecordset.get(), tree, m_pDocumentList->Grid());
     m_LoadTimes.documentList = SecondsSince(phase);
     m_pProgressDlg->hide();
+    if (m_Database.GetConnection()->IsLost()) ReportLostConnection();
+}
+
+void CMainFrame::ReportLostConnection() {
+    // Trees and rows cut short would pass for the whole database.
+    const std::u16string reason = m_Database.GetConnection()->GetLostReason();
+    ClearViews();
+    m_pRecordset.reset();
+    m_Database.Close();
+    ShowMessage(QStringLiteral("The connection to the database was lost:\n") +
+                QString::fromStdU16String(MaskConnectionPassword(reason)));
 }
 
 void CMainFrame::ShowRawItem(HTREEITEM item) {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "AppTitle.h"
+#include "ConnectionStringSyntax.h"
 #include "Desktop.h"
 #include "DlgProgress.h"
 #include "DocumentSaver.h"
@@ -82,7 +83,17 @@ void CMainFrame::OnFileSave() {
     m_pProgressDlg->hide();
     EnableViews(true);
     SetBusy(false);
-    ShowMessage(SummaryMessage(saver, folder));
+    QString lost;
+    if (live && m_Database.GetConnection()->IsLost()) {
+        // Every document after the break is counted as skipped: say why first.
+        lost = QStringLiteral("The connection to the database was lost:\n") +
+               QString::fromStdU16String(
+                   MaskConnectionPassword(m_Database.GetConnection()->GetLostReason())) +
+               QStringLiteral("\n\n");
+        m_pRecordset.reset();
+        m_Database.Close();
+    }
+    ShowMessage(lost + SummaryMessage(saver, folder));
 }
 
 bool CMainFrame::ConfirmSaveOfPartialSource() {

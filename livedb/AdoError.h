@@ -21,6 +21,10 @@ inline constexpr std::uint32_t kAdoErrorNoCurrentRecord = 0x800A0BCD;
 inline constexpr std::uint32_t kAdoErrorObjectClosed = 0x800A0E78;
 inline constexpr std::uint32_t kAdoErrorProviderNotFound = 0x800A0E7A;
 
+// True when the driver says the connection to the server is gone (SQLSTATE class 08, "connection
+// exception"): the server closed it, or it broke.
+bool IsConnectionLost(const CAdoError& error);
+
 // ADO's own failures, with ADO's descriptions.
 CAdoError MakeAdoError(std::uint32_t code, std::u16string_view source);
 

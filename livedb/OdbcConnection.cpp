@@ -17,6 +17,8 @@ COdbcConnection::~COdbcConnection() {
 bool COdbcConnection::Connect(const std::u16string& odbcString, const CConnectionTimeouts& timeouts,
                               CAdoError& error) {
     Disconnect();
+    m_bLost = false;
+    m_strLostReason.clear();
     if (!m_hConnection) {
         error = MakeAdoError(kAdoErrorPointer, u"ADODB.Connection");
         return false;

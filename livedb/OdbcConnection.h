@@ -36,6 +36,15 @@ public:
     // Frees a statement of the current session; one of an earlier session is already gone.
     void FreeStatement(COdbcHandle& statement, std::uint64_t session) noexcept;
 
+    // Set when a statement found the connection gone: nothing more can be read on it until the
+    // next Connect. The reason is the driver's description.
+    void MarkLost(const std::u16string& reason) {
+        if (!m_bLost) m_strLostReason = reason;
+        m_bLost = true;
+    }
+    bool IsLost() const { return m_bLost; }
+    const std::u16string& GetLostReason() const { return m_strLostReason; }
+
     // The name as one quoted identifier: in brackets for SQL Server, else in the driver's
     // identifier quote, with the closing quote doubled inside.
     std::u16string QuoteIdentifier(const std::u16string& name) const;
@@ -46,6 +55,8 @@ private:
     COdbcHandle m_hEnvironment;
     COdbcHandle m_hConnection;
     bool m_bConnected = false;
+    bool m_bLost = false;
+    std::u16string m_strLostReason;
     SQLULEN m_nCommandTimeout = CConnectionTimeouts().m_nCommand;
     std::uint64_t m_nSession = 0;
     std::set<SQLHANDLE> m_Statements;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include "DlgSqlServerSelectionPage.h"
 #include "MYBCGPURLLinkButton.h"
 #include "PageDlg2.h"
 #include "QtTreeCtrl.h"
@@ -73,6 +76,40 @@ void LoadedWindow::LoadLive(const std::u16string& connectionString) {
     choice.source.connectionKind = 3;
     choice.source.udlConnectionString = QString::fromStdU16String(connectionString);
     m_Answer = [choice](CMainFrame&) { return choice; };
+    m_Frame.OnFileOpen();
+}
+
+void LoadedWindow::LoadLiveThroughWizard(const LiveLogin& login, CScriptedDesktop& desktop) {
+    m_Answer = [&, login](CMainFrame& frame) {
+        const std::unique_ptr<CSourceWizard> shown = MakeSourceWizard(frame);
+        CSourceWizard& wizard = *shown;
+        wizard.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        auto* live = wizard.currentPage()->findChild<QRadioButton*>("liveSqlOption");
+        QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(4, live->height() / 2));
+        QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+        EXPECT_EQ(wizard.currentId(), CSourceWizard::kSqlLoginPage);
+        CDlgSqlServerSelectionPage& page = wizard.SqlLoginPage();
+        if (login.udlFile.isEmpty()) {
+            auto* server = page.findChild<QComboBox*>("serverCombo");
+            server->setCurrentText(QString());
+            QTest::keyClicks(server, login.server);
+            page.findChild<QComboBox*>("authentication")->setCurrentIndex(1);
+            auto* user = page.findChild<QComboBox*>("loginCombo");
+            user->setCurrentText(QString());
+            QTest::keyClicks(user, login.login);
+            QTest::keyClicks(page.findChild<QLineEdit*>("password"), login.password);
+            QTest::keyClicks(page.findChild<QLineEdit*>("database"), login.database);
+        } else {
+            auto* useUdl = page.findChild<QCheckBox*>("useUdl");
+            QTest::mouseClick(useUdl, Qt::LeftButton, {}, QPoint(4, useUdl->height() / 2));
+            desktop.files = {login.udlFile};
+            QTest::mouseClick(page.findChild<QPushButton*>("browseUdl"), Qt::LeftButton);
+        }
+        QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+        if (wizard.isVisible()) wizard.reject();
+        return ChoiceOf(wizard);
+    };
     m_Frame.OnFileOpen();
 }
 

@@ -24,6 +24,13 @@ public:
                                    CScriptedDesktop& desktop);
     // Loads a live database through File Open with a connection string given as a .udl line.
     void LoadLive(const std::u16string& connectionString);
+    // The same through the real source wizard's SQL login page, as a user fills it: SQL Server
+    // authentication with the fields, or, when udlFile is given, that .udl file (the desktop
+    // answers the file chooser). A Finish the page refuses cancels the wizard.
+    struct LiveLogin {
+        QString server, login, password, database, udlFile;
+    };
+    void LoadLiveThroughWizard(const LiveLogin& login, CScriptedDesktop& desktop);
 
     CMainFrame& Frame() { return m_Frame; }
     std::u16string WorkFolder() const;

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+#include <algorithm>
+#include <map>
+
+#include "DlgProgress.h"
+#include "DocumentGridModel.h"
+#include "Fixtures.h"
+#include "LoadedWindow.h"
+#include "QtTreeCtrl.h"
+#include "ScriptedDesktop.h"
+#include "SharePointTwin.h"
+#include "SortMFCListCtrl.h"
+#include "SqliteOdbc.h"
+#include "TdsLive.h"
+#include "TextUtil.h"
+#include "WembaDockView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Walk(CQtTreeCtrl& tree, HTREEITEM item, std::vector<HTREEITEM>& items) {
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+        items.push_back(child);
+        Walk(tree, child, items);
+    }
+}
+
+// Every row of the "Document List" grid, its cells' texts joined by tabs, sorted.
+std::vector<QString> GridRows(LoadedWindow& window) {
+    CDocumentGridModel& grid = window.Frame().GetDocumentListPane().Grid();
+    grid.Flush();
+    std::vector<QString> rows;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column)
+            cells << grid.data(grid.index(row, column), Qt::DisplayRole).toString();
+        rows.push_back(cells.join('\t'));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Every list row of the window, its cells' texts joined by tabs.
+std::vector<std::u16string> ListRows(LoadedWindow& window) {
+    std::vector<std::u16string> rows;
+    CSortMFCListCtrl& list = window.Frame().GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        std::u16string text;
+        for (int column = 0; column < list.GetColumnCount(); ++column)
+            text += (column ? u"\t" : u"") + list.GetItemText(row, column);
+        rows.push_back(text);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The SharePoint sample loaded from its data file, its tables copied with SharePoint's column
+// types into a SQLite database, and that database served by the TDS server.
+class SqlServerLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_SQLITE_ODBC();
+        REQUIRE_TDS_SERVER();
+        fromFile.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+        std::string error;
+        ASSERT_TRUE(WriteSharePointTwin(*fromFile.Frame().GetContainer(), Database(), error))
+            << error;
+    }
+
+    void StartServer(const std::vector<std::string>& options = {}) {
+        ASSERT_TRUE(server.Start(Database(), options)) << server.Error();
+    }
+
+    fs::path Database() const { return folder.Path() / "content.db"; }
+
+    CScriptedDesktop desktop;
+    TempFolder folder;
+    TdsServer server;
+    LoadedWindow fromFile;
+};
+
+}  // namespace
+
+// The window shows the same trees, folder contents and "Document List" rows from SQL Server's
+// protocol as from the same rows read through the SQLite driver.
+TEST_F(SqlServerLoadTest, TheWindowShowsWhatTheSqliteLiveRoadShows) {
+    StartServer();
+    LoadedWindow sqlite;
+    sqlite.LoadLive(SqliteConnectionString(Database().string()));
+    LoadedWindow tds;
+    tds.LoadLive(TdsAdoString(server));
+    ASSERT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
+    EXPECT_EQ(tds.Frame().GetSourceMode(), 2);
+
+    for (const char16_t* root : {u"SharePoint", u"SharePoint Actual"}) {
+        ASSERT_NE(tds.TopLevel(root), nullptr);
+        EXPECT_EQ(tds.Dump(tds.TopLevel(root)), sqlite.Dump(sqlite.TopLevel(root)));
+    }
+    const std::vector<QString> rows = GridRows(tds);
+    EXPECT_EQ(rows.size(), GridRows(fromFile).size());
+    EXPECT_EQ(rows, GridRows(sqlite));
+
+    std::vector<HTREEITEM> tdsItems, sqliteItems;
+    for (const char16_t* root : {u"SharePoint", u"SharePoint Actual"}) {
+        Walk(tds.Frame().GetTreeCtrl(), tds.TopLevel(root), tdsItems);
+        Walk(sqlite.Frame().GetTreeCtrl(), sqlite.TopLevel(root), sqliteItems);
+    }
+    ASSERT_EQ(tdsItems.size(), sqliteItems.size());
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < tdsItems.size(); ++i) {
+        SCOPED_TRACE(Utf16ToUtf8(tds.Frame().GetTreeCtrl().GetItemText(tdsItems[i])));
+        tds.Frame().OnShowTreeItem(tdsItems[i], false);
+        sqlite.Frame().OnShowTreeItem(sqliteItems[i], false);
+        const auto tdsRows = ListRows(tds);
+        EXPECT_EQ(tdsRows, ListRows(sqlite));
+        listed += tdsRows.size();
+    }
+    EXPECT_GT(listed, 0u);
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
+// The server closes the connection in the middle of the "AllDocs" rows: the window says so,
+// shows nothing cut short, and opens the next source.
+TEST_F(SqlServerLoadTest, AConnectionLostInTheRowsIsReportedAndTheWindowOpensTheNextSource) {
+    StartServer({"--drop-after-rows", "AllDocs:5"});
+    LoadedWindow tds;
+    tds.LoadLive(TdsAdoString(server));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const QString text = desktop.messages[0].text;
+    EXPECT_TRUE(text.startsWith("The connection to the database was lost:\n"))
+        << text.toStdString();
+    EXPECT_GT(text.size(), QString("The connection to the database was lost:\n").size());
+    EXPECT_FALSE(text.contains(TdsServer::kPassword));
+    EXPECT_EQ(tds.Frame().GetTreeCtrl().GetChildItem(TVI_ROOT), nullptr);
+    EXPECT_EQ(tds.Frame().GetDocumentListPane().Grid().rowCount(), 0);
+    EXPECT_FALSE(tds.Frame().IsBusy());
+    EXPECT_FALSE(tds.Frame().GetProgressDlg().isVisible());
+
+    server.Stop();
+    StartServer();
+    tds.LoadLive(TdsAdoString(server));
+    EXPECT_EQ(desktop.messages.size(), 1u);
+    EXPECT_NE(tds.TopLevel(u"SharePoint Actual"), nullptr);
+}
+
+// A server that accepts the connection and never answers: the load ends at the string's login
+// timeout with the driver's words, and the window is ready again.
+TEST_F(SqlServerLoadTest, AServerThatNeverAnswersEndsTheWaitAndLeavesTheWindowReady) {
+    StartServer({"--silent"});
+    LoadedWindow tds;
+    const auto start = std::chrono::steady_clock::now();
+    tds.LoadLive(TdsAdoString(server) + u";Connect Timeout=2");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.startsWith("The database could not be opened:\n"));
+    EXPECT_FALSE(tds.Frame().IsBusy());
+    EXPECT_FALSE(tds.Frame().GetProgressDlg().isVisible());
+    tds.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    EXPECT_NE(tds.TopLevel(u"SharePoint"), nullptr);
+}
+
+namespace {
+
+// The .udl file the Windows Data Link dialog writes: UTF-16 with a byte-order mark.
+QString WriteUdlFile(const fs::path& folder, const QString& connection) {
+    const QString path = QString::fromStdString((folder / "content.udl").string());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString text =
+        "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + connection + "\r\n";
+    file.write("\xFF\xFE", 2);
+    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return path;
+}
+
+// Every value the settings hold, as text.
+QString AllSettings() {
+    QSettings settings;
+    QString all;
+    for (const QString& key : settings.allKeys())
+        all += key + "=" + settings.value(key).toString() + "\n";
+    return all;
+}
+
+}  // namespace
+
+// Both forms of the SQL login page reach the server: its fields with SQL Server authentication,
+// and a .udl file with the ADO string.
+TEST_F(SqlServerLoadTest, BothFormsOfTheLoginPageOpenTheDatabase) {
+    StartServer();
+    LoadedWindow byFields;
+    byFields.LoadLiveThroughWizard({QString::fromStdString(server.DataSource()),
+                                    TdsServer::kLogin,
+                                    TdsServer::kPassword,
+                                    TdsServer::kDatabaseName,
+                                    {}},
+                                   desktop);
+    EXPECT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
+    EXPECT_NE(byFields.TopLevel(u"SharePoint Actual"), nullptr);
+
+    LoadedWindow byUdl;
+    byUdl.LoadLiveThroughWizard(
+        {{},
+         {},
+         {},
+         {},
+         WriteUdlFile(folder.Path(), QString::fromStdU16String(TdsAdoString(server)))},
+        desktop);
+    EXPECT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
+    EXPECT_EQ(byUdl.Dump(byUdl.TopLevel(u"SharePoint Actual")),
+              byFields.Dump(byFields.TopLevel(u"SharePoint Actual")));
+}
+
+// A wrong password: the server's message once, and the password in no message and no setting.
+TEST_F(SqlServerLoadTest, AWrongPasswordShowsTheServersMessageOnceAndThePasswordNowhere) {
+    StartServer();
+    LoadedWindow window;
+    window.LoadLiveThroughWizard({QString::fromStdString(server.DataSource()),
+                                  TdsServer::kLogin,
+                                  "Wr0ng-Secret!",
+                                  TdsServer::kDatabaseName,
+                                  {}},
+                                 desktop);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.contains("Login failed for user 'sa'."))
+        << desktop.messages[0].text.toStdString();
+    EXPECT_FALSE(desktop.messages[0].text.contains("Wr0ng-Secret!"));
+    EXPECT_FALSE(AllSettings().contains("Wr0ng-Secret!"));
+    EXPECT_EQ(window.Frame().GetTreeCtrl().GetChildItem(TVI_ROOT), nullptr);
+    EXPECT_FALSE(window.Frame().IsBusy());
+}
