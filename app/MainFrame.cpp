@@ -102,6 +102,9 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
         [](int index) { return index < 0 ? QIcon() : CFileIconList::System().Icon(index); });
     connect(m_pDocumentList, &CWembaDockView::treeItemLinkClicked, this,
             [this](HTREEITEM item) { OnShowTreeItem(item, true); });
+    connect(&m_pDocumentList->Grid(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_bListingDocuments) OnDocumentsListed();
+    });
     connect(m_pDocumentList, &CWembaDockView::htmlReportSaved, this, [this](const QString& path) {
         SetStatusText(QStringLiteral("The Document List is saved in \"%1\".")
                           .arg(QDir::toNativeSeparators(path)));

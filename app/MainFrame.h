@@ -144,6 +144,10 @@ private:
     CSqlTable* FindTable(const std::u16string& name) const;
     void BuildDataFileViews();
     void ReportUnreadDataFile(const std::u16string& dataFile);
+    // The counts and, below them, what the load does after the parse.
+    void ShowLoadPhase(const QString& phase);
+    // A batch of rows reached the "Document List" while a load fills it.
+    void OnDocumentsListed();
     void EmptyWorkFolder();
     void ShowMessage(const QString& text);
     // Save's steps (MainFrameSave.cpp): whether a source that was not read whole is to be saved
@@ -176,6 +180,8 @@ private:
     std::unique_ptr<CADORecordset> m_pRecordset;
     CLiveDataViewer m_LiveViewer;
     bool m_bStop = false;
+    // True while a data-file load fills the "Document List".
+    bool m_bListingDocuments = false;
     bool m_bBusy = false;
     // A load ran to its end (a stopped one leaves the window with no source), and whether the
     // data file's parse read everything.

@@ -55,6 +55,8 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
     m_pContainer->m_strFilePath = dataFile;
     m_pContainer->m_pProgress = m_pProgressBar.get();
     m_pContainer->m_pProgress2 = m_pProgressBar2.get();
+    m_DataViewer.m_pStopCallback = &CMainFrame::PumpMessages;
+    m_DataViewer.m_pStopContext = this;
     CInterface2K::SetFileVersion(version2005);
     m_pProgressDlg->show();
 
@@ -72,8 +74,11 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
 
 void CMainFrame::BuildDataFileViews() {
     CQtTreeCtrl& tree = GetTreeCtrl();
-    // The data file's builders report no progress of their own: the bar shows work going on.
+    // The data file's builders report no progress of their own: the bar shows work going on,
+    // moving whenever they poll, and the text what is being built.
+    m_CountsTimer.stop();
     m_pProgressDlg->GetProgressBar().setRange(0, 0);
+    ShowLoadPhase(QStringLiteral("Building the SharePoint folder and site trees..."));
     auto phase = std::chrono::steady_clock::now();
     tree.HoldUpdates(true);
     AddTablesNode(*m_pContainer, m_DataViewer, tree);
@@ -85,8 +90,21 @@ void CMainFrame::BuildDataFileViews() {
     tree.HoldUpdates(false);
     m_LoadTimes.trees = SecondsSince(phase);
     phase = std::chrono::steady_clock::now();
+    ShowLoadPhase(QStringLiteral("Listing the documents..."));
+    m_bListingDocuments = true;
     FillDocumentGrid(*m_pContainer, m_DataViewer, tree, m_pDocumentList->Grid());
+    m_bListingDocuments = false;
     m_LoadTimes.documentList = SecondsSince(phase);
+}
+
+void CMainFrame::ShowLoadPhase(const QString& phase) {
+    m_pProgressDlg->SetText(CountsText() + QStringLiteral("\r\n") + phase);
+}
+
+void CMainFrame::OnDocumentsListed() {
+    // Rows reach the grid in batches of thousands: a text and a poll per batch cost nothing.
+    ShowLoadPhase(QStringLiteral("Documents listed: %1").arg(m_pDocumentList->Grid().rowCount()));
+    PumpMessages(0, this);
 }
 
 void CMainFrame::ReportUnreadDataFile(const std::u16string& dataFile) {

@@ -19,6 +19,7 @@ namespace {
 const QString kChooseFolderTitle = QStringLiteral("Select location to save repaired file(s)");
 const QString kOpticalMediumRefused =
     QStringLiteral("Please appropriate path for saving repaired file(s)");
+const QString kSaveWaiting = QStringLiteral("Please wait while current process finish...");
 const QString kNothingLoaded =
     QStringLiteral("There is no SharePoint database to save. Open one first.");
 
@@ -68,8 +69,16 @@ void CMainFrame::OnFileSave() {
     SetBusy(true);
     EnableViews(false);
     m_bStop = false;
-    m_pProgressDlg->SetText(QStringLiteral("Please wait while current process finish..."));
+    m_pProgressDlg->SetText(kSaveWaiting);
     m_pProgressDlg->GetProgressBar().reset();
+    // The bar moves a step per document: the text counts them against the total.
+    const QMetaObject::Connection counting = connect(
+        &m_pProgressDlg->GetProgressBar(), &QProgressBar::valueChanged, this, [this](int done) {
+            m_pProgressDlg->SetText(kSaveWaiting +
+                                    QStringLiteral("\r\n\r\nDocuments written: %1 of %2")
+                                        .arg(done)
+                                        .arg(m_pProgressDlg->GetProgressBar().maximum()));
+        });
     m_pProgressDlg->show();
     CDocumentSaver saver(folder.toStdU16String());
     saver.m_pStopCallback = &CMainFrame::PumpMessages;
@@ -80,6 +89,7 @@ void CMainFrame::OnFileSave() {
         saver.SaveFromLiveDatabase(m_Database.GetConnection());
     else
         saver.SaveFromDataFile(*m_pContainer);
+    disconnect(counting);
     m_pProgressDlg->hide();
     EnableViews(true);
     SetBusy(false);

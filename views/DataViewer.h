@@ -71,9 +71,16 @@ public:
     // Empties the index and the table items before a load, as the tree is emptied.
     void RemoveAll();
 
+    // Calls the stop poll of the tree builders' own loops (none means "go on"); the column
+    // readers poll the container's. Polling lets the window's events through, so the progress
+    // moves and a close request is answered while the trees are built.
+    bool PollStop() const { return m_pStopCallback && m_pStopCallback(0, m_pStopContext); }
+
     CTreeItemPathList m_PathList;
     HTREEITEM m_hSharePointRoot = nullptr;
     HTREEITEM m_hSharePointActualRoot = nullptr;
+    StopCallback m_pStopCallback = nullptr;
+    void* m_pStopContext = nullptr;
 
 private:
     std::unordered_map<HTREEITEM, const CSqlTable*> m_TableItems;

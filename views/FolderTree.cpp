@@ -27,6 +27,8 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
     if (!dirName) return false;
     CRecordFileReader rows;
     if (!OpenTableRecords(rows, *allDocs)) return false;
+    // A poll after every row lets the window's events through while the tree grows.
+    rows.SetStopPoll(m_pStopCallback, m_pStopContext, CRecordFileReader::EStopPoll::kAfterRow);
 
     // Every value is read (the rows lie back to back); only "DirName" is rendered. A file cut
     // short inside a value ends the rows: no byte that was not read is used.
@@ -40,5 +42,5 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
                            kFolderTreeItemData);
         m_PathList.Add(text, folder);
     }
-    return true;
+    return !rows.Stopped();
 }

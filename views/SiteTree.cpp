@@ -15,9 +15,9 @@ void ReadSiteColumns(const CSqlDataContainer& container, CDataViewer& viewer,
 
 bool BuildSiteTree(const CSqlDataContainer& container, CDataViewer& viewer, const CSqlTable* webs,
                    CTreeCtrl& tree, const CSqlTable* allLists, const CSqlTable* allDocs) {
-    // A data file gives a missing value as "NULL"; the column reader beneath polls the stop,
-    // the build does not.
-    CSiteTreeBuilder build(viewer.m_PathList, u"NULL", nullptr);
+    // A data file gives a missing value as "NULL"; the column reader beneath polls the
+    // container's stop, the build the view state's.
+    CSiteTreeBuilder build(viewer.m_PathList, u"NULL", [&viewer] { return viewer.PollStop(); });
     ReadSiteColumns(container, viewer, webs, {u"Id", u"ParentWebId", u"Title"},
                     {&build.m_WebId, &build.m_WebParentId, &build.m_WebTitle});
     ReadSiteColumns(container, viewer, allLists, {u"tp_WebId", u"tp_ID", u"tp_Title"},

@@ -125,6 +125,38 @@ TEST_P(SampleFolderViewsTest, SiteTreeItemListsTheDocumentsOfItsParentId) {
     EXPECT_EQ(budget[5], u"NULL");
 }
 
+// The two tree builders poll the view state's stop, so that the window answers while they run;
+// a stop ends them early.
+TEST_P(SampleFolderViewsTest, TheTreeBuildersPollTheStopAndEndEarlyWhenItAnswersTrue) {
+    struct Poll {
+        int calls = 0;
+        bool stop = false;
+    } poll;
+    m_Viewer.m_pStopCallback = [](int, void* context) {
+        auto* state = static_cast<Poll*>(context);
+        ++state->calls;
+        return state->stop;
+    };
+    m_Viewer.m_pStopContext = &poll;
+    const CSqlDataContainer& container = m_pRun->Container();
+    const auto* webs = dynamic_cast<const CSqlTable*>(container.m_pObjects->SearchNode(u"Webs"));
+    const auto* lists =
+        dynamic_cast<const CSqlTable*>(container.m_pObjects->SearchNode(u"AllLists"));
+
+    ASSERT_TRUE(m_Viewer.BuildDirNameTree(m_pAllDocs, m_Tree));
+    EXPECT_GT(poll.calls, 0);
+    const int folderTreeCalls = poll.calls;
+    BuildSiteTree(container, m_Viewer, webs, m_Tree, lists, m_pAllDocs);
+    EXPECT_GT(poll.calls, folderTreeCalls);
+
+    poll.stop = true;
+    CMemoryTree stopped;
+    EXPECT_FALSE(m_Viewer.BuildDirNameTree(m_pAllDocs, stopped));
+    EXPECT_EQ(stopped.Dump(), "SharePoint [43/43] 0\n");
+    BuildSiteTree(container, m_Viewer, webs, stopped, lists, m_pAllDocs);
+    EXPECT_EQ(stopped.Dump(), "SharePoint [43/43] 0\nSharePoint Actual [43/43] 40\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SampleFolderViewsTest,
                          ::testing::Values(Sample{"Sql2000", "sharepoint-sample-2000.mdf", false},
                                            Sample{"Sql2005", "sharepoint-sample-2005.mdf", true},
