@@ -74,6 +74,9 @@ public:
     // The stop poll: handles waiting events (at most every few milliseconds, so a poll per row
     // stays cheap) and answers the stop flag.
     static bool PumpMessages(int ignored, void* context);
+    // Handles waiting events unless that was done a moment ago: for work that reaches a
+    // natural step far less often than the stop poll is called.
+    void ProcessEventsWhenDue();
     // The counts text of a data-file load from the progress counters.
     static QString CountsText();
     // Timer 1: the counts text into the progress dialog.

@@ -179,9 +179,12 @@ bool CMainFrame::PumpMessages(int, void* context) {
     // kPollsPerClockReading-th.
     if (++frame->m_nPollsUnclocked < kPollsPerClockReading) return frame->m_bStop;
     frame->m_nPollsUnclocked = 0;
-    if (CoarseNow() - frame->m_LastPump >= kPumpInterval) {
-        QCoreApplication::processEvents();
-        frame->m_LastPump = CoarseNow();
-    }
+    frame->ProcessEventsWhenDue();
     return frame->m_bStop;
+}
+
+void CMainFrame::ProcessEventsWhenDue() {
+    if (CoarseNow() - m_LastPump < kPumpInterval) return;
+    QCoreApplication::processEvents();
+    m_LastPump = CoarseNow();
 }

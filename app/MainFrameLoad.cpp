@@ -104,7 +104,7 @@ void CMainFrame::ShowLoadPhase(const QString& phase) {
 void CMainFrame::OnDocumentsListed() {
     // Rows reach the grid in batches of thousands: a text and a poll per batch cost nothing.
     ShowLoadPhase(QStringLiteral("Documents listed: %1").arg(m_pDocumentList->Grid().rowCount()));
-    PumpMessages(0, this);
+    ProcessEventsWhenDue();
 }
 
 void CMainFrame::ReportUnreadDataFile(const std::u16string& dataFile) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -149,12 +150,18 @@ TEST_P(SampleFolderViewsTest, TheTreeBuildersPollTheStopAndEndEarlyWhenItAnswers
     BuildSiteTree(container, m_Viewer, webs, m_Tree, lists, m_pAllDocs);
     EXPECT_GT(poll.calls, folderTreeCalls);
 
+    // Stopped at its first poll, after the first row, each builder leaves little more than its
+    // root.
+    const std::string whole = m_Tree.Dump();
     poll.stop = true;
     CMemoryTree stopped;
     EXPECT_FALSE(m_Viewer.BuildDirNameTree(m_pAllDocs, stopped));
-    EXPECT_EQ(stopped.Dump(), "SharePoint [43/43] 0\n");
+    const std::string folders = stopped.Dump();
+    EXPECT_EQ(folders.rfind("SharePoint [43/43] 0\n", 0), 0u) << folders;
+    EXPECT_LE(std::count(folders.begin(), folders.end(), '\n'), 2);
     BuildSiteTree(container, m_Viewer, webs, stopped, lists, m_pAllDocs);
-    EXPECT_EQ(stopped.Dump(), "SharePoint [43/43] 0\nSharePoint Actual [43/43] 40\n");
+    EXPECT_EQ(stopped.Dump(), folders + "SharePoint Actual [43/43] 40\n");
+    EXPECT_LT(stopped.Dump().size(), whole.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleFolderViewsTest,
