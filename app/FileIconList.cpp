@@ -3,6 +3,7 @@
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 
+#include "FileTypeKey.h"
 #include "UseShGetFileInfo.h"
 
 CFileIconList& CFileIconList::System() {
@@ -26,7 +27,18 @@ void CFileIconList::InstallAsProvider() {
 
 int CFileIconList::FileIconIndex(const QString& fileName) {
     static const QMimeDatabase mimeTypes;
-    const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    static const CFileTypeKey keys;
+    const std::optional<QString> key = keys.KeyOf(fileName);
+    if (key) {
+        const auto known = m_IndexByKey.find(*key);
+        if (known != m_IndexByKey.end()) return known->second;
+    }
+    const int index = TypeIconIndex(mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
+    if (key) m_IndexByKey.emplace(*key, index);
+    return index;
+}
+
+int CFileIconList::TypeIconIndex(const QMimeType& type) {
     const auto found = m_IndexByType.find(type.name());
     if (found != m_IndexByType.end()) return found->second;
     QIcon icon = QIcon::fromTheme(type.iconName());

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QMimeType>
 #include <QString>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 // The process-wide small-icon list that stands for the system's: an index per file type (by
@@ -29,8 +31,12 @@ private:
     static constexpr int kFolderIndex = 1;
 
     CFileIconList();
+    // The index of the icon of a type, added to the list at its first use.
+    int TypeIconIndex(const QMimeType& type);
 
     std::vector<QIcon> m_Icons;
     // Index by MIME type name.
     std::map<QString, int> m_IndexByType;
+    // Index by the key of names whose type follows from their extension (CFileTypeKey).
+    std::unordered_map<QString, int> m_IndexByKey;
 };
