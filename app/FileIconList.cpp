@@ -27,8 +27,7 @@ void CFileIconList::InstallAsProvider() {
 
 int CFileIconList::FileIconIndex(const QString& fileName) {
     static const QMimeDatabase mimeTypes;
-    static const CFileTypeKey keys;
-    const std::optional<QString> key = keys.KeyOf(fileName);
+    const std::optional<QString> key = m_TypeKeys.KeyOf(fileName);
     if (key) {
         const auto known = m_IndexByKey.find(*key);
         if (known != m_IndexByKey.end()) return known->second;

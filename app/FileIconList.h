@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FileTypeKey.h"
+
 // The process-wide small-icon list that stands for the system's: an index per file type (by
 // the file name's extension, through the desktop's icon theme) and one for a folder, all in
 // one list that the report list and the "Document List" grid show by index. It answers the
@@ -35,6 +37,8 @@ private:
     int TypeIconIndex(const QMimeType& type);
 
     std::vector<QIcon> m_Icons;
+    // Made with the list, when the window is: reading the database's patterns takes a while.
+    const CFileTypeKey m_TypeKeys;
     // Index by MIME type name.
     std::map<QString, int> m_IndexByType;
     // Index by the key of names whose type follows from their extension (CFileTypeKey).

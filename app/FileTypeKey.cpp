@@ -50,8 +50,20 @@ QString EdgeCharacters(const QString& pattern, bool last) {
     return edge.toLower();
 }
 
-bool Accepts(const QString& characters, QChar c) {
-    return characters.isEmpty() || characters.contains(c.toLower());
+// The longest run of literal characters in the pattern.
+QString LongestLiteral(const QString& pattern) {
+    QString longest;
+    qsizetype start = 0;
+    bool inClass = false;
+    for (qsizetype i = 0; i <= pattern.size(); ++i) {
+        const bool literal = i < pattern.size() && !inClass && !IsWildcard(pattern[i]);
+        if (i < pattern.size() && pattern[i] == u'[') inClass = true;
+        if (i < pattern.size() && pattern[i] == u']') inClass = false;
+        if (literal) continue;
+        if (i - start > longest.size()) longest = pattern.mid(start, i - start);
+        start = i + 1;
+    }
+    return longest;
 }
 
 }  // namespace
@@ -59,22 +71,38 @@ bool Accepts(const QString& characters, QChar c) {
 CFileTypeKey::CFileTypeKey() {
     const QMimeDatabase database;
     for (const QMimeType& type : database.allMimeTypes())
-        for (const QString& pattern : type.globPatterns())
-            if (!IsExtensionPattern(pattern))
-                m_OtherPatterns.push_back(
-                    {EdgeCharacters(pattern, false), EdgeCharacters(pattern, true),
-                     QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
-                                        QRegularExpression::CaseInsensitiveOption)});
+        for (const QString& pattern : type.globPatterns()) {
+            if (IsExtensionPattern(pattern)) continue;
+            const std::size_t at = m_OtherPatterns.size();
+            m_OtherPatterns.push_back(
+                {EdgeCharacters(pattern, false), LongestLiteral(pattern),
+                 QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                    QRegularExpression::CaseInsensitiveOption)});
+            const QString last = EdgeCharacters(pattern, true);
+            if (last.isEmpty()) m_AnyLast.push_back(at);
+            for (const QChar c : last)
+                m_ByLast[c.unicode()].push_back(at);
+        }
+}
+
+bool CFileTypeKey::MayMatch(const COtherPattern& pattern, const QString& fileName,
+                            QChar first) const {
+    return (pattern.strFirst.isEmpty() || pattern.strFirst.contains(first)) &&
+           fileName.contains(pattern.strLiteral, Qt::CaseInsensitive) &&
+           pattern.match.match(fileName).hasMatch();
 }
 
 std::optional<QString> CFileTypeKey::KeyOf(const QString& fileName) const {
     // The database takes a name with a folder by its last part, and one ending in "/" as a
     // folder: those are left to it.
     if (fileName.isEmpty() || fileName.contains(u'/')) return std::nullopt;
-    for (const COtherPattern& pattern : m_OtherPatterns)
-        if (Accepts(pattern.strFirst, fileName.front()) &&
-            Accepts(pattern.strLast, fileName.back()) && pattern.match.match(fileName).hasMatch())
-            return std::nullopt;
+    const QChar first = fileName.front().toLower();
+    for (const std::size_t at : m_AnyLast)
+        if (MayMatch(m_OtherPatterns[at], fileName, first)) return std::nullopt;
+    const auto byLast = m_ByLast.find(fileName.back().toLower().unicode());
+    if (byLast != m_ByLast.end())
+        for (const std::size_t at : byLast->second)
+            if (MayMatch(m_OtherPatterns[at], fileName, first)) return std::nullopt;
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot < 0 ? QString() : fileName.mid(dot);
 }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Finding a file's MIME type by its name tries every glob pattern of the MIME database, which
@@ -22,12 +23,18 @@ public:
 
 private:
     // A pattern other than "*.ext", matched in any case: a superset of what the database
-    // matches. The characters its first and last elements accept (empty: any) turn most names
-    // away before the whole pattern is tried.
+    // matches. What its first element accepts (lower case; empty: any character) and its
+    // longest literal part turn most names away before the whole pattern is tried.
     struct COtherPattern {
         QString strFirst;
-        QString strLast;
+        QString strLiteral;
         QRegularExpression match;
     };
+    bool MayMatch(const COtherPattern& pattern, const QString& fileName, QChar first) const;
+
     std::vector<COtherPattern> m_OtherPatterns;
+    // The patterns by a last character they accept (lower case), and those that end in a
+    // wildcard or an open class: a name is tried only against those its last character allows.
+    std::unordered_map<char16_t, std::vector<std::size_t>> m_ByLast;
+    std::vector<std::size_t> m_AnyLast;
 };

@@ -119,12 +119,14 @@ std::u16string CDataConversion::GuidToString(Bytes value) {
     constexpr std::array<std::size_t, kGuidBytes> kOrder = {3, 2, 1,  0,  5,  4,  7,  6,
                                                             8, 9, 10, 11, 12, 13, 14, 15};
     constexpr char kHex[] = "0123456789ABCDEF";
-    std::u16string text;
+    // Sized once: the views render millions of these.
+    std::u16string text(2 * kGuidBytes + 4, u'-');
+    std::size_t at = 0;
     for (std::size_t i = 0; i < kGuidBytes; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += u'-';
+        if (i == 4 || i == 6 || i == 8 || i == 10) ++at;
         const std::uint8_t byte = value[kOrder[i]];
-        text += static_cast<char16_t>(kHex[byte >> 4]);
-        text += static_cast<char16_t>(kHex[byte & 0xF]);
+        text[at++] = static_cast<char16_t>(kHex[byte >> 4]);
+        text[at++] = static_cast<char16_t>(kHex[byte & 0xF]);
     }
     return text;
 }

@@ -17,13 +17,14 @@ std::u16string AnsiText(CDataConversion::Bytes bytes) {
 }
 
 std::u16string UnicodeText(CDataConversion::Bytes bytes) {
-    std::u16string text;
-    // An odd last byte is half a character and is left out.
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
-        if (unit == 0) break;
-        text += unit;
-    }
+    // An odd last byte is half a character and is left out; the text ends at a NUL. Sized
+    // once: the views render millions of these.
+    std::size_t units = 0;
+    while (units < bytes.size() / 2 && (bytes[2 * units] | bytes[2 * units + 1]) != 0)
+        ++units;
+    std::u16string text(units, u'\0');
+    for (std::size_t i = 0; i < units; ++i)
+        text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     return text;
 }
 
