@@ -296,6 +296,7 @@ TEST_F(SaveCommandTest, TickedFoldersSaveWhatTheirClicksListEachDocumentOnce) {
         QFile summary(folder + "/Save summary.txt");
         ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
         EXPECT_TRUE(QString::fromUtf8(summary.readAll()).contains(counts));
+        if (number == 4) EXPECT_TRUE(SaveScreenshot(window.Frame(), "save-ticked-folders"));
     }
 
     // Ticks under "Tables" do not count: nothing ticked in the SharePoint trees saves everything.

@@ -27,16 +27,6 @@ std::map<QString, QByteArray> FilesBelow(const QString& folder) {
     return files;
 }
 
-std::u16string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::u16string text = u"X'";
-    for (unsigned char byte : bytes) {
-        text += static_cast<char16_t>(digits[byte >> 4]);
-        text += static_cast<char16_t>(digits[byte & 15]);
-    }
-    return text + u"'";
-}
-
 std::string Join(const std::string& dir, const std::string& leaf) {
     return dir.empty() ? leaf : dir + "/" + leaf;
 }
@@ -73,12 +63,13 @@ protected:
         for (const mdfw::SampleDocument& document : s_Summary.documents) {
             const std::u16string id = u"'D" + Utf8ToUtf16(std::to_string(++number)) + u"'";
             sql.push_back(u"INSERT INTO AllDocs VALUES (" + id + u", CAST(" +
-                          Hex(document.dirName) + u" AS TEXT), CAST(" + Hex(document.leafName) +
+                          SqlBlobLiteral(document.dirName) + u" AS TEXT), CAST(" +
+                          SqlBlobLiteral(document.leafName) +
                           u" AS TEXT), 'P', 324, '2009-04-01 17:45:00')");
             const mdfw::Bytes content = mdfw::SampleContent(
                 Join(document.dirName, document.leafName) + " v1", document.size);
             sql.push_back(u"INSERT INTO AllDocStreams VALUES (" + id + u", 512, " +
-                          Hex(std::string(content.begin(), content.end())) + u")");
+                          SqlBlobLiteral(std::string(content.begin(), content.end())) + u")");
         }
         for (const std::u16string& statement : sql) {
             CADORecordset run(database);

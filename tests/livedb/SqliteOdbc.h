@@ -17,3 +17,6 @@ std::u16string SqliteOdbcDriver();
 
 // An ODBC connection string for a SQLite database file at that path.
 std::u16string SqliteConnectionString(const std::string& databasePath);
+
+// A blob literal of those bytes in SQL: X'…' in hexadecimal digits.
+std::u16string SqlBlobLiteral(const std::string& bytes);

@@ -240,3 +240,15 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         EXPECT_NE(text.find(line), std::string::npos) << text;
     }
 }
+
+TEST_F(DataFileSaveTest, TheTablesNotReadWholeAreThoseTheReportNamesOrAFailedParseLacks) {
+    AddTable(u"AllDocs", m_DocColumns, {});
+    using Tables = std::vector<std::u16string>;
+    EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{});  // a parse that read everything
+    m_Container.m_ParseReport.AddTable(u"Webs", table_damage::kPagesDamaged);
+    EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{u"AllDocStreams"});
+    AddTable(u"AllDocStreams", m_StreamColumns, {});
+    EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{});
+    m_Container.m_ParseReport.AddTable(u"AllDocs", table_damage::kPagesPastEnd);
+    EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{u"AllDocs"});
+}

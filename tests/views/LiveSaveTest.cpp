@@ -19,16 +19,6 @@ std::u16string Quoted(const std::string& text) {
     return quoted + u"'";
 }
 
-std::u16string HexLiteral(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::u16string text = u"X'";
-    for (unsigned char byte : bytes) {
-        text += static_cast<char16_t>(digits[byte >> 4]);
-        text += static_cast<char16_t>(digits[byte & 15]);
-    }
-    return text + u"'";
-}
-
 // Answers true once its budget of polls is spent, counting them.
 struct StopBudget {
     int budget = -1;  // never stops when negative
@@ -92,7 +82,7 @@ protected:
                     v == document.versions ? document.size : document.size / 2 + v;
                 const mdfw::Bytes bytes = mdfw::SampleContent(
                     document.dirName + "/" + document.leafName + " v" + std::to_string(v), size);
-                AddStream(id, v * 512, HexLiteral(std::string(bytes.begin(), bytes.end())));
+                AddStream(id, v * 512, SqlBlobLiteral(std::string(bytes.begin(), bytes.end())));
             }
         }
     }
@@ -147,7 +137,7 @@ TEST_F(LiveSaveTest, HostileNamesAreWrittenInsideTheDestinationAndListed) {
     for (const Case& c : cases) {
         const std::string id = "H" + std::to_string(++number);
         AddDoc(id, c.dir, c.leaf);
-        AddStream(id, 512, HexLiteral(c.written));
+        AddStream(id, 512, SqlBlobLiteral(c.written));
     }
     ASSERT_TRUE(Save());
     // Nothing beside the destination, everything where the safe names lead.
@@ -239,7 +229,7 @@ TEST_F(LiveSaveTest, OnlyTheTickedFoldersDocumentsAreWrittenEachOnce) {
          {std::tuple{"A", "docs", "a.txt"}, std::tuple{"B", "docs/sub", "b.txt"},
           std::tuple{"C", "other", "c.txt"}}) {
         AddDoc(id, dir, leaf);
-        AddStream(id, 512, HexLiteral(leaf));
+        AddStream(id, 512, SqlBlobLiteral(leaf));
     }
     Run(u"UPDATE AllDocs SET ParentId = 'P1' WHERE Id IN ('A', 'C')");
     CDocumentSelection selection;
