@@ -36,3 +36,9 @@ constexpr std::uint8_t kXml = 241;
 constexpr bool IsTextPointerType(std::uint8_t xtype) {
     return xtype == sql_type::kText || xtype == sql_type::kNText || xtype == sql_type::kImage;
 }
+
+// tinyint, smallint, int and bigint: values that hold a whole number.
+constexpr bool IsIntegerType(std::uint8_t xtype) {
+    return xtype == sql_type::kTinyInt || xtype == sql_type::kSmallInt || xtype == sql_type::kInt ||
+           xtype == sql_type::kBigInt;
+}

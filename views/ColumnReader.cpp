@@ -22,11 +22,14 @@ long long LeadingInteger(const std::u16string& text) {
 }
 }  // namespace
 
-bool IsDocumentFlagsText(const std::u16string& docFlags) {
+bool IsDocumentFlags(long long docFlags) {
     constexpr long long kDocumentBits = 0x100 | 0x40;
-    const long long flags =
-        docFlags == u"NULL" || docFlags == u"0" || docFlags.empty() ? 0 : LeadingInteger(docFlags);
-    return (flags & kDocumentBits) == kDocumentBits;
+    return (docFlags & kDocumentBits) == kDocumentBits;
+}
+
+bool IsDocumentFlagsText(const std::u16string& docFlags) {
+    return IsDocumentFlags(
+        docFlags == u"NULL" || docFlags == u"0" || docFlags.empty() ? 0 : LeadingInteger(docFlags));
 }
 
 bool RowMatchesKey(const StringArray& names, const StringArray& texts,

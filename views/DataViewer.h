@@ -104,5 +104,7 @@ bool RowMatchesKey(const StringArray& names, const StringArray& texts,
 void ListAppendRow(CListCtrl& list, const std::u16string& text, int image);
 // Sets a column of the list's last row.
 bool ListSetLastRowText(CListCtrl& list, int column, const std::u16string& text);
-// The document rule: "DocFlags" as text ("NULL", "0" and empty give 0) has bits 0x100 and 0x40.
+// The document rule: "DocFlags" has bits 0x100 and 0x40.
+bool IsDocumentFlags(long long docFlags);
+// The same on "DocFlags" as text ("NULL", "0" and empty give 0).
 bool IsDocumentFlagsText(const std::u16string& docFlags);

@@ -122,15 +122,9 @@ public:
     // type read from its text; none for NULL and for a missing column.
     std::optional<long long> Number(int column) const {
         if (column < 0) return std::nullopt;
-        switch (m_Columns[column]->m_nXType) {
-            case sql_type::kTinyInt:
-            case sql_type::kSmallInt:
-            case sql_type::kInt:
-            case sql_type::kBigInt:
-                return CDataConversion::IntValue(m_Bytes[column]);
-            default:
-                return WholeNumber(Text(column));
-        }
+        if (IsIntegerType(m_Columns[column]->m_nXType))
+            return CDataConversion::IntValue(m_Bytes[column]);
+        return WholeNumber(Text(column));
     }
     // The document rule on a wanted "DocFlags" column; a missing column marks no document.
     bool IsDocument(int docFlags) const {

@@ -14,14 +14,13 @@ std::u16string FieldText(CADORecordset& recordset, const std::u16string& name) {
 void CLiveDataViewer::ShowFolderContents(CListCtrl& list, CADORecordset& allDocs,
                                          const std::u16string& key,
                                          const std::u16string& keyColumn) {
-    constexpr std::int32_t kDocumentBits = 0x100 | 0x40;
     const CUseShGetFileInfo icons;
     allDocs.MoveFirst();
     if (PollStop()) return;
     while (!allDocs.IsEOF()) {
         std::int32_t flags = 0;
         if (FieldText(allDocs, keyColumn) == key && allDocs.GetFieldValue(u"DocFlags", flags) &&
-            (flags & kDocumentBits) == kDocumentBits) {
+            IsDocumentFlags(flags)) {
             // Every row takes the icon its name gives, folders included.
             const std::u16string leafName = FieldText(allDocs, kFolderContentsColumns[0].source);
             ListAppendRow(list, leafName, icons.GetFileIconIndex(leafName));

@@ -34,19 +34,8 @@ std::u16string ColumnValueText(const RecordValue& value, const CSqlColumn& colum
 }
 
 bool IsDocumentFlagsValue(const RecordValue& value, const CSqlColumn& column) {
-    using namespace sql_type;
-    switch (column.m_nXType) {
-        case kTinyInt:
-        case kSmallInt:
-        case kInt:
-        case kBigInt: {
-            constexpr std::int64_t kDocumentBits = 0x100 | 0x40;
-            const std::int64_t flags = CDataConversion::IntValue(value.bytes).value_or(0);
-            return (flags & kDocumentBits) == kDocumentBits;
-        }
-        default:
-            return IsDocumentFlagsText(ColumnValueText(value, column));
-    }
+    if (!IsIntegerType(column.m_nXType)) return IsDocumentFlagsText(ColumnValueText(value, column));
+    return IsDocumentFlags(CDataConversion::IntValue(value.bytes).value_or(0));
 }
 
 std::u16string OneLine(std::u16string text) {
