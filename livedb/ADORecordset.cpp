@@ -409,7 +409,7 @@ bool CADORecordset::GetFieldChunk(const std::u16string& fieldName, std::span<std
 }
 
 void CADORecordset::RecordError(const CAdoError& error) {
-    if (m_pActiveConnection && IsConnectionLost(error))
+    if (m_pActiveConnection && error.m_bConnectionLost)
         m_pActiveConnection->MarkLost(error.m_strDescription);
     m_strLastError =
         u"Query = " + m_strSource + u"\n" + FormatAdoErrorReport(u"CADORecordset Error", error);

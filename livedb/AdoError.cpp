@@ -43,10 +43,6 @@ CAdoError MakeAdoError(std::uint32_t code, std::u16string_view source) {
     return error;
 }
 
-bool IsConnectionLost(const CAdoError& error) {
-    return error.m_strSource.rfind(u"ODBC SQLSTATE 08", 0) == 0;
-}
-
 std::u16string AdoErrorCodeMeaning(std::uint32_t code) {
     switch (code) {
         case kAdoErrorFail:

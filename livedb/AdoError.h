@@ -9,6 +9,9 @@ struct CAdoError {
     std::uint32_t m_nCode = 0;
     std::u16string m_strSource;
     std::u16string m_strDescription;
+    // The driver says the connection to the server is gone: SQLSTATE class 08 ("connection
+    // exception"), or FreeTDS's own words for a connection that broke under a read or a write.
+    bool m_bConnectionLost = false;
 };
 
 // Codes the layer reports. Driver failures are all "unspecified"; the driver's SQLSTATE is in
@@ -20,10 +23,6 @@ inline constexpr std::uint32_t kAdoErrorItemNotFound = 0x800A0CC1;
 inline constexpr std::uint32_t kAdoErrorNoCurrentRecord = 0x800A0BCD;
 inline constexpr std::uint32_t kAdoErrorObjectClosed = 0x800A0E78;
 inline constexpr std::uint32_t kAdoErrorProviderNotFound = 0x800A0E7A;
-
-// True when the driver says the connection to the server is gone (SQLSTATE class 08, "connection
-// exception"): the server closed it, or it broke.
-bool IsConnectionLost(const CAdoError& error);
 
 // ADO's own failures, with ADO's descriptions.
 CAdoError MakeAdoError(std::uint32_t code, std::u16string_view source);

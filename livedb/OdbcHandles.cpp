@@ -27,6 +27,21 @@ COdbcHandle AllocateOdbcEnvironment() {
     return environment;
 }
 
+namespace {
+
+// FreeTDS's numbers for a read or a write that failed on the socket, and for the server's end
+// of the connection: it reports them under SQLSTATE 01000 or HY000 as often as under 08S01.
+constexpr SQLINTEGER kFreeTdsReadFailed = 20004;
+constexpr SQLINTEGER kFreeTdsWriteFailed = 20006;
+constexpr SQLINTEGER kFreeTdsUnexpectedEof = 20017;
+
+bool IsConnectionFailure(const std::u16string& state, SQLINTEGER native) {
+    return state.rfind(u"08", 0) == 0 || native == kFreeTdsReadFailed ||
+           native == kFreeTdsWriteFailed || native == kFreeTdsUnexpectedEof;
+}
+
+}  // namespace
+
 CAdoError OdbcDiagnostics(const COdbcHandle& handle) {
     CAdoError error{kAdoErrorFail, {}, {}};
     if (!handle) return error;
@@ -43,6 +58,8 @@ CAdoError OdbcDiagnostics(const COdbcHandle& handle) {
         if (record == 1)
             error.m_strSource = u"ODBC SQLSTATE " + FromSqlText(state) + u" (native error " +
                                 AsciiToUtf16(std::to_string(native)) + u")";
+        error.m_bConnectionLost =
+            error.m_bConnectionLost || IsConnectionFailure(FromSqlText(state), native);
         std::u16string text = FromSqlText(message);
         bool seen = false;
         for (const auto& earlier : messages)

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -12,6 +13,7 @@
 #include "Fixtures.h"
 #include "LoadedWindow.h"
 #include "QtTreeCtrl.h"
+#include "SavedDocuments.h"
 #include "ScriptedDesktop.h"
 #include "SharePointTwin.h"
 #include "SortMFCListCtrl.h"
@@ -125,6 +127,40 @@ TEST_F(SqlServerLoadTest, TheWindowShowsWhatTheSqliteLiveRoadShows) {
     EXPECT_TRUE(desktop.messages.empty());
 }
 
+// Save writes every document of the sample byte for byte with its time; the contents over
+// 1 MiB come from the server in pieces.
+TEST_F(SqlServerLoadTest, SaveWritesEverySampleDocumentWithItsTime) {
+    StartServer();
+    LoadedWindow tds;
+    tds.LoadLive(TdsAdoString(server));
+    QTemporaryDir destination;
+    desktop.folders = {destination.path()};
+    tds.Frame().OnFileSave();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.contains(
+        QStringLiteral("Documents written: %1 (").arg(SampleDocuments().size())))
+        << desktop.messages[0].text.toStdString();
+
+    const fs::path saved = destination.path().toStdString();
+    std::vector<std::string> expectedFiles{"Save summary.txt"};
+    bool large = false;
+    for (const SampleDocumentDef& document : SampleDocuments()) {
+        SCOPED_TRACE(document.leafName);
+        const fs::path path = saved / document.dirName / document.leafName;
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_TRUE(FileContent(path) == SampleDocumentContent(document));
+        const auto modified = std::chrono::time_point_cast<std::chrono::seconds>(
+            std::chrono::file_clock::to_sys(fs::last_write_time(path)));
+        EXPECT_GE(modified, SampleModifiedMinute());
+        EXPECT_LT(modified, SampleModifiedMinute() + std::chrono::minutes(1));
+        expectedFiles.push_back(document.dirName + "/" + document.leafName);
+        large = large || document.size > (1u << 20);
+    }
+    EXPECT_TRUE(large);
+    std::sort(expectedFiles.begin(), expectedFiles.end());
+    EXPECT_EQ(FilesBelow(saved), expectedFiles);
+}
+
 // The server closes the connection in the middle of the "AllDocs" rows: the window says so,
 // shows nothing cut short, and opens the next source.
 TEST_F(SqlServerLoadTest, AConnectionLostInTheRowsIsReportedAndTheWindowOpensTheNextSource) {
@@ -141,6 +177,44 @@ TEST_F(SqlServerLoadTest, AConnectionLostInTheRowsIsReportedAndTheWindowOpensThe
     EXPECT_EQ(tds.Frame().GetDocumentListPane().Grid().rowCount(), 0);
     EXPECT_FALSE(tds.Frame().IsBusy());
     EXPECT_FALSE(tds.Frame().GetProgressDlg().isVisible());
+
+    server.Stop();
+    StartServer();
+    tds.LoadLive(TdsAdoString(server));
+    EXPECT_EQ(desktop.messages.size(), 1u);
+    EXPECT_NE(tds.TopLevel(u"SharePoint Actual"), nullptr);
+}
+
+// The server closes the connection in the middle of a document's content during Save: no part
+// of that document is left, the message says why, and the window opens the next source.
+TEST_F(SqlServerLoadTest, AConnectionLostInADocumentLeavesNoPartOfItAndSaysWhy) {
+    StartServer({"--drop-in-value", "Content:100000"});
+    LoadedWindow tds;
+    tds.LoadLive(TdsAdoString(server));
+    ASSERT_TRUE(desktop.messages.empty());
+    QTemporaryDir destination;
+    desktop.folders = {destination.path()};
+    tds.Frame().OnFileSave();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const QString text = desktop.messages[0].text;
+    EXPECT_TRUE(text.startsWith("The connection to the database was lost:\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Documents written: ")) << text.toStdString();
+    // What was written is whole: the documents before the break, and nothing of the one cut.
+    const fs::path saved = destination.path().toStdString();
+    std::size_t written = 0;
+    for (const SampleDocumentDef& document : SampleDocuments()) {
+        const fs::path path = saved / document.dirName / document.leafName;
+        if (!fs::exists(path)) continue;
+        EXPECT_TRUE(FileContent(path) == SampleDocumentContent(document)) << document.leafName;
+        EXPECT_LE(document.size, 100000u) << document.leafName;
+        ++written;
+    }
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, SampleDocuments().size());
+    for (const std::string& file : FilesBelow(saved))
+        EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
+    EXPECT_FALSE(tds.Frame().IsBusy());
 
     server.Stop();
     StartServer();

@@ -271,3 +271,26 @@ TEST_F(SilentServerTest, AStatementNeverAnsweredEndsAtTheCommandTimeout) {
     database.Close();
     EXPECT_FALSE(database.IsOpen());
 }
+
+// The server closes the connection in the middle of the rows: the walk ends early, and the
+// connection says it is gone, with the driver's words, until the next open.
+TEST_F(SqlServerProtocolTest, AConnectionClosedInTheRowsEndsTheWalkAndIsMarkedLost) {
+    TdsServer dropping;
+    ASSERT_TRUE(dropping.Start(m_Folder.Path() / "content.db", {"--drop-after-rows", "Many:100"}))
+        << dropping.Error();
+    CADODatabase database;
+    ASSERT_TRUE(database.Open(BuildSqlServerConnectionString(Utf8ToUtf16(dropping.DataSource()),
+                                                             u"sa", u"Pa55word!", u"WSS_Content")));
+    CADORecordset recordset(database);
+    ASSERT_TRUE(recordset.Open(u"Many", database.GetConnection(), CADORecordset::openTable));
+    int rows = 0;
+    for (; !recordset.IsEOF(); recordset.MoveNext())
+        ++rows;
+    EXPECT_LT(rows, 20000);
+    EXPECT_TRUE(database.GetConnection()->IsLost());
+    EXPECT_FALSE(database.GetConnection()->GetLostReason().empty());
+    EXPECT_FALSE(m_Database.GetConnection()->IsLost());
+
+    ASSERT_TRUE(database.Open(TdsAdoString(m_Server)));
+    EXPECT_FALSE(database.GetConnection()->IsLost());
+}

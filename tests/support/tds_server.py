@@ -417,34 +417,39 @@ class Session:
     def query(self, sql):
         db = self.server.connect()
         try:
+            # The declared types first: a view made while the query's rows are read would
+            # abort it.
+            declared = self.declared_types(db, sql)
             cursor = db.execute(sql)
             if cursor.description is None:
                 db.commit()
                 self.send(done(DONE_COUNT, max(cursor.rowcount, 0), 0xC3), True)
                 return
-            columns = self.describe(db, sql, cursor)
+            columns = self.describe(sql, cursor, declared)
             self.send_rows(sql, columns, cursor)
         finally:
             db.close()
 
-    def describe(self, db, sql, cursor):
+    @staticmethod
+    def declared_types(db, sql):
+        """The type each result column's table declares (empty for an expression), found
+        through a view of the query; none for a statement that is no query."""
+        try:
+            db.execute("CREATE TEMP VIEW tds_result_types AS " + sql)
+        except sqlite3.Error:
+            return []
+        try:
+            return [row[2] or "" for row in
+                    db.execute("PRAGMA temp.table_info(tds_result_types)")]
+        finally:
+            db.execute("DROP VIEW temp.tds_result_types")
+
+    @staticmethod
+    def describe(sql, cursor, declared):
         """The result's columns with the types their tables declare."""
         names = [d[0] for d in cursor.description]
-        declared = [""] * len(names)
+        declared = (declared + [""] * len(names))[:len(names)]
         tables = [""] * len(names)
-        probe = db.cursor()
-        try:
-            probe.execute("CREATE TEMP VIEW tds_result_types AS " + sql)
-            for row in probe.execute("PRAGMA temp.table_info(tds_result_types)"):
-                if row[0] < len(declared):
-                    declared[row[0]] = row[2] or ""
-        except sqlite3.Error:
-            pass
-        finally:
-            try:
-                probe.execute("DROP VIEW IF EXISTS temp.tds_result_types")
-            except sqlite3.Error:
-                pass
         source = re.search(r'(?is)\bfrom\s+[\["]?(\w+)', sql)
         for i in range(len(names)):
             tables[i] = source.group(1) if source else ""

@@ -102,11 +102,13 @@ std::u16string IsoDate(const std::u16string& text) {
 // The SQL literal of one stored value.
 bool Literal(const RecordValue& value, const CSqlColumn& column, std::u16string& literal) {
     using namespace sql_type;
+    const std::uint8_t type = column.GetDataType();
     if (value.IsNull()) {
-        literal = u"NULL";
+        // A record file keeps an empty value as it keeps NULL; the data-file road saves such
+        // content as an empty document, and SQL Server holds it as 0x.
+        literal = IsBinary(type) ? u"X''" : u"NULL";
         return true;
     }
-    const std::uint8_t type = column.GetDataType();
     if (IsBinary(type)) {
         if (!value.IsValueFile()) {
             literal = HexLiteral(value.bytes);
