@@ -66,14 +66,14 @@ void CTablePageCheck::PassOver(std::uint32_t page, const PageHeader* header) {
 
 void CTablePageCheck::Verify(std::uint32_t page, const PageBuffer& buffer) {
     switch (VerifyPage(buffer, g_bFileVersion2005)) {
-        case PageVerdict::Sound:
-            break;
-        case PageVerdict::ChecksumFailed:
-            AddPage(table_damage::kPagesFailChecks, PageText(page) + u" fails its checksum");
-            break;
-        case PageVerdict::Torn:
-            AddPage(table_damage::kPagesFailChecks, PageText(page) + u" was torn in writing");
-            break;
+    case PageVerdict::Sound:
+        break;
+    case PageVerdict::ChecksumFailed:
+        AddPage(table_damage::kPagesFailChecks, PageText(page) + u" fails its checksum");
+        break;
+    case PageVerdict::Torn:
+        AddPage(table_damage::kPagesFailChecks, PageText(page) + u" was torn in writing");
+        break;
     }
 }
 

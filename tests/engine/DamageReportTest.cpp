@@ -231,16 +231,16 @@ TEST_P(DamageReportTest, TheDamagedTableIsReportedAndTheSoundRowsKept) {
     const std::map<std::u16string, std::uint64_t> rows = UserTableRows(run);
     const std::uint64_t tableRows = rows.at(c.table);
     switch (c.rows) {
-        case DamageCase::Rows::All:
-            EXPECT_EQ(tableRows, sound.rows.at(c.table));
-            break;
-        case DamageCase::Rows::SomeLost:
-            EXPECT_GT(tableRows, 0u);
-            EXPECT_LT(tableRows, sound.rows.at(c.table));
-            break;
-        case DamageCase::Rows::None:
-            EXPECT_EQ(tableRows, 0u);
-            break;
+    case DamageCase::Rows::All:
+        EXPECT_EQ(tableRows, sound.rows.at(c.table));
+        break;
+    case DamageCase::Rows::SomeLost:
+        EXPECT_GT(tableRows, 0u);
+        EXPECT_LT(tableRows, sound.rows.at(c.table));
+        break;
+    case DamageCase::Rows::None:
+        EXPECT_EQ(tableRows, 0u);
+        break;
     }
     // Every table the report does not name gives what the sound file gives.
     const CParseReport& report = run.Container().GetParseReport();

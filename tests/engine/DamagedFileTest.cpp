@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -78,4 +79,63 @@ TEST(DamagedFileTest, DamagedRealFilesParseWithoutCrashing) {
             EXPECT_LE(written, 10 * bytes.size());
         }
     }
+}
+
+// Real files with whole pages damaged as disks and copies damage them (two bytes of a header
+// changed, a page zeroed, two pages swapped, a page of another file spliced in): whenever the
+// parse reports success, every user table gave as many records as its catalog states.
+TEST(DamagedFileTest, ASuccessIsNeverATableWithRowsLostOrGained) {
+    REQUIRE_REAL_FIXTURES();
+    TempFolder folder;
+    std::mt19937 random(20261213);
+    const std::vector<char> donor = ReadAll(RealFixture("sql2008-pubs.mdf"));
+    int successes = 0;
+    for (const Damage& damage : kDamaged) {
+        // Files read in the other format are refused before any table is read.
+        if ((std::string(damage.fixture).rfind("sql2000", 0) == 0) == damage.version2005) continue;
+        const std::vector<char> original = ReadAll(RealFixture(damage.fixture));
+        const std::size_t pages = original.size() / 8192;
+        auto anyPage = [&] {
+            return std::uniform_int_distribution<std::size_t>(0, pages - 1)(random);
+        };
+        for (int run = 0; run < 16; ++run) {
+            std::vector<char> bytes = original;
+            const std::size_t page = anyPage();
+            char* at = bytes.data() + page * 8192;
+            switch (run % 4) {
+            case 0:
+                at[std::uniform_int_distribution<std::size_t>(0, 94)(random)] ^= 0x55;
+                at[std::uniform_int_distribution<std::size_t>(0, 94)(random)] ^= 0x55;
+                break;
+            case 1:
+                std::fill_n(at, 8192, 0);
+                break;
+            case 2:
+                std::swap_ranges(at, at + 8192, bytes.data() + anyPage() * 8192);
+                break;
+            case 3: {
+                const std::size_t from =
+                    std::uniform_int_distribution<std::size_t>(0, donor.size() / 8192 - 1)(random);
+                std::copy_n(donor.data() + from * 8192, 8192, at);
+                break;
+            }
+            }
+            SCOPED_TRACE(std::string(damage.fixture) + " run " + std::to_string(run) + " page " +
+                         std::to_string(page));
+            const auto path = folder.Path() / "damaged.mdf";
+            WriteAll(path, bytes);
+            ParseRun parse(path, damage.version2005);
+            if (!parse.Run()) continue;
+            ++successes;
+            for (const CSqlObject& object : *parse.Container().m_pObjects) {
+                const auto* table = dynamic_cast<const CSqlTable*>(&object);
+                if (table && table->m_strType == u"U ") {
+                    EXPECT_EQ(table->GetRecords(), parse.CatalogRows(*table))
+                        << Utf16ToUtf8(table->GetName());
+                }
+            }
+        }
+    }
+    // Most single pages of a file hold nothing a table needs.
+    EXPECT_GT(successes, 0);
 }
