@@ -146,6 +146,41 @@ TEST_F(DataFileSaveTest, EachDocumentGetsItsNewestStreamFromTheRecordOrItsValueF
     EXPECT_NE(text.find("lib/web server.aspx: no content in the database\n"), std::string::npos);
 }
 
+// "DocFlags", "Size" and "InternalVersion" are the numbers their stored values hold, whatever
+// the integer's width: a version of nineteen digits is newer than one of one.
+TEST_F(DataFileSaveTest, NumbersAreTheStoredValuesOfEveryIntegerWidth) {
+    const auto littleEndian = [](std::uint64_t value, std::size_t width) {
+        Bytes bytes(width);
+        for (std::size_t i = 0; i < width; ++i)
+            bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    const std::vector<ColumnDef> docColumns = {{u"Id", sql_type::kInt},
+                                               {u"DirName", sql_type::kNVarChar},
+                                               {u"LeafName", sql_type::kNVarChar},
+                                               {u"Size", sql_type::kBigInt},
+                                               {u"DocFlags", sql_type::kSmallInt}};
+    const auto doc = [&](int id, const std::u16string& leaf, std::uint64_t size) {
+        return std::vector<Value>{{Int(id)},
+                                  {NVarChar(u"lib")},
+                                  {NVarChar(leaf)},
+                                  {littleEndian(size, 8)},
+                                  {littleEndian(kDocFlags, 2)}};
+    };
+    AddTable(u"AllDocs", docColumns, {doc(1, u"newest.txt", 3), doc(2, u"empty.txt", 0)});
+    AddTable(u"AllDocStreams",
+             {{u"Id", sql_type::kInt},
+              {u"InternalVersion", sql_type::kBigInt},
+              {u"Content", sql_type::kImage}},
+             {{{Int(1)}, {littleEndian(5, 8)}, {Text("old")}},
+              {{Int(1)}, {littleEndian(1000000000000000001, 8)}, {Text("new")}},
+              {{Int(2)}, {littleEndian(5, 8)}, {}}});
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(FileContent(m_Destination.Path() / "lib/newest.txt"), "new");
+    EXPECT_EQ(FileContent(m_Destination.Path() / "lib/empty.txt"), "");
+    EXPECT_TRUE(m_pSaver->GetSummary().m_Skipped.empty());
+}
+
 TEST_F(DataFileSaveTest, AContentColumnOfAllDocsServesWhereThereAreNoStreams) {
     std::vector<ColumnDef> columns = m_DocColumns;
     columns.push_back({u"Content", sql_type::kImage});
