@@ -19,8 +19,8 @@ inline double CopySeconds(const std::filesystem::path& file, const std::filesyst
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int status = -1;
-    const bool copied = posix_spawnp(&child, "cp", nullptr, nullptr,
-                                     const_cast<char* const*>(args), environ) == 0 &&
+    const bool copied = posix_spawnp(&child, "cp", nullptr, nullptr, const_cast<char* const*>(args),
+                                     environ) == 0 &&
                         waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                         WEXITSTATUS(status) == 0;
     const double seconds = Seconds(start);

@@ -12,15 +12,26 @@ namespace {
 struct CopiedTable {
     const char16_t* name;
     StringArray columns;
+    // SharePoint's SQL Server types of the columns, as SQLite keeps them: the TDS server sends
+    // each column as that type.
+    StringArray types;
     // The column stored as a number rather than text, or none.
     const char16_t* integerColumn;
 };
 
 const CopiedTable kTables[] = {
-    {u"Webs", {u"Id", u"ParentWebId", u"Title"}, nullptr},
-    {u"AllLists", {u"tp_WebId", u"tp_ID", u"tp_Title"}, nullptr},
+    {u"Webs",
+     {u"Id", u"ParentWebId", u"Title"},
+     {u"uniqueidentifier", u"uniqueidentifier", u"nvarchar(255)"},
+     nullptr},
+    {u"AllLists",
+     {u"tp_WebId", u"tp_ID", u"tp_Title"},
+     {u"uniqueidentifier", u"uniqueidentifier", u"nvarchar(255)"},
+     nullptr},
     {u"AllDocs",
      {u"Id", u"LeafName", u"ListId", u"Type", u"ParentId", u"DirName", u"DocFlags"},
+     {u"uniqueidentifier", u"nvarchar(128)", u"uniqueidentifier", u"tinyint", u"uniqueidentifier",
+      u"nvarchar(256)", u"int"},
      u"DocFlags"},
 };
 
@@ -46,10 +57,7 @@ bool CopyTable(const CSqlDataContainer& container, const CopiedTable& copied,
                CADODatabase& database) {
     std::u16string create = u"CREATE TABLE " + std::u16string(copied.name) + u" (";
     for (std::size_t i = 0; i < copied.columns.size(); ++i)
-        create +=
-            (i ? u", " : u"") + copied.columns[i] +
-            (copied.columns[i] == (copied.integerColumn ? copied.integerColumn : u"") ? u" INTEGER"
-                                                                                      : u" TEXT");
+        create += (i ? u", " : u"") + copied.columns[i] + u" " + copied.types[i];
     if (!Run(database, create + u")")) return false;
 
     const auto* table =

@@ -81,13 +81,15 @@ const char* PhaseOf(const CMainFrame& frame) {
 // window: what parse_bench measures.
 double EngineParseSeconds(const QString& file, bool version2005, const QString& work) {
     QDir().mkpath(work);
-    CFileManager::SetWorkFolderProvider([&] { return (work + QDir::separator()).toStdU16String(); });
+    CFileManager::SetWorkFolderProvider(
+        [&] { return (work + QDir::separator()).toStdU16String(); });
     const auto start = Clock::now();
     {
         CSqlDataContainer container;
         container.m_strFilePath = file.toStdU16String();
         CInterface2K::SetFileVersion(version2005);
-        if (!CInterface2K().ParseFile(&container)) std::fputs("the engine's parse failed\n", stderr);
+        if (!CInterface2K().ParseFile(&container))
+            std::fputs("the engine's parse failed\n", stderr);
     }
     const double seconds = Seconds(Clock::now() - start);
     QDir(work).removeRecursively();

@@ -1,7 +1,9 @@
 // Runs the three view builders (the "SharePoint" folder tree, the site tree and the "Document
 // List" rows) on one generated content database into in-memory controls, by one road:
 //   data: the parsed data file, as the data file road builds;
-//   live: the same tables copied into SQLite, read through the SQLite ODBC driver.
+//   live: the same tables copied into SQLite, read through the SQLite ODBC driver;
+//   tds: that SQLite database served by the TDS test server (tests/support/tds_server.py) and
+//        read through FreeTDS's ODBC driver, as from SQL Server.
 // Prints, tab-separated:
 //   <road> <AllDocs rows> <grid rows> <tree items> <index pairs> <folder tree s> <site tree s>
 //   <document list s> <builders s> <resident before the builders KiB>
@@ -21,6 +23,7 @@
 
 #include "ADODatabase.h"
 #include "ADORecordset.h"
+#include "ConnectionStrings.h"
 #include "DataViewer.h"
 #include "FileManager.h"
 #include "Interface2K.h"
@@ -28,6 +31,7 @@
 #include "LiveDataViewer.h"
 #include "Measures.h"
 #include "MemoryViews.h"
+#include "TdsServer.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -100,8 +104,15 @@ Figures RunLiveRoad(CADODatabase& database, CLiveDataViewer& viewer, CMemoryTree
     return figures;
 }
 
+// The SQL login page's string for the TDS server.
+std::u16string TdsServerConnectionString(const TdsServer& server) {
+    return BuildSqlServerConnectionString(
+        Utf8ToUtf16(server.DataSource()), Utf8ToUtf16(TdsServer::kLogin),
+        Utf8ToUtf16(TdsServer::kPassword), Utf8ToUtf16(TdsServer::kDatabaseName));
+}
+
 int Usage() {
-    std::cerr << "usage: views_bench --format 2000|2005 --road data|live FILE.mdf\n";
+    std::cerr << "usage: views_bench --format 2000|2005 --road data|live|tds FILE.mdf\n";
     return 2;
 }
 }  // namespace
@@ -110,7 +121,8 @@ int main(int argc, char** argv) {
     if (argc != 6 || std::strcmp(argv[1], "--format") != 0 || std::strcmp(argv[3], "--road") != 0)
         return Usage();
     const std::string format = argv[2], road = argv[4];
-    if ((format != "2000" && format != "2005") || (road != "data" && road != "live"))
+    if ((format != "2000" && format != "2005") ||
+        (road != "data" && road != "live" && road != "tds"))
         return Usage();
     const fs::path dataFile = argv[5];
 
@@ -146,8 +158,19 @@ int main(int argc, char** argv) {
                 const std::u16string connection =
                     CopyToSqlite(*container, (work / "content.db").string());
                 container.reset();  // the live road holds no parsed database
+                TdsServer server;
                 CADODatabase database;
-                ran = !connection.empty() && database.Open(connection);
+                if (road == "tds" && !connection.empty() && !server.Start(work / "content.db")) {
+                    std::cerr << "views_bench: " << server.Error() << "\n";
+                    ran = false;
+                } else {
+                    ran = !connection.empty() &&
+                          database.Open(road == "tds" ? TdsServerConnectionString(server)
+                                                      : connection);
+                    if (!ran && !connection.empty())
+                        std::cerr << "views_bench: " << Utf16ToUtf8(database.GetLastErrorString())
+                                  << "\n";
+                }
                 if (ran) {
                     CLiveDataViewer viewer;
                     ResetResidentHighWater();

@@ -23,16 +23,6 @@ Bytes Pattern(std::size_t size) {
     return bytes;
 }
 
-std::u16string HexLiteral(const Bytes& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::u16string text = u"X'";
-    for (std::uint8_t byte : bytes) {
-        text += static_cast<char16_t>(digits[byte >> 4]);
-        text += static_cast<char16_t>(digits[byte & 15]);
-    }
-    return text + u"'";
-}
-
 // A table of every column type the live road meets in a content database, served by the TDS
 // server and read through FreeTDS's ODBC driver with the SQL login page's string.
 class SqlServerProtocolTest : public ::testing::Test {
@@ -54,8 +44,9 @@ protected:
                 u"INSERT INTO Types VALUES ('b1a2c3d4-0001-4000-8000-00000000000a', -300, "
                 u"200, 70000, 5000000000, 1, '2008-05-06 07:08:09.497', 'Übersicht', "
                 u"'café', '" +
-                    m_strLongText + u"', " + HexLiteral(m_Blob) + u", 'ntext', " +
-                    HexLiteral(m_Picture) + u")");
+                    m_strLongText + u"', " +
+                    SqlBlobLiteral(std::string(m_Blob.begin(), m_Blob.end())) + u", 'ntext', " +
+                    SqlBlobLiteral(std::string(m_Picture.begin(), m_Picture.end())) + u")");
             Run(sqlite,
                 u"INSERT INTO Types VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
                 u"NULL, NULL, NULL, NULL, NULL, NULL)");

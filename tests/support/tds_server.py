@@ -471,23 +471,24 @@ class Session:
         out = bytearray(struct.pack("<BH", COLMETADATA, len(columns)))
         for column in columns:
             out += column.metadata()
+        text_size = self.text_size
+        encoders = [(c.null, (lambda v, c=c: c.encode(v, text_size)) if c.long else c.encode)
+                    for c in columns]
+        watched = -1
+        if drop_value:
+            watched = [c.name.lower() for c in columns].index(drop_value[0])
         rows = 0
         for row in cursor:
             if drop_rows is not None and rows >= drop_rows:
                 self.drop(out)
-            for column, value in zip(columns, row):
-                start = len(out)
-                if column is columns[0]:
-                    out.append(ROW)
-                if value is None:
-                    out += column.null
-                elif column.long:
-                    out += column.encode(value, self.text_size)
-                else:
-                    out += column.encode(value)
-                if (drop_value and column.name.lower() == drop_value[0] and value is not None
-                        and len(out) - start > drop_value[1]):
-                    self.drop(out[:start + drop_value[1]])
+            start = len(out)
+            values = [null if value is None else encode(value)
+                      for (null, encode), value in zip(encoders, row)]
+            out.append(ROW)
+            out += b"".join(values)
+            if watched >= 0 and row[watched] is not None and len(values[watched]) > drop_value[1]:
+                before = sum(len(v) for v in values[:watched])
+                self.drop(out[:start + 1 + before + drop_value[1]])
             rows += 1
             if len(out) >= 16 * self.packet_size:
                 self.send(bytes(out), False)

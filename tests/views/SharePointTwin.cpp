@@ -81,17 +81,6 @@ std::u16string Quoted(const std::u16string& text) {
     return quoted + u"'";
 }
 
-std::u16string HexLiteral(std::span<const std::uint8_t> bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::u16string text = u"X'";
-    text.reserve(bytes.size() * 2 + 3);
-    for (const std::uint8_t byte : bytes) {
-        text += static_cast<char16_t>(digits[byte >> 4]);
-        text += static_cast<char16_t>(digits[byte & 15]);
-    }
-    return text + u"'";
-}
-
 // "MM/DD/YYYY  hh:mm:ss", as the data-file road shows a date, as "YYYY-MM-DD hh:mm:ss".
 std::u16string IsoDate(const std::u16string& text) {
     if (text.size() < 20 || text[2] != u'/' || text[5] != u'/') return text;
@@ -111,13 +100,13 @@ bool Literal(const RecordValue& value, const CSqlColumn& column, std::u16string&
     }
     if (IsBinary(type)) {
         if (!value.IsValueFile()) {
-            literal = HexLiteral(value.bytes);
+            literal = SqlBlobLiteral(std::string(value.bytes.begin(), value.bytes.end()));
             return true;
         }
         const RecordItem item{value.nWord, {value.bytes.begin(), value.bytes.end()}};
         std::vector<std::uint8_t> content;
         if (!ReadValueFile(item.ValueFilePath(), content)) return false;
-        literal = HexLiteral(content);
+        literal = SqlBlobLiteral(std::string(content.begin(), content.end()));
         return true;
     }
     const std::u16string text = ColumnValueText(value, column);
