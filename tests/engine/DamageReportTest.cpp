@@ -140,6 +140,15 @@ const DamageCase kCases[] = {
          return page;
      },
      u"is no data page (page type 255)", DamageCase::Rows::None},
+    // Two of its pages written to each other's place: each names the other's number.
+    {"two data pages swapped", "sql2000-northwind.mdf", false, u"Orders",
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::vector<std::uint32_t> pages = sound.DataPages(u"Orders");
+         std::swap_ranges(PageAt(bytes, pages[0]), PageAt(bytes, pages[0]) + page::kSize,
+                          PageAt(bytes, pages[1]));
+         return pages[0];
+     },
+     u"instead", DamageCase::Rows::SomeLost},
     {"2005 data page with another allocation unit", "sql2008-northwind.mdf", true, u"Customers",
      [](const SoundFile& sound, Bytes& bytes) {
          return ChangeObjectId(sound, bytes, u"Customers");

@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 #include "PageBuilder.h"
 #include "ParseReport.h"
+#include "TablePageCheck.h"
 #include "PregressStatus.h"
 #include "RecordBuilder.h"
 #include "SqlTypes.h"
@@ -274,6 +275,40 @@ TEST_F(DataPageParserTest, AForeignFirstPageLeavesTheTablesOwnPagesToIt) {
     EXPECT_EQ(parser.GetDamage(), table_damage::kAllocationUnknown);
     EXPECT_EQ(parser.GetDamageDetails(),
               std::vector<std::u16string>{u"its allocation page (PFS) 1 could not be read"});
+}
+
+// Pages the PFS marks in use that are not the table's are damage, named with what they hold
+// up to a limit, and counted beyond it; a foreign page not in use is a leftover and passed over.
+TEST_F(DataPageParserTest, ForeignPagesInUseAreNamedUpToALimit) {
+    FourColumns();
+    const std::uint32_t kForeign = CTablePageCheck::kPagesNamed + 3;
+    PageBuilder pfs(1, page::kPfsPage);
+    DataFileBuilder file;
+    for (std::uint32_t p = 4; p < 4 + kForeign; ++p) {
+        pfs.Byte(page::kPfsBytes + p, page::kPfsAllocated);
+        file.Put(p, DataPage(p, kTableId + 1));
+        m_Table.m_Pages.Append(p);
+    }
+    const std::uint32_t leftover = 4 + kForeign, own = leftover + 1;
+    file.Put(leftover, DataPage(leftover, kTableId + 1));
+    PageBuilder ownPage = DataPage(own);
+    ownPage.AddRecord(RecordBuilder().Fixed(FourColumnFixed(2)).Columns(4).Build());
+    pfs.Byte(page::kPfsBytes + own, page::kPfsAllocated);
+    file.Put(1, pfs).Put(own, ownPage);
+    m_Table.m_Pages.Append(leftover);
+    m_Table.m_Pages.Append(own);
+    const auto path = m_Folder.Path() / "data.mdf";
+    file.Write(path);
+
+    CDataPageParser parser(nullptr, nullptr);
+    EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+    EXPECT_EQ(m_Table.GetRecords(), 1u);
+    EXPECT_EQ(parser.GetDamage(), table_damage::kPagesDamaged);
+    const std::vector<std::u16string>& details = parser.GetDamageDetails();
+    ASSERT_EQ(details.size(), CTablePageCheck::kPagesNamed + 1);
+    EXPECT_EQ(details[0], u"page 4 belongs to another table (object id " +
+                              DecimalText(kTableId + 1) + u", index id 0)");
+    EXPECT_EQ(details.back(), u"and 3 more pages like these");
 }
 
 TEST_F(DataPageParserTest, EmptyPageListAndGhostOnlyTables) {
