@@ -14,6 +14,7 @@
 #include "LoadedWindow.h"
 #include "QtTreeCtrl.h"
 #include "SavedDocuments.h"
+#include "Screenshot.h"
 #include "ScriptedDesktop.h"
 #include "SharePointTwin.h"
 #include "SortMFCListCtrl.h"
@@ -96,6 +97,9 @@ TEST_F(SqlServerLoadTest, TheWindowShowsWhatTheSqliteLiveRoadShows) {
     LoadedWindow sqlite;
     sqlite.LoadLive(SqliteConnectionString(Database().string()));
     LoadedWindow tds;
+    tds.Frame().resize(1000, 700);
+    tds.Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tds.Frame()));
     tds.LoadLive(TdsAdoString(server));
     ASSERT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
     EXPECT_EQ(tds.Frame().GetSourceMode(), 2);
@@ -125,6 +129,8 @@ TEST_F(SqlServerLoadTest, TheWindowShowsWhatTheSqliteLiveRoadShows) {
     }
     EXPECT_GT(listed, 0u);
     EXPECT_TRUE(desktop.messages.empty());
+    tds.ClickLabel(tds.Find({u"SharePoint", u"Shared Documents"}));
+    EXPECT_TRUE(SaveScreenshot(tds.Frame(), "live-sql-server-sample"));
 }
 
 // Save writes every document of the sample byte for byte with its time; the contents over
@@ -308,4 +314,23 @@ TEST_F(SqlServerLoadTest, AWrongPasswordShowsTheServersMessageOnceAndThePassword
     EXPECT_FALSE(AllSettings().contains("Wr0ng-Secret!"));
     EXPECT_EQ(window.Frame().GetTreeCtrl().GetChildItem(TVI_ROOT), nullptr);
     EXPECT_FALSE(window.Frame().IsBusy());
+}
+
+// A server that answers the login and then never again: every statement gives up at the
+// string's command timeout, the load ends, and the window is ready for the next Open.
+TEST_F(SqlServerLoadTest, AServerThatStopsAnsweringEndsTheLoadAndLeavesTheWindowReady) {
+    StartServer({"--silent-after-login"});
+    LoadedWindow tds;
+    const auto start = std::chrono::steady_clock::now();
+    tds.LoadLive(TdsAdoString(server) + u";General Timeout=2");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // The driver gives up on the statement, then on the connection.
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.startsWith("The connection to the database was lost:\n"))
+        << desktop.messages[0].text.toStdString();
+    EXPECT_EQ(tds.Frame().GetTreeCtrl().GetChildItem(TVI_ROOT), nullptr);
+    EXPECT_FALSE(tds.Frame().IsBusy());
+    EXPECT_FALSE(tds.Frame().GetProgressDlg().isVisible());
+    tds.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    EXPECT_NE(tds.TopLevel(u"SharePoint"), nullptr);
 }

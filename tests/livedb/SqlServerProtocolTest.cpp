@@ -164,6 +164,22 @@ TEST_F(SqlServerProtocolTest, TheLoginPagesStringAndAUdlLineOpenTheDatabase) {
         << Utf16ToUtf8(description);
 }
 
+// A fresh machine may have FreeTDS's library without a driver entry for it: the library found
+// in the driver folders opens the database as well.
+TEST_F(SqlServerProtocolTest, FreeTdsIsFoundByItsLibraryWhenNotRegistered) {
+    const std::u16string byLibrary = FindOdbcDriver({u"No Such Driver"}, {"libtdsodbc.so"});
+    ASSERT_FALSE(byLibrary.empty());
+    EXPECT_NE(byLibrary.find(u"/odbc/libtdsodbc.so}"), std::u16string::npos)
+        << Utf16ToUtf8(byLibrary);
+    std::u16string description;
+    EXPECT_TRUE(TestConnectionString(u"Driver=" + byLibrary + u";Server=127.0.0.1;Port=" +
+                                         Utf8ToUtf16(std::to_string(m_Server.Port())) +
+                                         u";TDS_Version=7.4;UID=sa;PWD=Pa55word!;"
+                                         u"Database=WSS_Content;",
+                                     description))
+        << Utf16ToUtf8(description);
+}
+
 // A wrong password or database gives SQL Server's own words and never the password.
 TEST_F(SqlServerProtocolTest, AFailedLoginGivesTheServersMessageWithoutThePassword) {
     CADODatabase database;
