@@ -86,6 +86,11 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
                        static_cast<std::size_t>(std::min(table->GetRecords(), fileRows)) *
                            wanted.size());
     }
+    // A text the output takes for the last time in its row is moved there, not copied.
+    std::vector<bool> lastUse(wanted.size(), true);
+    for (std::size_t j = 0; j < wanted.size(); ++j)
+        for (std::size_t k = j + 1; k < wanted.size(); ++k)
+            if (wantedAt[k] == wantedAt[j]) lastUse[j] = false;
     const CUseShGetFileInfo icons;
     StringArray texts(columns.size());
     bool document = false;
@@ -100,10 +105,17 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
         document = false;
         static const std::u16string missing;  // a wanted column the table lacks
         for (std::size_t j = 0; j < wanted.size(); ++j) {
-            const std::u16string& text = wantedAt[j] == kNone ? missing : texts[wantedAt[j]];
             if (!list) {
-                output.push_back(text);
-            } else if (listed && j == 0) {
+                if (wantedAt[j] == kNone)
+                    output.emplace_back();
+                else if (lastUse[j])
+                    output.push_back(std::move(texts[wantedAt[j]]));
+                else
+                    output.push_back(texts[wantedAt[j]]);
+                continue;
+            }
+            const std::u16string& text = wantedAt[j] == kNone ? missing : texts[wantedAt[j]];
+            if (listed && j == 0) {
                 ListAppendRow(*list, text, icons.GetFileIconIndex(text));
             } else if (listed) {
                 if (wanted[j] == u"Type" && text == u"1")

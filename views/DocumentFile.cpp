@@ -45,10 +45,14 @@ void SetModified(int file, std::optional<std::chrono::sys_seconds> modified) {
 
 bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::path& folder,
                                   bool& renamed, std::string& error) {
-    // Documents come folder by folder: the folder of the one before is the likeliest.
-    if (m_bLast && folders == m_LastNames) {
-        folder = m_LastFolder;
-        renamed = m_bLastRenamed;
+    // Every document asks for its folder: a folder made once is found by its names at once.
+    std::string names;
+    for (const std::string& name : folders)
+        names.append(name).push_back('/');
+    const auto made = m_Made.find(names);
+    if (made != m_Made.end()) {
+        folder = made->second.first;
+        renamed = made->second.second;
         return true;
     }
     folder = m_Root;
@@ -85,10 +89,7 @@ bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::p
             return false;
         }
     }
-    m_bLast = true;
-    m_LastNames = folders;
-    m_LastFolder = folder;
-    m_bLastRenamed = renamed;
+    m_Made.emplace(std::move(names), std::pair(folder, renamed));
     return true;
 }
 

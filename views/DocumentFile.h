@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The destination folder of a save. Creates the folders documents go into, one name at a time,
@@ -29,11 +31,9 @@ private:
     // Folders already made or found to be folders, by the path their names lead to, so that
     // each is looked at once and keeps its numbered form.
     std::map<std::filesystem::path, std::filesystem::path> m_Known;
-    // The folder asked for last, its names and whether it was renamed.
-    bool m_bLast = false;
-    std::vector<std::string> m_LastNames;
-    std::filesystem::path m_LastFolder;
-    bool m_bLastRenamed = false;
+    // The folders made, by their names joined with "/" (names hold no "/"), with whether a
+    // numbered name stands in on the way.
+    std::unordered_map<std::string, std::pair<std::filesystem::path, bool>> m_Made;
 };
 
 // One file written into a folder of the destination. The content goes to a file without a

@@ -206,10 +206,12 @@ public:
 // "ParentId".
 using DocumentFilter = std::function<bool(const std::u16string&, const std::u16string&)>;
 
-// The documents among the "AllDocs" rows that the filter takes, in the order of the rows; false
-// on a stop.
+// The documents among the "AllDocs" rows that the filter takes, in the order of the rows, each
+// handed to `each` as it is read (none is held beyond its row) and counted; without `each` they
+// are only counted. False on a stop or when `each` says stop.
 bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContext,
-                   const DocumentFilter& selected, std::vector<CDataFileDocument>& documents) {
+                   const DocumentFilter& selected,
+                   const std::function<bool(const CDataFileDocument&)>& each, std::size_t& count) {
     CRecordRows rows(
         allDocs,
         {u"Id", u"DirName", u"ParentId", u"LeafName", u"DocFlags", u"TimeLastModified", u"Size"},
@@ -219,10 +221,13 @@ bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContex
               parentId = rows.ColumnIndex(u"ParentId"),
               modified = rows.ColumnIndex(u"TimeLastModified"), size = rows.ColumnIndex(u"Size"),
               content = rows.ColumnIndex(u"Content");
+    count = 0;
     while (rows.Next()) {
         if (!rows.IsDocument(docFlags) ||
             !selected(OneLine(rows.Text(dirName)), OneLine(rows.Text(parentId))))
             continue;
+        ++count;
+        if (!each) continue;
         CDataFileDocument document;
         document.strId = rows.Text(id);
         document.strDirName = rows.Name(dirName);
@@ -230,7 +235,7 @@ bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContex
         document.modified = ParseDocumentTime(rows.Text(modified));
         document.nSize = rows.Number(size).value_or(-1);
         if (content >= 0) document.content = rows.Value(content);
-        documents.push_back(std::move(document));
+        if (!each(document)) return false;
     }
     return !rows.Stopped();
 }
@@ -280,24 +285,27 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         else
             SkipDocument(document, ESkipReason::NoContent);
     };
-    std::vector<CDataFileDocument> documents;
+    // Memory stays flat in the number of documents: they are counted in a first reading of
+    // the rows (for the progress range) and saved in a second, one row at a time; only the
+    // place of each document's newest stream is held.
     std::unordered_map<std::u16string, CNewestStream> newest;
-    if (!ReadDocuments(*allDocs, m_pStopCallback, m_pStopContext, selected, documents) ||
-        (streams && !ReadNewestStreams(*streams, m_pStopCallback, m_pStopContext, newest)))
+    std::size_t count = 0;
+    if ((streams && !ReadNewestStreams(*streams, m_pStopCallback, m_pStopContext, newest)) ||
+        !ReadDocuments(*allDocs, m_pStopCallback, m_pStopContext, selected, nullptr, count))
         return FinishSave(true);
 
     CFile64 docFile, streamFile;
-    if (!documents.empty() && documents.front().content) docFile.Open(allDocs->m_strRecordFile);
+    docFile.Open(allDocs->m_strRecordFile);
     if (!newest.empty()) streamFile.Open(streams->m_strRecordFile);
-    BeginDocuments(documents.size());
-    for (const CDataFileDocument& document : documents) {
-        if (PollStop()) return FinishSave(true);
+    BeginDocuments(count);
+    const auto save = [&](const CDataFileDocument& document) {
+        if (PollStop()) return false;
         const auto stream = newest.find(document.strId);
         const bool fromStream = stream != newest.end();
         if (!fromStream && !document.content) {
             skipWithoutStream(document);
             DocumentDone();
-            continue;
+            return true;
         }
         const CStoredValue value = fromStream ? stream->second.content : *document.content;
         CStoredContent stored(fromStream ? streamFile : docFile, value);
@@ -325,8 +333,10 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
             else
                 skipWithoutStream(document);
         }
-        if (!saved) return FinishSave(true);
-        DocumentDone();
-    }
-    return FinishSave(false);
+        if (saved) DocumentDone();
+        return saved;
+    };
+    std::size_t again = 0;
+    return FinishSave(
+        !ReadDocuments(*allDocs, m_pStopCallback, m_pStopContext, selected, save, again));
 }

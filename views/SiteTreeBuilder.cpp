@@ -79,8 +79,10 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
                                          const std::u16string& pathPrefix, CTreeCtrl& tree,
                                          bool folderMode) {
     if (Stopped() || !MayStep(key)) return false;
-    const CChainLink link(*this, key);
     const std::vector<std::size_t>& rows = RowsOf(parentColumn, key);
+    // Most keys (every document's) lead to no row: no step to keep on the chain.
+    if (rows.empty()) return true;
+    const CChainLink link(*this, key);
     SearchedRows searched(rows.size());
     std::u16string path;  // one buffer for every row's path
     for (const std::size_t row : rows) {
@@ -105,8 +107,10 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
                                         const std::u16string& pathPrefix, CTreeCtrl& tree,
                                         bool folderMode) {
     if (Stopped() || !MayStep(key)) return;
-    const CChainLink link(*this, key);
     const std::vector<std::size_t>& rows = RowsOf(parentColumn, key);
+    // Most keys (every document's) lead to no row: no step to keep on the chain.
+    if (rows.empty()) return;
+    const CChainLink link(*this, key);
     SearchedRows searched(rows.size());
     std::u16string path;  // one buffer for every row's path
     for (const std::size_t row : rows) {
