@@ -211,6 +211,19 @@ TEST_F(SqlServerProtocolTest, AServerErrorFailsTheOpenAndTheConnectionGoesOn) {
     EXPECT_EQ(Text(recordset, u"Tiny"), u"200");
 }
 
+// A stored value that its declared type cannot hold ends the rows with the server's error.
+TEST_F(SqlServerProtocolTest, AValueItsTypeCannotHoldFailsTheRead) {
+    Run(m_Database, u"CREATE TABLE Odd (Id uniqueidentifier)");
+    Run(m_Database, u"INSERT INTO Odd VALUES ('not an identifier')");
+    CADORecordset recordset(m_Database);
+    EXPECT_FALSE(recordset.Open(u"Odd", m_Database.GetConnection(), CADORecordset::openTable));
+    EXPECT_NE(recordset.GetLastErrorString().find(u"Error converting a value"),
+              std::u16string::npos)
+        << Utf16ToUtf8(recordset.GetLastErrorString());
+    EXPECT_FALSE(m_Database.GetConnection()->IsLost());
+    ASSERT_TRUE(recordset.Open(u"Types", m_Database.GetConnection(), CADORecordset::openTable));
+}
+
 // Closing a recordset in the middle of a long result cancels it on the server (an attention),
 // and the next statement on the connection reads its own rows from the start.
 TEST_F(SqlServerProtocolTest, ClosingInTheMiddleOfTheRowsCancelsTheRest) {

@@ -24,7 +24,7 @@ import threading
 import uuid
 
 # Packet types.
-SQL_BATCH, RPC, TABULAR, ATTENTION, TRANSACTION, LOGIN7, PRELOGIN = 1, 3, 4, 6, 14, 16, 18
+SQL_BATCH, TABULAR, ATTENTION, TRANSACTION, LOGIN7, PRELOGIN = 1, 4, 6, 14, 16, 18
 STATUS_EOM = 0x01
 HEADER = struct.Struct(">BBHHBB")
 
@@ -37,6 +37,7 @@ GUIDTYPE, INTNTYPE, BITNTYPE, FLTNTYPE, DATETIMNTYPE = 0x24, 0x26, 0x68, 0x6D, 0
 BIGVARBINTYPE, BIGVARCHRTYPE, NVARCHARTYPE = 0xA5, 0xA7, 0xE7
 TEXTTYPE, IMAGETYPE, NTEXTTYPE = 0x23, 0x22, 0x63
 
+ENCRYPT_NOT_SUP = 0x02
 # SQL_Latin1_General_CP1_CI_AS: code page 1252.
 COLLATION = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
 VERSION = bytes([10, 0, 0x06, 0x40])  # 10.0.1600, SQL Server 2008
@@ -333,7 +334,7 @@ class Session:
                 pass
 
     def prelogin_answer(self):
-        options = [(0x00, VERSION + b"\x00\x00"), (0x01, b"\x02"), (0x02, b"\x00"),
+        options = [(0x00, VERSION + b"\x00\x00"), (0x01, bytes([ENCRYPT_NOT_SUP])), (0x02, b"\x00"),
                    (0x03, b""), (0x04, b"\x00")]
         offset = 5 * len(options) + 1
         head, body = b"", b""
@@ -449,11 +450,9 @@ class Session:
         """The result's columns with the types their tables declare."""
         names = [d[0] for d in cursor.description]
         declared = (declared + [""] * len(names))[:len(names)]
-        tables = [""] * len(names)
         source = re.search(r'(?is)\bfrom\s+[\["]?(\w+)', sql)
-        for i in range(len(names)):
-            tables[i] = source.group(1) if source else ""
-        return [Column(n, d, t) for n, d, t in zip(names, declared, tables)]
+        table = source.group(1) if source else ""
+        return [Column(n, d, table) for n, d in zip(names, declared)]
 
     def send_rows(self, sql, columns, cursor):
         options = self.server.options
@@ -482,8 +481,14 @@ class Session:
             if drop_rows is not None and rows >= drop_rows:
                 self.drop(out)
             start = len(out)
-            values = [null if value is None else encode(value)
-                      for (null, encode), value in zip(encoders, row)]
+            try:
+                values = [null if value is None else encode(value)
+                          for (null, encode), value in zip(encoders, row)]
+            except (ValueError, TypeError, OverflowError, struct.error) as error:
+                # A stored value its declared type cannot hold: the rows end with an error.
+                self.send(bytes(out) + message(ERROR, 8114, 5, 16, "Error converting a value: %s"
+                                               % error) + done(DONE_ERROR, rows), True)
+                return
             out.append(ROW)
             out += b"".join(values)
             if watched >= 0 and row[watched] is not None and len(values[watched]) > drop_value[1]:
