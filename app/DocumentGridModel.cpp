@@ -19,13 +19,22 @@ void CDocumentGridModel::AddRow(std::vector<GridCell> cells) {
     // A row has exactly one cell per column, whatever the builder handed over.
     cells.resize(columns);
     for (GridCell& cell : cells)
-        m_Cells.push_back({QString::fromStdU16String(cell.strValue), cell.nImage, cell.bLink,
-                           cell.bLink ? cell.hTreeItem : nullptr});
+        m_Cells.push_back({cell.bLink ? SharedLinkText(cell.strValue)
+                                      : QString::fromStdU16String(cell.strValue),
+                           cell.nImage, cell.bLink, cell.bLink ? cell.hTreeItem : nullptr});
     const int storedRows = static_cast<int>(m_Cells.size() / columns);
     if (storedRows - m_nShownRows >= kBatchRows)
         Flush();
     else
         ScheduleFlush();
+}
+
+QString CDocumentGridModel::SharedLinkText(const std::u16string& text) {
+    // Bounded: a source with a folder per document shares nothing and keeps only the last ones.
+    if (m_LinkTexts.size() >= kSharedLinkTexts) m_LinkTexts.clear();
+    const auto [shared, added] = m_LinkTexts.try_emplace(text);
+    if (added) shared->second = QString::fromStdU16String(text);
+    return shared->second;
 }
 
 void CDocumentGridModel::ScheduleFlush() {
@@ -67,6 +76,7 @@ void CDocumentGridModel::DeleteAllRows() {
     m_Cells.clear();
     m_Order.clear();
     m_SortKeys.clear();
+    m_LinkTexts.clear();
     m_nShownRows = 0;
     endResetModel();
 }

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QStringList>
+#include <string>
+#include <unordered_map>
 #include <functional>
 #include <vector>
 
@@ -65,6 +67,8 @@ private:
     // Puts the display order right and moves the persistent indexes with their rows.
     void Reorder(std::vector<int> order);
     void ScheduleFlush();
+    // A link cell's text (a folder's path), one shared copy for every row of that folder.
+    QString SharedLinkText(const std::u16string& text);
 
     const QStringList m_ColumnTitles;
     // Cells row-major in insertion order; the rows from m_nShownRows on are not handed over yet.
@@ -78,4 +82,7 @@ private:
     Qt::SortOrder m_SortOrder = Qt::AscendingOrder;
     bool m_bFlushScheduled = false;
     std::function<QIcon(int)> m_Icons;
+    // The link texts met lately: the documents of a folder share its paths' storage.
+    static constexpr std::size_t kSharedLinkTexts = 1 << 16;
+    std::unordered_map<std::u16string, QString> m_LinkTexts;
 };
