@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     CFileManager::SetWorkFolderProvider([&] { return TextFromPath(work) + kPathSeparator; });
 
     bool parsed = false;
+    double parseSeconds = 0;
     {
         CSqlDataContainer container;
         container.m_strFilePath = TextFromPath(dataFile);
@@ -112,10 +113,15 @@ int main(int argc, char** argv) {
         std::cerr << "read once: " << readSeconds << " s, " << megabytes / readSeconds
                   << " MB/s; parse speed is " << 100.0 * readSeconds / seconds
                   << "% of reading the file once (target: at least 50%)\n";
-        const double copySeconds = CopySeconds(dataFile, work);
-        std::cerr << "cp: " << copySeconds << " s; the parse takes " << seconds / copySeconds
-                  << " times as long as the copy\n";
+        parseSeconds = seconds;
     }
+    fs::remove_all(work, error);
+    // The copy starts once the record files are gone: while their pages are still being written
+    // back it would take longer than on its own.
+    fs::create_directories(work);
+    const double copySeconds = CopySeconds(dataFile, work);
+    std::cerr << "cp: " << copySeconds << " s; the parse takes " << parseSeconds / copySeconds
+              << " times as long as the copy\n";
     fs::remove_all(work, error);
     return parsed ? 0 : 1;
 }
