@@ -59,6 +59,7 @@ bool CLiveDataViewer::BuildSiteTree(CADORecordset* recordset, CTreeCtrl& tree) {
     if (PollStop()) return false;
 
     m_hSharePointActualRoot = build.Build(tree);
+    build.ReleaseColumns();
     return true;
 }
 

@@ -8,7 +8,8 @@ void ReadSiteColumns(const CSqlDataContainer& container, CDataViewer& viewer,
                      const std::vector<StringArray*>& columns) {
     StringArray output;
     viewer.ReadTableColumns(container, table, wanted, output, nullptr, u"", u"");
-    SplitColumns(std::move(output), columns);
+    // The splitting only lets pending messages through; its stop is looked at afterwards.
+    SplitColumns(std::move(output), columns, [&viewer] { viewer.PollStop(); });
 }
 
 }  // namespace
@@ -27,6 +28,7 @@ bool BuildSiteTree(const CSqlDataContainer& container, CDataViewer& viewer, cons
                     {&build.m_DocId, &build.m_DocLeafName, &build.m_DocListId, &build.m_DocType,
                      &build.m_DocParentId});
     viewer.m_hSharePointActualRoot = build.Build(tree);
+    build.ReleaseColumns();
     return true;
 }
 

@@ -128,6 +128,19 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
     }
 }
 
+void CSiteTreeBuilder::ReleaseColumns() {
+    m_RowsByKey.clear();  // its keys view the columns' texts
+    for (StringArray* column :
+         {&m_WebId, &m_WebParentId, &m_WebTitle, &m_ListWebId, &m_ListId, &m_ListTitle, &m_DocId,
+          &m_DocLeafName, &m_DocListId, &m_DocType, &m_DocParentId}) {
+        while (!column->empty()) {
+            column->pop_back();
+            if (column->size() % kRowsPerPoll == 0) Stopped();
+        }
+        StringArray().swap(*column);
+    }
+}
+
 bool CSiteTreeBuilder::MayStep(const std::u16string& key) const {
     return !key.empty() && key != u"NULL" && m_Chain.size() < kMaxDepth && !m_Chain.contains(key);
 }
@@ -141,8 +154,11 @@ const std::vector<std::size_t>& CSiteTreeBuilder::RowsOf(const StringArray& pare
     static const std::vector<std::size_t> none;
     auto [at, added] = m_RowsByKey.try_emplace(&parentColumn);
     if (added)
-        for (std::size_t row = 0; row < parentColumn.size(); ++row)
+        for (std::size_t row = 0; row < parentColumn.size(); ++row) {
             at->second[parentColumn[row]].push_back(row);
+            // The stop is looked at by the steps; the index is made whole.
+            if (row % kRowsPerPoll == kRowsPerPoll - 1) Stopped();
+        }
     const auto rows = at->second.find(key);
     return rows == at->second.end() ? none : rows->second;
 }

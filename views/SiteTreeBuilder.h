@@ -33,6 +33,9 @@ public:
 
     // Places the root, every top-level site and what lies beneath them. Returns the root.
     HTREEITEM Build(CTreeCtrl& tree);
+    // Frees the column texts and the indexes over them, letting messages through as it goes:
+    // a million rows' texts take longer to free than the window may stay frozen.
+    void ReleaseColumns();
 
     // The step by list: the children that the parent column names by the key.
     void InsertChildNodes(const std::u16string& key, const StringArray& parentColumn,
@@ -60,6 +63,9 @@ private:
         CSiteTreeBuilder& m_Builder;
         const std::u16string& m_strKey;
     };
+
+    // Rows indexed or freed between two polls that only let messages through.
+    static constexpr std::size_t kRowsPerPoll = 1024;
 
     bool Stopped() const { return m_PollStop && m_PollStop(); }
     // False for a key that names nothing (empty or NULL) or that would start the chain again.
