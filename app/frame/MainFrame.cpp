@@ -102,7 +102,7 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
         [](int index) { return index < 0 ? QIcon() : CFileIconList::System().Icon(index); });
     connect(m_pDocumentList, &CWembaDockView::treeItemLinkClicked, this,
             [this](HTREEITEM item) { OnShowTreeItem(item, true); });
-    connect(&m_pDocumentList->Grid(), &QAbstractItemModel::rowsInserted, this, [this] {
+    connect(&m_pDocumentList->Grid(), &CDocumentGridModel::rowsGathered, this, [this] {
         if (m_bListingDocuments) OnDocumentsListed();
     });
     connect(m_pDocumentList, &CWembaDockView::htmlReportSaved, this, [this](const QString& path) {

@@ -149,7 +149,7 @@ private:
     void ReportUnreadDataFile(const std::u16string& dataFile);
     // The counts and, below them, what the load does after the parse.
     void ShowLoadPhase(const QString& phase);
-    // A batch of rows reached the "Document List" while a load fills it.
+    // A batch of rows was gathered for the "Document List" while a load fills it.
     void OnDocumentsListed();
     void EmptyWorkFolder();
     void ShowMessage(const QString& text);

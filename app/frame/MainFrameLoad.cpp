@@ -92,7 +92,10 @@ void CMainFrame::BuildDataFileViews() {
     phase = std::chrono::steady_clock::now();
     ShowLoadPhase(QStringLiteral("Listing the documents..."));
     m_bListingDocuments = true;
-    FillDocumentGrid(*m_pContainer, m_DataViewer, tree, m_pDocumentList->Grid());
+    CDocumentGridModel& grid = m_pDocumentList->Grid();
+    grid.HoldRows(true);
+    FillDocumentGrid(*m_pContainer, m_DataViewer, tree, grid);
+    grid.HoldRows(false);
     m_bListingDocuments = false;
     m_LoadTimes.documentList = SecondsSince(phase);
 }
@@ -103,7 +106,8 @@ void CMainFrame::ShowLoadPhase(const QString& phase) {
 
 void CMainFrame::OnDocumentsListed() {
     // Rows reach the grid in batches of thousands: a text and a poll per batch cost nothing.
-    ShowLoadPhase(QStringLiteral("Documents listed: %1").arg(m_pDocumentList->Grid().rowCount()));
+    ShowLoadPhase(
+        QStringLiteral("Documents listed: %1").arg(m_pDocumentList->Grid().GatheredRowCount()));
     ProcessEventsWhenDue();
 }
 

@@ -19,14 +19,27 @@ void CDocumentGridModel::AddRow(std::vector<GridCell> cells) {
     // A row has exactly one cell per column, whatever the builder handed over.
     cells.resize(columns);
     for (GridCell& cell : cells)
-        m_Cells.push_back({cell.bLink ? SharedLinkText(cell.strValue)
-                                      : QString::fromStdU16String(cell.strValue),
-                           cell.nImage, cell.bLink, cell.bLink ? cell.hTreeItem : nullptr});
+        m_Cells.push_back(
+            {cell.bLink ? SharedLinkText(cell.strValue) : QString::fromStdU16String(cell.strValue),
+             cell.nImage, cell.bLink, cell.bLink ? cell.hTreeItem : nullptr});
     const int storedRows = static_cast<int>(m_Cells.size() / columns);
-    if (storedRows - m_nShownRows >= kBatchRows)
+    if (m_bHeld) {
+        if (storedRows % kBatchRows == 0) emit rowsGathered();
+    } else if (storedRows - m_nShownRows >= kBatchRows) {
         Flush();
-    else
+    } else {
         ScheduleFlush();
+    }
+}
+
+void CDocumentGridModel::HoldRows(bool hold) {
+    m_bHeld = hold;
+    if (!hold) Flush();
+}
+
+int CDocumentGridModel::GatheredRowCount() const {
+    const std::size_t columns = m_ColumnTitles.size();
+    return columns ? static_cast<int>(m_Cells.size() / columns) : 0;
 }
 
 QString CDocumentGridModel::SharedLinkText(const std::u16string& text) {
@@ -50,8 +63,7 @@ void CDocumentGridModel::ScheduleFlush() {
 }
 
 void CDocumentGridModel::Flush() {
-    const std::size_t columns = m_ColumnTitles.size();
-    const int storedRows = columns ? static_cast<int>(m_Cells.size() / columns) : 0;
+    const int storedRows = GatheredRowCount();
     const int first = m_nShownRows;
     if (storedRows == first) return;
 

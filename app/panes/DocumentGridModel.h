@@ -3,9 +3,10 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QStringList>
+#include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
-#include <functional>
 #include <vector>
 
 #include "GridCtrl.h"
@@ -14,6 +15,9 @@
 // CGridCtrl. Rows arrive one AddRow at a time; they are kept aside and handed to the views in
 // batches (when enough have gathered, when control returns to the event loop, or on Flush), so
 // that a view lays itself out once per batch rather than once per row.
+//
+// A filling of many rows holds them all back (HoldRows) and hands them over once at its end: a
+// view that took a batch at every event-loop visit would lay out every row it has each time.
 //
 // Rows are shown in insertion order until the model is sorted by a column; from then on rows
 // added later take their sorted place. Sorting compares texts without regard to case; rows of
@@ -33,6 +37,11 @@ public:
 
     // Hands the rows added so far to the views.
     void Flush();
+    // While held, added rows wait for the hold's end (or a Flush) and rowsGathered counts them;
+    // ending the hold hands them over.
+    void HoldRows(bool hold);
+    // Every row added, handed over or not.
+    int GatheredRowCount() const;
     // Removes every row, those not yet handed over included; the sort column stays.
     void DeleteAllRows();
     // The icons of the cells' image indexes (the program's small-icon list); an index the
@@ -50,6 +59,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // Column -1 returns to insertion order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    // A batch of rows was added while the rows are held.
+    void rowsGathered();
 
 private:
     struct Cell {
@@ -72,7 +85,9 @@ private:
 
     const QStringList m_ColumnTitles;
     // Cells row-major in insertion order; the rows from m_nShownRows on are not handed over yet.
-    std::vector<Cell> m_Cells;
+    // A deque grows without moving the cells it holds: a vector of millions of cells would
+    // freeze the window while it moves them all to grow.
+    std::deque<Cell> m_Cells;
     int m_nShownRows = 0;
     // Display row -> stored row, for the rows handed over.
     std::vector<int> m_Order;
@@ -81,6 +96,7 @@ private:
     std::vector<QString> m_SortKeys;
     Qt::SortOrder m_SortOrder = Qt::AscendingOrder;
     bool m_bFlushScheduled = false;
+    bool m_bHeld = false;
     std::function<QIcon(int)> m_Icons;
     // The link texts met lately: the documents of a folder share its paths' storage.
     static constexpr std::size_t kSharedLinkTexts = 1 << 16;

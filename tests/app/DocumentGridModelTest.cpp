@@ -52,6 +52,37 @@ TEST_F(DocumentGridModelTest, RowsArriveInBatches) {
     EXPECT_EQ(inserted.count(), 3);
 }
 
+// Held rows stay out of the views, event-loop visits or full batches notwithstanding, and are
+// counted a batch at a time; the hold's end hands them all over at once, in the sorted order
+// when the grid is sorted.
+TEST_F(DocumentGridModelTest, HeldRowsReachTheViewsInOneInsertWhenTheHoldEnds) {
+    m_Grid.sort(0, Qt::DescendingOrder);
+    QSignalSpy inserted(&m_Grid, &QAbstractItemModel::rowsInserted);
+    QSignalSpy gathered(&m_Grid, &CDocumentGridModel::rowsGathered);
+    m_Grid.HoldRows(true);
+    for (int i = 0; i < 2 * CDocumentGridModel::kBatchRows; ++i)
+        m_Grid.AddRow(DocumentRow(u"x", u"", u""));
+    AddNames(m_Grid, {u"y", u"a"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_Grid.rowCount(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(gathered.count(), 2);
+    EXPECT_EQ(m_Grid.GatheredRowCount(), 2 * CDocumentGridModel::kBatchRows + 2);
+
+    m_Grid.HoldRows(false);
+    EXPECT_EQ(inserted.count(), 1);
+    ASSERT_EQ(m_Grid.rowCount(), 2 * CDocumentGridModel::kBatchRows + 2);
+    const QStringList names = ColumnTexts(m_Grid, 0);
+    EXPECT_EQ(names.first(), "y");
+    EXPECT_EQ(names.last(), "a");
+
+    // Without a hold, rows arrive in batches again.
+    AddNames(m_Grid, {u"b"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(m_Grid.rowCount(), 2 * CDocumentGridModel::kBatchRows + 3);
+}
+
 TEST_F(DocumentGridModelTest, DeletingAllRowsTakesThoseNotYetShown) {
     AddNames(m_Grid, {u"a"});
     m_Grid.Flush();
