@@ -94,7 +94,9 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
             Place(tree, path, kSiteImage, kSiteImage, id);
         else if (IsFolderRow(row))
             Place(tree, path, kFolderImage, kOpenFolderImage, id);
-        // Rows are searched whether placed or not: documents find nothing in ordinary data.
+        // Rows are searched whether placed or not: documents find nothing in ordinary data, and
+        // a key that no parent column names is not searched at all.
+        if (!Names(parentColumn, id) && !Names(m_ListWebId, id)) continue;
         if (!searched.insert({id, title, false}).second) continue;
         InsertChildNodes2(id, titleColumn, idColumn, parentColumn, path, tree, folderMode);
         InsertChildNodes(id, m_ListWebId, m_ListId, m_ListTitle, path, tree, folderMode);
@@ -120,6 +122,9 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
         path.assign(pathPrefix).append(title).push_back(u'\\');
         const bool placed = !folderMode || IsFolderRow(row);
         if (placed) Place(tree, path, kFolderImage, kOpenFolderImage, id);
+        // A key that no parent column of the steps below names (every document's) leads nowhere.
+        if (!(folderMode && placed && Names(m_DocParentId, id)) && !Names(m_DocListId, id))
+            continue;
         if (!searched.insert({id, title, placed}).second) continue;
         // A folder stands directly under its list and again under its parent folder.
         if (folderMode && placed)
@@ -161,6 +166,10 @@ const std::vector<std::size_t>& CSiteTreeBuilder::RowsOf(const StringArray& pare
         }
     const auto rows = at->second.find(key);
     return rows == at->second.end() ? none : rows->second;
+}
+
+bool CSiteTreeBuilder::Names(const StringArray& parentColumn, const std::u16string& key) {
+    return !RowsOf(parentColumn, key).empty();
 }
 
 void CSiteTreeBuilder::Place(CTreeCtrl& tree, const std::u16string& path, int image,

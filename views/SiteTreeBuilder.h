@@ -74,6 +74,8 @@ private:
     // The rows whose parent column holds the key, in row order.
     const std::vector<std::size_t>& RowsOf(const StringArray& parentColumn,
                                            const std::u16string& key);
+    // Whether some row's parent column holds the key.
+    bool Names(const StringArray& parentColumn, const std::u16string& key);
     void Place(CTreeCtrl& tree, const std::u16string& path, int image, int selectedImage,
                const std::u16string& key);
     // The child lookup of the build's tree; every item of the build is placed through it.
