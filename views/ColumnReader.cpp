@@ -53,6 +53,29 @@ bool ListSetLastRowText(CListCtrl& list, int column, const std::u16string& text)
 bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSqlTable* table,
                                    const StringArray& wanted, StringArray& output, CListCtrl* list,
                                    std::u16string keyValue, std::u16string keyColumn) {
+    // Room made ahead: growing the output step by step would move every text collected so far,
+    // again and again.
+    return ReadColumns(
+        container, table, wanted, list, keyValue, keyColumn,
+        [&](std::size_t rows) { output.reserve(output.size() + rows * wanted.size()); },
+        [&](std::span<std::u16string> row) {
+            for (std::u16string& text : row)
+                output.push_back(std::move(text));
+        });
+}
+
+bool CDataViewer::ReadTableRows(const CSqlDataContainer& container, const CSqlTable* table,
+                                const StringArray& wanted,
+                                const std::function<void(std::size_t)>& reserve,
+                                const std::function<void(std::span<std::u16string>)>& perRow) {
+    return ReadColumns(container, table, wanted, nullptr, u"", u"", reserve, perRow);
+}
+
+bool CDataViewer::ReadColumns(const CSqlDataContainer& container, const CSqlTable* table,
+                              const StringArray& wanted, CListCtrl* list,
+                              const std::u16string& keyValue, const std::u16string& keyColumn,
+                              const std::function<void(std::size_t)>& reserve,
+                              const std::function<void(std::span<std::u16string>)>& perRow) {
     if (!table) return false;
     StringArray names;
     std::vector<const CSqlColumn*> columns;
@@ -78,21 +101,18 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
     if (!OpenTableRecords(rows, *table, container)) return false;
     if (columns.empty()) return true;  // rows of no columns hold nothing to read
     if (!list) {
-        // Room for the rows the table says it has, but never for more than the file can hold
-        // (a value takes at least its 2-byte length word): growing the output step by step
-        // would move every text collected so far, again and again.
+        // Never more rows than the file can hold: a value takes at least its 2-byte length word.
         const std::uint64_t fileRows = rows.GetLength() / (2 * columns.size());
-        output.reserve(output.size() +
-                       static_cast<std::size_t>(std::min(table->GetRecords(), fileRows)) *
-                           wanted.size());
+        reserve(static_cast<std::size_t>(std::min(table->GetRecords(), fileRows)));
     }
-    // A text the output takes for the last time in its row is moved there, not copied.
+    // A text the row takes for the last time in its row is moved there, not copied.
     std::vector<bool> lastUse(wanted.size(), true);
     for (std::size_t j = 0; j < wanted.size(); ++j)
         for (std::size_t k = j + 1; k < wanted.size(); ++k)
             if (wantedAt[k] == wantedAt[j]) lastUse[j] = false;
     const CUseShGetFileInfo icons;
     StringArray texts(columns.size());
+    StringArray row(list ? 0 : wanted.size());
     bool document = false;
     RecordValue value;
     // A file cut short inside a row ends the rows without it: no byte that was not read is used.
@@ -103,17 +123,20 @@ bool CDataViewer::ReadTableColumns(const CSqlDataContainer& container, const CSq
         if (i + 1 < columns.size()) continue;
         const bool listed = list && document && RowMatchesKey(names, texts, keyValue, keyColumn);
         document = false;
+        if (!list) {
+            for (std::size_t j = 0; j < wanted.size(); ++j) {
+                if (wantedAt[j] == kNone)
+                    row[j].clear();
+                else if (lastUse[j])
+                    row[j] = std::move(texts[wantedAt[j]]);
+                else
+                    row[j] = texts[wantedAt[j]];
+            }
+            perRow(row);
+            continue;
+        }
         static const std::u16string missing;  // a wanted column the table lacks
         for (std::size_t j = 0; j < wanted.size(); ++j) {
-            if (!list) {
-                if (wantedAt[j] == kNone)
-                    output.emplace_back();
-                else if (lastUse[j])
-                    output.push_back(std::move(texts[wantedAt[j]]));
-                else
-                    output.push_back(texts[wantedAt[j]]);
-                continue;
-            }
             const std::u16string& text = wantedAt[j] == kNone ? missing : texts[wantedAt[j]];
             if (listed && j == 0) {
                 ListAppendRow(*list, text, icons.GetFileIconIndex(text));

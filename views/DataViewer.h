@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -51,6 +52,11 @@ public:
     bool ReadTableColumns(const CSqlDataContainer& container, const CSqlTable* table,
                           const StringArray& wanted, StringArray& output, CListCtrl* list,
                           std::u16string keyValue, std::u16string keyColumn);
+    // The same without a list, handing each row's wanted texts (to be taken) to perRow, after
+    // telling reserve how many rows the table says it has (never more than the file can hold).
+    bool ReadTableRows(const CSqlDataContainer& container, const CSqlTable* table,
+                       const StringArray& wanted, const std::function<void(std::size_t)>& reserve,
+                       const std::function<void(std::span<std::u16string>)>& perRow);
     // Lists the documents of the clicked folder (item data 50: by "DirName", 40: by
     // "ParentId") in six columns.
     void ShowFolderContents(const CSqlDataContainer& container, const CSqlTable* allDocs,
@@ -83,6 +89,13 @@ public:
     void* m_pStopContext = nullptr;
 
 private:
+    // ReadTableColumns' and ReadTableRows' reading: perRow takes the rows when no list is given.
+    bool ReadColumns(const CSqlDataContainer& container, const CSqlTable* table,
+                     const StringArray& wanted, CListCtrl* list, const std::u16string& keyValue,
+                     const std::u16string& keyColumn,
+                     const std::function<void(std::size_t)>& reserve,
+                     const std::function<void(std::span<std::u16string>)>& perRow);
+
     std::unordered_map<HTREEITEM, const CSqlTable*> m_TableItems;
 };
 

@@ -20,24 +20,14 @@ bool CLiveDataViewer::BuildSiteTree(CADORecordset* recordset, CTreeCtrl& tree) {
     CSiteTreeBuilder build(m_PathList, u"", [this] { return PollStop(); });
     struct Table {
         const char16_t* name;
-        StringArray wanted;
-        std::vector<StringArray*> columns;
+        const StringArray& wanted;
+        void (CSiteTreeBuilder::*addRow)(std::span<std::u16string>);
         StringArray output;
     };
     Table tables[] = {
-        {u"Webs",
-         {u"Id", u"ParentWebId", u"Title"},
-         {&build.m_WebId, &build.m_WebParentId, &build.m_WebTitle},
-         {}},
-        {u"AllLists",
-         {u"tp_WebId", u"tp_ID", u"tp_Title"},
-         {&build.m_ListWebId, &build.m_ListId, &build.m_ListTitle},
-         {}},
-        {u"AllDocs",
-         {u"Id", u"LeafName", u"ListId", u"Type", u"ParentId"},
-         {&build.m_DocId, &build.m_DocLeafName, &build.m_DocListId, &build.m_DocType,
-          &build.m_DocParentId},
-         {}},
+        {u"Webs", CSiteTreeBuilder::kWebColumns, &CSiteTreeBuilder::AddWebRow, {}},
+        {u"AllLists", CSiteTreeBuilder::kListColumns, &CSiteTreeBuilder::AddListRow, {}},
+        {u"AllDocs", CSiteTreeBuilder::kDocColumns, &CSiteTreeBuilder::AddDocRow, {}},
     };
     int position = 0;
     for (Table& table : tables) {
@@ -48,13 +38,21 @@ bool CLiveDataViewer::BuildSiteTree(CADORecordset* recordset, CTreeCtrl& tree) {
         progress(++position);
         if (PollStop()) return false;
     }
-    // The splitting only lets pending messages through; its stop is looked at afterwards.
-    const auto letMessagesThrough = [this] { PollStop(); };
-    SplitColumns(std::move(tables[0].output), tables[0].columns, letMessagesThrough);
-    SplitColumns(std::move(tables[1].output), tables[1].columns, letMessagesThrough);
+    // The splitting into the build's columns only lets pending messages through; its stop is
+    // looked at afterwards. Each output goes as it is split, not to be held twice.
+    const auto split = [this, &build](Table& table) {
+        const std::size_t width = table.wanted.size();
+        for (std::size_t at = 0; at + width <= table.output.size(); at += width) {
+            (build.*table.addRow)(std::span(table.output).subspan(at, width));
+            PollStop();
+        }
+        StringArray().swap(table.output);
+    };
+    split(tables[0]);
+    split(tables[1]);
     progress(++position);
     if (PollStop()) return false;
-    SplitColumns(std::move(tables[2].output), tables[2].columns, letMessagesThrough);
+    split(tables[2]);
     progress(++position);
     if (PollStop()) return false;
 
@@ -68,9 +66,9 @@ void CLiveDataViewer::InsertChildNodes(const std::u16string& key, const StringAr
                                        const std::u16string& pathPrefix, CTreeCtrl& tree,
                                        bool folderMode) {
     // A step run on its own has no "AllLists" or "AllDocs" columns of a build to read.
-    CSiteTreeBuilder(m_PathList, u"", [this] {
-        return PollStop();
-    }).InsertChildNodes(key, parentColumn, idColumn, titleColumn, pathPrefix, tree, folderMode);
+    CSiteTreeBuilder(m_PathList, u"", [this] { return PollStop(); })
+        .InsertChildNodes(key, CParentColumn(parentColumn), idColumn, titleColumn, pathPrefix, tree,
+                          folderMode);
 }
 
 bool CLiveDataViewer::InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
@@ -79,5 +77,6 @@ bool CLiveDataViewer::InsertChildNodes2(const std::u16string& key, const StringA
                                         const std::u16string& pathPrefix, CTreeCtrl& tree,
                                         bool folderMode) {
     return CSiteTreeBuilder(m_PathList, u"", [this] { return PollStop(); })
-        .InsertChildNodes2(key, titleColumn, idColumn, parentColumn, pathPrefix, tree, folderMode);
+        .InsertChildNodes2(key, titleColumn, idColumn, CParentColumn(parentColumn), pathPrefix,
+                           tree, folderMode);
 }

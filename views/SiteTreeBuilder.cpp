@@ -32,19 +32,30 @@ const std::u16string& At(const StringArray& column, std::size_t row) {
 }
 }  // namespace
 
-void SplitColumns(StringArray&& output, const std::vector<StringArray*>& columns,
-                  const std::function<void()>& perRow) {
-    if (columns.empty()) return;
-    for (StringArray* column : columns)
-        column->reserve(column->size() + output.size() / columns.size());
-    for (std::size_t at = 0; at + columns.size() <= output.size(); at += columns.size()) {
-        for (std::size_t j = 0; j < columns.size(); ++j)
-            columns[j]->push_back(std::move(output[at + j]));
-        if (perRow) perRow();
-    }
-    // The texts have moved into the columns: the output's slots go, not to be held twice.
-    StringArray().swap(output);
+CParentColumn::CParentColumn(const StringArray& texts) {
+    for (const std::u16string& text : texts)
+        Add(std::u16string(text));
 }
+
+void CParentColumn::Add(std::u16string&& text) {
+    m_Rows[std::move(text)].push_back(m_nRows++);
+}
+
+const std::vector<std::size_t>& CParentColumn::RowsOf(const std::u16string& text) const {
+    static const std::vector<std::size_t> none;
+    const auto rows = m_Rows.find(text);
+    return rows == m_Rows.end() ? none : rows->second;
+}
+
+void CParentColumn::Clear() {
+    m_Rows.clear();
+    m_nRows = 0;
+}
+
+const StringArray CSiteTreeBuilder::kWebColumns = {u"Id", u"ParentWebId", u"Title"};
+const StringArray CSiteTreeBuilder::kListColumns = {u"tp_WebId", u"tp_ID", u"tp_Title"};
+const StringArray CSiteTreeBuilder::kDocColumns = {u"Id", u"LeafName", u"ListId", u"Type",
+                                                   u"ParentId"};
 
 CSiteTreeBuilder::CChainLink::CChainLink(CSiteTreeBuilder& builder, const std::u16string& key)
     : m_Builder(builder), m_strKey(key) {
@@ -59,15 +70,36 @@ CSiteTreeBuilder::CSiteTreeBuilder(CTreeItemPathList& index, std::u16string null
                                    std::function<bool()> pollStop)
     : m_Index(index), m_strNullText(std::move(nullText)), m_PollStop(std::move(pollStop)) {}
 
+void CSiteTreeBuilder::AddWebRow(std::span<std::u16string> row) {
+    m_WebId.push_back(std::move(row[0]));
+    m_WebParentId.push_back(row[1]);
+    m_WebParents.Add(std::move(row[1]));
+    m_WebTitle.push_back(std::move(row[2]));
+}
+
+void CSiteTreeBuilder::AddListRow(std::span<std::u16string> row) {
+    m_ListWebId.Add(std::move(row[0]));
+    m_ListId.push_back(std::move(row[1]));
+    m_ListTitle.push_back(std::move(row[2]));
+}
+
+void CSiteTreeBuilder::AddDocRow(std::span<std::u16string> row) {
+    m_DocId.push_back(std::move(row[0]));
+    m_DocLeafName.push_back(std::move(row[1]));
+    m_DocListId.Add(std::move(row[2]));
+    m_DocIsFolder.push_back(row[3] == u"1");
+    m_DocParentId.Add(std::move(row[4]));
+}
+
 HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
     const HTREEITEM root = InsertTreePath(ChildrenIn(tree), kSiteTreeRoot, kDatabaseImage,
                                           kDatabaseImage, kSiteTreeItemData);
     for (std::size_t web = 0; web < m_WebId.size(); ++web) {
         if (Stopped()) break;
-        if (At(m_WebParentId, web) != m_strNullText) continue;
-        const std::u16string path = kSiteTreeRoot + At(m_WebTitle, web) + u"\\";
+        if (m_WebParentId[web] != m_strNullText) continue;
+        const std::u16string path = kSiteTreeRoot + m_WebTitle[web] + u"\\";
         InsertTreePath(ChildrenIn(tree), path, kSiteImage, kSiteImage, kSiteTreeItemData);
-        InsertChildNodes2(m_WebId[web], m_WebTitle, m_WebId, m_WebParentId, path, tree, false);
+        InsertChildNodes2(m_WebId[web], m_WebTitle, m_WebId, m_WebParents, path, tree, false);
         InsertChildNodes(m_WebId[web], m_ListWebId, m_ListId, m_ListTitle, path, tree, false);
     }
     return root;
@@ -75,11 +107,11 @@ HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
 
 bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
                                          const StringArray& idColumn,
-                                         const StringArray& parentColumn,
+                                         const CParentColumn& parentColumn,
                                          const std::u16string& pathPrefix, CTreeCtrl& tree,
                                          bool folderMode) {
     if (Stopped() || !MayStep(key)) return false;
-    const std::vector<std::size_t>& rows = RowsOf(parentColumn, key);
+    const std::vector<std::size_t>& rows = parentColumn.RowsOf(key);
     // Most keys (every document's) lead to no row: no step to keep on the chain.
     if (rows.empty()) return true;
     const CChainLink link(*this, key);
@@ -96,7 +128,7 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
             Place(tree, path, kFolderImage, kOpenFolderImage, id);
         // Rows are searched whether placed or not: documents find nothing in ordinary data, and
         // a key that no parent column names is not searched at all.
-        if (!Names(parentColumn, id) && !Names(m_ListWebId, id)) continue;
+        if (!parentColumn.Names(id) && !m_ListWebId.Names(id)) continue;
         if (!searched.insert({id, title, false}).second) continue;
         InsertChildNodes2(id, titleColumn, idColumn, parentColumn, path, tree, folderMode);
         InsertChildNodes(id, m_ListWebId, m_ListId, m_ListTitle, path, tree, folderMode);
@@ -104,12 +136,13 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
     return true;
 }
 
-void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringArray& parentColumn,
+void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key,
+                                        const CParentColumn& parentColumn,
                                         const StringArray& idColumn, const StringArray& titleColumn,
                                         const std::u16string& pathPrefix, CTreeCtrl& tree,
                                         bool folderMode) {
     if (Stopped() || !MayStep(key)) return;
-    const std::vector<std::size_t>& rows = RowsOf(parentColumn, key);
+    const std::vector<std::size_t>& rows = parentColumn.RowsOf(key);
     // Most keys (every document's) lead to no row: no step to keep on the chain.
     if (rows.empty()) return;
     const CChainLink link(*this, key);
@@ -123,8 +156,7 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
         const bool placed = !folderMode || IsFolderRow(row);
         if (placed) Place(tree, path, kFolderImage, kOpenFolderImage, id);
         // A key that no parent column of the steps below names (every document's) leads nowhere.
-        if (!(folderMode && placed && Names(m_DocParentId, id)) && !Names(m_DocListId, id))
-            continue;
+        if (!(folderMode && placed && m_DocParentId.Names(id)) && !m_DocListId.Names(id)) continue;
         if (!searched.insert({id, title, placed}).second) continue;
         // A folder stands directly under its list and again under its parent folder.
         if (folderMode && placed)
@@ -134,10 +166,11 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key, const StringA
 }
 
 void CSiteTreeBuilder::ReleaseColumns() {
-    m_RowsByKey.clear();  // its keys view the columns' texts
-    for (StringArray* column :
-         {&m_WebId, &m_WebParentId, &m_WebTitle, &m_ListWebId, &m_ListId, &m_ListTitle, &m_DocId,
-          &m_DocLeafName, &m_DocListId, &m_DocType, &m_DocParentId}) {
+    for (CParentColumn* column : {&m_WebParents, &m_ListWebId, &m_DocListId, &m_DocParentId})
+        column->Clear();
+    std::vector<bool>().swap(m_DocIsFolder);
+    for (StringArray* column : {&m_WebId, &m_WebParentId, &m_WebTitle, &m_ListId, &m_ListTitle,
+                                &m_DocId, &m_DocLeafName}) {
         while (!column->empty()) {
             column->pop_back();
             if (column->size() % kRowsPerPoll == 0) Stopped();
@@ -151,25 +184,7 @@ bool CSiteTreeBuilder::MayStep(const std::u16string& key) const {
 }
 
 bool CSiteTreeBuilder::IsFolderRow(std::size_t row) const {
-    return row < m_DocType.size() && m_DocType[row] == u"1";
-}
-
-const std::vector<std::size_t>& CSiteTreeBuilder::RowsOf(const StringArray& parentColumn,
-                                                         const std::u16string& key) {
-    static const std::vector<std::size_t> none;
-    auto [at, added] = m_RowsByKey.try_emplace(&parentColumn);
-    if (added)
-        for (std::size_t row = 0; row < parentColumn.size(); ++row) {
-            at->second[parentColumn[row]].push_back(row);
-            // The stop is looked at by the steps; the index is made whole.
-            if (row % kRowsPerPoll == kRowsPerPoll - 1) Stopped();
-        }
-    const auto rows = at->second.find(key);
-    return rows == at->second.end() ? none : rows->second;
-}
-
-bool CSiteTreeBuilder::Names(const StringArray& parentColumn, const std::u16string& key) {
-    return !RowsOf(parentColumn, key).empty();
+    return row < m_DocIsFolder.size() && m_DocIsFolder[row];
 }
 
 void CSiteTreeBuilder::Place(CTreeCtrl& tree, const std::u16string& path, int image,
