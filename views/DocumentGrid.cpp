@@ -5,10 +5,10 @@ bool FillDocumentGrid(const CSqlDataContainer& container, CDataViewer& viewer, C
                       CGridCtrl& grid) {
     const auto* allDocs =
         dynamic_cast<const CSqlTable*>(container.m_pObjects->SearchNode(u"AllDocs"));
-    StringArray collected;
-    // A stopped read still shows the rows collected before the stop.
-    const bool complete = viewer.ReadTableColumns(container, allDocs, DocumentGridColumns(),
-                                                  collected, nullptr, u"", u"");
-    AddDocumentGridRows(std::move(collected), viewer.m_PathList, tree, grid);
-    return complete;
+    CDocumentGridRows rows(viewer.m_PathList, tree, grid);
+    // The rows go into the grid as they are read, none held beside it; a stopped read still
+    // shows the rows read before the stop.
+    return viewer.ReadTableRows(
+        container, allDocs, DocumentGridColumns(), [](std::size_t) {},
+        [&rows](std::span<std::u16string> row) { rows.Add(row); });
 }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "TreePaths.h"
-#include "UseShGetFileInfo.h"
 
 namespace {
 // Places in a collected row, in the order of DocumentGridColumns.
@@ -25,38 +23,42 @@ const StringArray& DocumentGridColumns() {
     return columns;
 }
 
+CDocumentGridRows::CDocumentGridRows(const CTreeItemPathList& index, const CTreeCtrl& tree,
+                                     CGridCtrl& grid)
+    : m_Index(index), m_Tree(tree), m_Grid(grid) {}
+
+void CDocumentGridRows::Add(std::span<std::u16string> row) {
+    if (row.size() < kReadColumns || !IsDocumentFlagsText(row[kDocFlags])) return;
+    const auto isSiteTreeItem = [this](HTREEITEM item) {
+        return item && m_Tree.GetItemData(item) == kSiteTreeItemData;
+    };
+    // The index holds both trees' pairs, the "SharePoint" tree's first: a "ParentId" that is
+    // also some "DirName" (NULL, empty) must not find a folder of that tree.
+    const HTREEITEM siteItem = m_Index.FindItemIf(row[kParentId], isSiteTreeItem);
+    auto [sitePath, added] = m_SitePaths.try_emplace(siteItem);
+    if (added) sitePath->second = ReplaceAll(GetTreeItemPath(m_Tree, siteItem), u"/", u"\\");
+    std::array<GridCell, 3> made;
+    made[0].nImage = m_Icons.GetFileIconIndex(row[kLeafName]);
+    made[0].strValue = std::move(row[kLeafName]);
+    made[1] = LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"),
+                       m_Index.FindItem(row[kDirName]));
+    made[2] = LinkCell(sitePath->second, siteItem);
+    // One cell per column of the grid, whatever their number: columns past the three stay
+    // plain and empty, and a grid with fewer columns gets only those it has.
+    std::vector<GridCell> cells(static_cast<std::size_t>(std::max(0, m_Grid.GetColumnCount())));
+    for (std::size_t i = 0; i < cells.size() && i < made.size(); ++i)
+        cells[i] = std::move(made[i]);
+    m_Grid.AddRow(std::move(cells));
+}
+
 void AddDocumentGridRows(StringArray&& collected, const CTreeItemPathList& index,
                          const CTreeCtrl& tree, CGridCtrl& grid) {
-    const CUseShGetFileInfo icons;
-    const auto isSiteTreeItem = [&tree](HTREEITEM item) {
-        return item && tree.GetItemData(item) == kSiteTreeItemData;
-    };
-    // The documents of a folder share its site-tree path: each folder's is made once.
-    std::unordered_map<HTREEITEM, std::u16string> sitePaths;
+    CDocumentGridRows rows(index, tree, grid);
     for (std::size_t first = 0; first + kReadColumns <= collected.size(); first += kReadColumns) {
-        std::u16string* row = &collected[first];
-        if (IsDocumentFlagsText(row[kDocFlags])) {
-            // The index holds both trees' pairs, the "SharePoint" tree's first: a "ParentId"
-            // that is also some "DirName" (NULL, empty) must not find a folder of that tree.
-            const HTREEITEM siteItem = index.FindItemIf(row[kParentId], isSiteTreeItem);
-            auto [sitePath, added] = sitePaths.try_emplace(siteItem);
-            if (added) sitePath->second = ReplaceAll(GetTreeItemPath(tree, siteItem), u"/", u"\\");
-            std::array<GridCell, 3> made;
-            made[0].nImage = icons.GetFileIconIndex(row[kLeafName]);
-            made[0].strValue = std::move(row[kLeafName]);
-            made[1] = LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"),
-                               index.FindItem(row[kDirName]));
-            made[2] = LinkCell(sitePath->second, siteItem);
-            // One cell per column of the grid, whatever their number: columns past the three
-            // stay plain and empty, and a grid with fewer columns gets only those it has.
-            std::vector<GridCell> cells(
-                static_cast<std::size_t>(std::max(0, grid.GetColumnCount())));
-            for (std::size_t i = 0; i < cells.size() && i < made.size(); ++i)
-                cells[i] = std::move(made[i]);
-            grid.AddRow(std::move(cells));
-        }
+        const std::span<std::u16string> row(&collected[first], kReadColumns);
+        rows.Add(row);
         // The row's texts go as the rows are made, not to be held beside the grid's.
-        for (std::size_t i = 0; i < kReadColumns; ++i)
-            std::u16string().swap(row[i]);
+        for (std::u16string& text : row)
+            std::u16string().swap(text);
     }
 }
