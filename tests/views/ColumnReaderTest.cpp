@@ -48,6 +48,30 @@ TEST_F(ColumnReaderTest, CollectsWantedColumnsOfEveryRowAsShown) {
     EXPECT_EQ(output, expected);
 }
 
+// Rows are handed one at a time: a taker that moves some texts out still gets every row whole,
+// a column wanted twice fills both places, and the room asked for is the table's rows.
+TEST_F(ColumnReaderTest, HandsEveryRowsWantedTextsToTheTaker) {
+    const auto table = MakeRecordTable(
+        m_Folder, u"AllDocs", kDocColumns,
+        {DocRow(1, u"a", u"x.txt", 0, Int(0), u"n", 0), DocRow(2, u"b", u"y.txt", 1, {}, u"", 0x07),
+         DocRow(3, u"c", u"z.txt", 0, Int(5), u"m", 0x08)});
+    std::size_t reserved = 0;
+    std::vector<StringArray> rows;
+    EXPECT_TRUE(m_Viewer.ReadTableRows(
+        m_Container, table.get(), {u"LeafName", u"Missing", u"DirName", u"LeafName", u"DocFlags"},
+        [&reserved](std::size_t count) { reserved = count; },
+        [&rows](std::span<std::u16string> row) {
+            rows.emplace_back();
+            for (std::u16string& text : row)
+                rows.back().push_back(std::move(text));
+        }));
+    EXPECT_EQ(reserved, 3u);
+    const std::vector<StringArray> expected = {{u"x.txt", u"", u"a", u"x.txt", u"0"},
+                                               {u"y.txt", u"", u"b", u"y.txt", u"NULL"},
+                                               {u"z.txt", u"", u"c", u"z.txt", u"5"}};
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(ColumnReaderTest, ListsTheDocumentsOfAFolder) {
     const auto table = MakeRecordTable(
         m_Folder, u"AllDocs", kDocColumns,
