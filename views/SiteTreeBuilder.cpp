@@ -72,7 +72,6 @@ CSiteTreeBuilder::CSiteTreeBuilder(CTreeItemPathList& index, std::u16string null
 
 void CSiteTreeBuilder::AddWebRow(std::span<std::u16string> row) {
     m_WebId.push_back(std::move(row[0]));
-    m_WebParentId.push_back(row[1]);
     m_WebParents.Add(std::move(row[1]));
     m_WebTitle.push_back(std::move(row[2]));
 }
@@ -94,9 +93,9 @@ void CSiteTreeBuilder::AddDocRow(std::span<std::u16string> row) {
 HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
     const HTREEITEM root = InsertTreePath(ChildrenIn(tree), kSiteTreeRoot, kDatabaseImage,
                                           kDatabaseImage, kSiteTreeItemData);
-    for (std::size_t web = 0; web < m_WebId.size(); ++web) {
+    // The top-level sites: those whose parent is the missing value, in row order.
+    for (const std::size_t web : m_WebParents.RowsOf(m_strNullText)) {
         if (Stopped()) break;
-        if (m_WebParentId[web] != m_strNullText) continue;
         const std::u16string path = kSiteTreeRoot + m_WebTitle[web] + u"\\";
         InsertTreePath(ChildrenIn(tree), path, kSiteImage, kSiteImage, kSiteTreeItemData);
         InsertChildNodes2(m_WebId[web], m_WebTitle, m_WebId, m_WebParents, path, tree, false);
@@ -169,8 +168,8 @@ void CSiteTreeBuilder::ReleaseColumns() {
     for (CParentColumn* column : {&m_WebParents, &m_ListWebId, &m_DocListId, &m_DocParentId})
         column->Clear();
     std::vector<bool>().swap(m_DocIsFolder);
-    for (StringArray* column : {&m_WebId, &m_WebParentId, &m_WebTitle, &m_ListId, &m_ListTitle,
-                                &m_DocId, &m_DocLeafName}) {
+    for (StringArray* column :
+         {&m_WebId, &m_WebTitle, &m_ListId, &m_ListTitle, &m_DocId, &m_DocLeafName}) {
         while (!column->empty()) {
             column->pop_back();
             if (column->size() % kRowsPerPoll == 0) Stopped();

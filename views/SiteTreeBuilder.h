@@ -104,8 +104,8 @@ private:
     CTreeItemPathList& m_Index;
     const std::u16string m_strNullText;
     const std::function<bool()> m_PollStop;
-    StringArray m_WebId, m_WebParentId, m_WebTitle;
-    CParentColumn m_WebParents;  // m_WebParentId's rows by key, for the steps
+    StringArray m_WebId, m_WebTitle;
+    CParentColumn m_WebParents;  // "ParentWebId"
     CParentColumn m_ListWebId;
     StringArray m_ListId, m_ListTitle;
     StringArray m_DocId, m_DocLeafName;
