@@ -32,7 +32,8 @@ int CFileIconList::FileIconIndex(const QString& fileName) {
         const auto known = m_IndexByKey.find(*key);
         if (known != m_IndexByKey.end()) return known->second;
     }
-    const int index = TypeIconIndex(mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
+    const int index =
+        TypeIconIndex(mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
     if (key) m_IndexByKey.emplace(*key, index);
     return index;
 }

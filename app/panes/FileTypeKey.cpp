@@ -41,7 +41,8 @@ QString EdgeCharacters(const QString& pattern, bool last) {
     if (edge == u'*' || edge == u'?') return {};
     if (last && edge == u']') {
         const qsizetype open = pattern.lastIndexOf(u'[');
-        return open < 0 ? QString() : ClassCharacters(QStringView(pattern).sliced(open + 1).chopped(1));
+        return open < 0 ? QString()
+                        : ClassCharacters(QStringView(pattern).sliced(open + 1).chopped(1));
     }
     if (!last && edge == u'[') {
         const qsizetype close = pattern.indexOf(u']');
