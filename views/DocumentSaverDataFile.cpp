@@ -34,10 +34,6 @@ struct CNewestStream {
     CStoredValue content;
 };
 
-const CSqlTable* FindTable(const CSqlDataContainer& container, const std::u16string& name) {
-    return dynamic_cast<const CSqlTable*>(container.m_pObjects->SearchNode(name));
-}
-
 // A whole decimal number, or none.
 std::optional<long long> WholeNumber(const std::u16string& text) {
     if (text.empty() || text.size() > 18) return std::nullopt;
