@@ -202,9 +202,10 @@ public:
 // "ParentId".
 using DocumentFilter = std::function<bool(const std::u16string&, const std::u16string&)>;
 
-// The documents among the "AllDocs" rows that the filter takes, in the order of the rows, each
-// handed to `each` as it is read (none is held beyond its row) and counted; without `each` they
-// are only counted. False on a stop or when `each` says stop.
+// The documents among the "AllDocs" rows that the filter takes (all of them without a filter,
+// and then no row's texts are made for it), in the order of the rows, each handed to `each` as
+// it is read (none is held beyond its row) and counted; without `each` they are only counted.
+// False on a stop or when `each` says stop.
 bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContext,
                    const DocumentFilter& selected,
                    const std::function<bool(const CDataFileDocument&)>& each, std::size_t& count) {
@@ -220,7 +221,7 @@ bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContex
     count = 0;
     while (rows.Next()) {
         if (!rows.IsDocument(docFlags) ||
-            !selected(OneLine(rows.Text(dirName)), OneLine(rows.Text(parentId))))
+            (selected && !selected(OneLine(rows.Text(dirName)), OneLine(rows.Text(parentId)))))
             continue;
         ++count;
         if (!each) continue;
@@ -264,10 +265,12 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         m_Summary.m_bNoDocumentTable = true;
         return FinishSave(false);
     }
-    const DocumentFilter selected = [this](const std::u16string& dirName,
-                                           const std::u16string& parentId) {
-        return IsSelected(dirName, parentId);
-    };
+    // Without ticked folders every document is saved: no filter.
+    DocumentFilter selected;
+    if (m_Selection)
+        selected = [this](const std::u16string& dirName, const std::u16string& parentId) {
+            return IsSelected(dirName, parentId);
+        };
     const std::vector<std::u16string> notReadWhole = SaveTablesNotReadWhole(container);
     // Where the streams were not all read, a document without one may well have had one.
     const auto isNotReadWhole = [&](const std::u16string& table) {
