@@ -47,6 +47,17 @@ bool CTablePageCheck::HoldsRows(std::uint32_t page, const PageHeader& header) {
     return !m_bUserTable || m_Allocation.IsAllocated(page).value_or(true);
 }
 
+template <class Describer>
+void CTablePageCheck::AddPage(unsigned flag, Describer describe) {
+    if (m_nPagesNamed == kPagesNamed) {
+        m_Damage.nFlags |= flag;
+        ++m_nPagesUnnamed;
+        return;
+    }
+    ++m_nPagesNamed;
+    m_Damage.Add(flag, describe());
+}
+
 void CTablePageCheck::PassOver(std::uint32_t page, const PageHeader* header) {
     // Page 0 is the file header: a catalog that names it as a first page names none.
     if (page == 0) return;
@@ -61,19 +72,21 @@ void CTablePageCheck::PassOver(std::uint32_t page, const PageHeader* header) {
                          u"its allocation page (PFS) " + DecimalText(pfs) + u" could not be read");
         return;
     }
-    if (*allocated) AddPage(table_damage::kPagesDamaged, Describe(page));
+    if (*allocated) AddPage(table_damage::kPagesDamaged, [&] { return Describe(page); });
 }
 
 void CTablePageCheck::Verify(std::uint32_t page, const PageBuffer& buffer) {
     switch (VerifyPage(buffer, g_bFileVersion2005)) {
-    case PageVerdict::Sound:
-        break;
-    case PageVerdict::ChecksumFailed:
-        AddPage(table_damage::kPagesFailChecks, PageText(page) + u" fails its checksum");
-        break;
-    case PageVerdict::Torn:
-        AddPage(table_damage::kPagesFailChecks, PageText(page) + u" was torn in writing");
-        break;
+        case PageVerdict::Sound:
+            break;
+        case PageVerdict::ChecksumFailed:
+            AddPage(table_damage::kPagesFailChecks,
+                    [page] { return PageText(page) + u" fails its checksum"; });
+            break;
+        case PageVerdict::Torn:
+            AddPage(table_damage::kPagesFailChecks,
+                    [page] { return PageText(page) + u" was torn in writing"; });
+            break;
     }
 }
 
@@ -92,16 +105,6 @@ std::u16string CTablePageCheck::Describe(std::uint32_t page) {
                u")";
     return PageText(page) + u" belongs to another table (object id " +
            DecimalText(header.nObjectId) + u", index id " + DecimalText(header.nIndexId) + u")";
-}
-
-void CTablePageCheck::AddPage(unsigned flag, std::u16string detail) {
-    if (m_nPagesNamed == kPagesNamed) {
-        m_Damage.nFlags |= flag;
-        ++m_nPagesUnnamed;
-        return;
-    }
-    ++m_nPagesNamed;
-    m_Damage.Add(flag, std::move(detail));
 }
 
 TableDamage CTablePageCheck::GetDamage() const {

@@ -42,7 +42,9 @@ private:
     bool IsOwn(const PageHeader& header) const;
     // What a page in use that is not the table's holds, in words.
     std::u16string Describe(std::uint32_t page);
-    void AddPage(unsigned flag, std::u16string detail);
+    // Counts a page of damage; describe() is asked for its detail only while pages are named.
+    template <class Describer>
+    void AddPage(unsigned flag, Describer describe);
 
     CDataFile& m_File;
     CPageAllocation m_Allocation;
