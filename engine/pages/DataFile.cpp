@@ -42,12 +42,21 @@ bool CDataFile::ReadHeader(std::uint32_t page, PageHeader& header) {
 bool CDataFile::Open(const std::u16string& path) {
     Close();
     if (!m_File.Open(path)) return false;
+    m_strPath = path;
     m_pObserver = s_pObserver && s_pObserver->GetPath() == path ? s_pObserver : nullptr;
+    return true;
+}
+
+bool CDataFile::OpenUnobserved(const CDataFile& other) {
+    Close();
+    if (!other.IsOpen() || !m_File.Open(other.m_strPath)) return false;
+    m_strPath = other.m_strPath;
     return true;
 }
 
 void CDataFile::Close() {
     m_File.Close();
+    m_strPath.clear();
     m_pObserver = nullptr;
     m_nAheadCount = 0;
     m_nNextPage = UINT64_MAX;
@@ -84,7 +93,12 @@ bool CDataFile::ReadPages(std::uint32_t first, std::uint32_t count, PageBuffer* 
     if (!m_File.ReadAt(page::PageOffset(first), static_cast<void*>(out),
                        std::size_t{count} * page::kSize))
         return false;
-    for (std::uint32_t i = 0; i < count; ++i)
-        Observe(first + i, out[i].data());
+    ObservePages(first, count, out);
     return true;
+}
+
+void CDataFile::ObservePages(std::uint32_t first, std::uint32_t count,
+                             const PageBuffer* pages) const {
+    for (std::uint32_t i = 0; i < count; ++i)
+        Observe(first + i, pages[i].data());
 }

@@ -43,6 +43,9 @@ public:
 class CDataFile {
 public:
     bool Open(const std::u16string& path);
+    // Opens the file another CDataFile has open, for reads on another thread: its observer is
+    // told of none of them, so that it is told only on the parse's thread (ObservePages).
+    bool OpenUnobserved(const CDataFile& other);
     void Close();
     bool IsOpen() const { return m_File.IsOpen(); }
     std::uint64_t GetSize() const { return m_File.GetSize(); }
@@ -59,6 +62,8 @@ public:
     // Reads count consecutive pages from first on into out[0 .. count) with one read, as they
     // stand, without checking them; false when they cannot all be read.
     bool ReadPages(std::uint32_t first, std::uint32_t count, PageBuffer* out);
+    // Tells the observer of count consecutive pages read through another CDataFile.
+    void ObservePages(std::uint32_t first, std::uint32_t count, const PageBuffer* pages) const;
 
     static constexpr std::uint32_t kReadAheadPages = 64;  // 512 KiB
 
@@ -74,6 +79,7 @@ private:
     bool ReadAhead(std::uint32_t page);
 
     CFile64 m_File;
+    std::u16string m_strPath;
     IPageReadObserver* m_pObserver = nullptr;
     std::vector<PageBuffer> m_Ahead;
     std::uint32_t m_nAheadFirst = 0;
@@ -83,7 +89,8 @@ private:
 };
 
 // Installs an observer of every page header read from its data file for as long as it lives.
-// The engine runs on one thread, so one observer at a time is all there is.
+// The engine parses on one thread, which alone tells the observer (pages read on another
+// thread go through an unobserved handle), so one observer at a time is all there is.
 class CPageReadWatch {
 public:
     explicit CPageReadWatch(IPageReadObserver& observer) { CDataFile::s_pObserver = &observer; }

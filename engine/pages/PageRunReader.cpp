@@ -16,17 +16,56 @@ void CPageRunReader::LoadRun(std::uint32_t page) {
     auto holds = [page](const CPageList::Run& run) {
         return page >= run.nFirst && page - run.nFirst < run.nCount;
     };
+    if (m_nListRun >= runs.size()) m_nListRun = 0;  // asked out of order: the search starts over
     while (m_nListRun < runs.size() && !holds(runs[m_nListRun]))
         ++m_nListRun;
     std::uint32_t count = 1;
     if (m_nListRun < runs.size()) {
         const CPageList::Run& run = runs[m_nListRun];
         count = std::min(kRunPages, run.nCount - (page - run.nFirst));
-    } else {
-        m_nListRun = 0;  // asked out of order: the next search starts over
     }
-    if (m_Buffers.size() < count) m_Buffers.resize(count);
     m_nFirst = page;
     m_nCount = count;
-    m_bRunRead = m_File.ReadPages(page, count, m_Buffers.data());
+    if (!TakeRunReadAhead(page, count)) {
+        if (m_Buffers.size() < count) m_Buffers.resize(count);
+        m_bRunRead = m_File.ReadPages(page, count, m_Buffers.data());
+    }
+    ReadAhead();
+}
+
+bool CPageRunReader::TakeRunReadAhead(std::uint32_t page, std::uint32_t count) {
+    if (m_nAheadCount == 0) return false;
+    const bool read = m_pReader->Wait();
+    const bool asked = page == m_nAheadFirst && count == m_nAheadCount;
+    m_nAheadCount = 0;
+    if (!asked) return false;
+    m_Buffers.swap(m_AheadBuffers);
+    m_bRunRead = read;
+    if (read) m_File.ObservePages(page, count, m_Buffers.data());
+    return true;
+}
+
+void CPageRunReader::ReadAhead() {
+    const std::vector<CPageList::Run>& runs = m_Pages.GetRuns();
+    if (m_nListRun >= runs.size()) return;
+    // The rest of the loaded run's list run, or else the list run after it.
+    const CPageList::Run* run = &runs[m_nListRun];
+    std::uint64_t first = std::uint64_t{m_nFirst} + m_nCount;
+    if (first >= std::uint64_t{run->nFirst} + run->nCount) {
+        if (m_nListRun + 1 >= runs.size()) return;
+        run = &runs[m_nListRun + 1];
+        first = run->nFirst;
+    }
+    const auto count = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kRunPages, std::uint64_t{run->nFirst} + run->nCount - first));
+    if (!m_pReader) {
+        if (!m_AheadFile.OpenUnobserved(m_File)) return;
+        m_pReader = std::make_unique<CBackgroundJob>();
+    }
+    if (m_AheadBuffers.size() < count) m_AheadBuffers.resize(count);
+    m_nAheadFirst = static_cast<std::uint32_t>(first);
+    m_nAheadCount = count;
+    m_pReader->Start([this] {
+        return m_AheadFile.ReadPages(m_nAheadFirst, m_nAheadCount, m_AheadBuffers.data());
+    });
 }

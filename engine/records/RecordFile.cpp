@@ -38,7 +38,9 @@ bool CRecordFileWriter::Open(const std::u16string& path) {
 bool CRecordFileWriter::Close() {
     bool written = !m_bFailed;
     if (m_pFile) {
+        // Flush waits for the write in flight: the thread ends and the file closes after it.
         written = Flush() && written;
+        m_pWriter.reset();
         written = std::fclose(m_pFile) == 0 && written;
     }
     m_pFile = nullptr;
@@ -59,20 +61,45 @@ bool CRecordFileWriter::CommitRow() {
     }
     m_nRowStart = m_nSize;
     ++m_nRowsGathered;
-    return m_nRowStart < kBufferSize || Flush();
+    return m_nRowStart < kBufferSize || WriteBehind();
+}
+
+bool CRecordFileWriter::WriteBehind() {
+    if (!FinishWrite()) return false;
+    if (!m_pWriter) m_pWriter = std::make_unique<CBackgroundJob>();
+    // Called after a whole row: every byte gathered goes, and the next rows start the other
+    // buffer.
+    m_Writing.swap(m_Buffer);
+    m_nWritingSize = m_nSize;
+    m_nWritingRows = m_nRowsGathered;
+    m_pWriter->Start([this] {
+        return std::fwrite(m_Writing.data(), 1, m_nWritingSize, m_pFile) == m_nWritingSize;
+    });
+    m_nSize = 0;
+    m_nRowStart = 0;
+    m_nRowsGathered = 0;
+    Grow(kBufferSize);
+    return true;
+}
+
+bool CRecordFileWriter::FinishWrite() {
+    if (m_nWritingSize == 0) return true;
+    const bool written = m_pWriter->Wait();
+    const std::size_t size = m_nWritingSize;
+    m_nWritingSize = 0;
+    if (!written) {
+        Fail();
+        return false;
+    }
+    m_nLength += size;
+    m_nRowsWritten += m_nWritingRows;
+    return true;
 }
 
 bool CRecordFileWriter::Flush() {
-    if (!m_pFile || m_bFailed) return false;
+    if (!m_pFile || m_bFailed || !FinishWrite()) return false;
     if (m_nRowStart != 0 && std::fwrite(m_Buffer.data(), 1, m_nRowStart, m_pFile) != m_nRowStart) {
-        // Cut off whatever part of the rows reached the file; the rows gathered are lost.
-        m_bFailed = true;
-        std::clearerr(m_pFile);
-        std::error_code error;
-        std::filesystem::resize_file(PathFromText(m_strPath), m_nLength, error);
-        m_nSize = 0;
-        m_nRowStart = 0;
-        m_nRowsGathered = 0;
+        Fail();
         return false;
     }
     m_nLength += m_nRowStart;
@@ -83,6 +110,17 @@ bool CRecordFileWriter::Flush() {
     m_nSize -= m_nRowStart;
     m_nRowStart = 0;
     return true;
+}
+
+void CRecordFileWriter::Fail() {
+    // The rows of the failed write and those gathered after it are lost.
+    m_bFailed = true;
+    std::clearerr(m_pFile);
+    std::error_code error;
+    std::filesystem::resize_file(PathFromText(m_strPath), m_nLength, error);
+    m_nSize = 0;
+    m_nRowStart = 0;
+    m_nRowsGathered = 0;
 }
 
 std::vector<std::uint8_t> Utf16LeBytes(const std::u16string& text) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "BackgroundJob.h"
 #include "FileSwift.h"
 #include "StopCallback.h"
 
@@ -37,8 +39,11 @@ struct RecordItem {
 
 // Appends rows to a record file, which stays open for one table's extraction. Whole rows are
 // gathered in a bounded buffer and written in large writes: when it fills, on Flush and on
-// Close. A row never reaches the file in part: a write that fails cuts the file back to its
-// last whole row and drops the rows still gathered.
+// Close. A full buffer is written behind, on a thread of its own, while the rows that follow
+// are gathered in a second buffer; one write at most is in flight, and its rows count as
+// written only once it is done. A row never reaches the file in part: a write that fails cuts
+// the file back to its last whole row and drops the rows of that write and those gathered
+// after it.
 class CRecordFileWriter {
 public:
     // Bytes of whole rows gathered before they are written.
@@ -68,17 +73,28 @@ public:
     }
     void AddNull() { AddItem(0, {}); }
     void AddValueFilePath(const std::u16string& path);
-    // Takes the row built so far; false when the file is not open or a write failed.
+    // Takes the row built so far; false when the file is not open or a write failed (that
+    // write may have been started by an earlier row).
     bool CommitRow();
     void DiscardRow() { m_nSize = m_nRowStart; }
-    // Writes the rows gathered; false (and the file cut back to its last whole row) on failure.
+    // Writes the rows gathered and waits until they are in the file; false (and the file cut
+    // back to its last whole row) on failure.
     bool Flush();
-    // The rows that have reached the file since Open.
+    // The rows that have reached the file since Open; after Flush or Close, every row taken
+    // unless a write failed.
     std::uint64_t GetRowsWritten() const { return m_nRowsWritten; }
 
 private:
     // Makes room for at least size bytes, keeping what is gathered.
     void Grow(std::size_t size);
+    // Hands the rows gathered, whole rows only, to the writer thread; false when the write
+    // before them failed.
+    bool WriteBehind();
+    // Waits for the write in flight, if any, and counts its rows; false when it failed.
+    bool FinishWrite();
+    // After a failed write: cuts off whatever part of it reached the file and drops the rows
+    // gathered.
+    void Fail();
 
     std::FILE* m_pFile = nullptr;
     std::u16string m_strPath;
@@ -92,6 +108,14 @@ private:
     std::uint64_t m_nRowsGathered = 0;
     std::uint64_t m_nRowsWritten = 0;
     bool m_bFailed = false;
+    // The rows of the write in flight: m_nWritingSize bytes (0 when none is), m_nWritingRows
+    // rows.
+    std::vector<std::uint8_t> m_Writing;
+    std::size_t m_nWritingSize = 0;
+    std::uint64_t m_nWritingRows = 0;
+    // Writes full buffers while the next rows are gathered. Started by the first full buffer,
+    // so that a small file costs no thread; ended by Close.
+    std::unique_ptr<CBackgroundJob> m_pWriter;
 };
 
 // One value of a row as read back: its length word, its bytes (valid until the next read) and

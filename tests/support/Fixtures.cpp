@@ -60,3 +60,16 @@ const std::vector<RealFixtureFile> kAllFixtureFiles = [] {
     all.push_back({"sql2012-mvcmusicstore.mdf", true});
     return all;
 }();
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    m_pPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_Previous);
+    rlimit limit = m_Previous;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_Previous);
+    std::signal(SIGXFSZ, m_pPreviousHandler);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -43,4 +46,18 @@ public:
 
 private:
     std::filesystem::path m_Path;
+};
+
+// Lowers the largest file this process may write for one scope: a write past it fails part
+// way (SIGXFSZ is ignored, so the write returns short instead), on every thread.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_Previous{};
+    void (*m_pPreviousHandler)(int);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "DataPageParser.h"
 #include "EngineFlags.h"
@@ -86,6 +87,24 @@ protected:
     TempFolder m_Folder;
     CSqlTable m_Table;
     std::filesystem::path m_Path;
+};
+
+// Every page header read from one file, in order, and whether any came on another thread.
+class ReadLog : public IPageReadObserver {
+public:
+    explicit ReadLog(std::u16string path) : m_strPath(std::move(path)) {}
+    const std::u16string& GetPath() const override { return m_strPath; }
+    void OnPageRead(std::uint32_t page, const std::uint8_t*) override {
+        pages.push_back(page);
+        if (std::this_thread::get_id() != m_Thread) otherThread = true;
+    }
+
+    std::vector<std::uint32_t> pages;
+    bool otherThread = false;
+
+private:
+    std::u16string m_strPath;
+    std::thread::id m_Thread = std::this_thread::get_id();
 };
 }  // namespace
 
@@ -210,4 +229,31 @@ TEST_F(PageRunTest, PagesReadOneAfterAnotherAreReadAheadAndStillChecked) {
         EXPECT_EQ(buffer[96 + 4], static_cast<std::uint8_t>(p));
         EXPECT_EQ(buffer[96 + 5], static_cast<std::uint8_t>(p >> 8));
     }
+}
+
+// The run after the one asked for is read on another thread, yet counts as read only when it is
+// asked for: the observer hears of the pages asked for, once each, on the thread that asks, and
+// of no run read ahead and then left.
+TEST_F(PageRunTest, RunsReadAheadAreObservedOnlyWhenTaken) {
+    NumberedFile(300).Write(m_Path);
+    CPageList list;
+    for (std::uint32_t p : Numbers(10, 209))
+        list.Append(p);
+    ReadLog log(TextFromPath(m_Path));
+    const CPageReadWatch watch(log);
+    CDataFile data;
+    ASSERT_TRUE(data.Open(TextFromPath(m_Path)));
+    {
+        CPageRunReader reader(data, list);
+        for (std::uint32_t p : Numbers(10, 9 + 2 * CPageRunReader::kRunPages)) {
+            SCOPED_TRACE(p);
+            PageHeader header;
+            const PageBuffer* page = reader.Read(p, header);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(header.nPageId, p);
+            EXPECT_EQ((*page)[96 + 4], static_cast<std::uint8_t>(p));
+        }
+    }
+    EXPECT_EQ(log.pages, Numbers(10, 9 + 2 * CPageRunReader::kRunPages));
+    EXPECT_FALSE(log.otherThread);
 }

@@ -345,6 +345,39 @@ TEST_F(DataPageParserTest, AFailedWriteIsNoSuccessAndLeavesNoRow) {
     m_Table.m_strRecordFile.clear();
 }
 
+// Rows are written while the pages after them are decoded. A write that fails part way keeps
+// the rows written before it, whole, and the table counts those alone.
+TEST_F(DataPageParserTest, AWriteThatFailsBehindTheDecodingKeepsTheRowsBeforeIt) {
+    AddColumn(m_Table, sql_type::kInt, 4, 4, 1);
+    AddColumn(m_Table, sql_type::kVarChar, 7000, -1, 2);
+    const std::uint64_t rowBytes = 2 + 4 + 2 + 7000;
+    const std::uint32_t pages = 200;
+    DataFileBuilder file;
+    for (std::uint32_t p = 3; p < 3 + pages; ++p) {
+        PageBuilder data = DataPage(p);
+        data.AddRecord(RecordBuilder().Fixed(Int(p)).Columns(2).Variable(Pattern(7000, 0)).Build());
+        file.Put(p, data);
+        m_Table.m_Pages.Append(p);
+    }
+    const auto path = m_Folder.Path() / "data.mdf";
+    file.Write(path);
+    // The first full buffer fits; the second does not.
+    const std::uint64_t rowsPerWrite = (CRecordFileWriter::kBufferSize + rowBytes - 1) / rowBytes;
+    CDataPageParser parser(nullptr, nullptr);
+    {
+        const FileSizeLimit limit(rowsPerWrite * rowBytes * 3 / 2);
+        EXPECT_FALSE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+    }
+    EXPECT_NE(parser.GetDamage() & table_damage::kRowsNotWritten, 0u);
+    EXPECT_EQ(m_Table.GetRecords(), rowsPerWrite);
+    EXPECT_EQ(std::filesystem::file_size(PathFromText(m_Table.m_strRecordFile)),
+              rowsPerWrite * rowBytes);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), rowsPerWrite);
+    for (std::uint32_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r][0], Int(3 + r));
+}
+
 TEST_F(DataPageParserTest, AStopEndsTheTableWithFalse) {
     FourColumns();
     PageBuilder data = DataPage(3);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "File64.h"
@@ -68,27 +66,6 @@ TEST(RecordFileTest, WriterThatCannotOpenWritesNothing) {
 }
 
 namespace {
-// Lowers the largest file this process may write for one scope: a write past it fails part
-// way (SIGXFSZ is ignored, so the write returns short instead).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_pPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_Previous);
-        rlimit limit = m_Previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_Previous);
-        std::signal(SIGXFSZ, m_pPreviousHandler);
-    }
-
-private:
-    rlimit m_Previous{};
-    void (*m_pPreviousHandler)(int);
-};
-
 std::vector<std::uint8_t> RowBytes(std::size_t size, std::size_t seed) {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i)
@@ -169,6 +146,26 @@ TEST(RecordFileTest, AWriteThatFailsPartWayLeavesOnlyWholeRows) {
         ++rowsRead;
     }
     EXPECT_EQ(rowsRead, rowsWritten);
+}
+
+// A full buffer is written while the rows after it are gathered: its failure shows at the next
+// full buffer or, as here, at Close, and no row of it or after it counts as written.
+TEST(RecordFileTest, AWriteBehindThatFailsIsReportedByCloseAndCountsNoRow) {
+    TempFolder folder;
+    const std::u16string path = TextFromPath(folder.Path() / "rows");
+    const std::vector<std::uint8_t> bytes = RowBytes(998, 2);  // 1000 bytes a row
+    {
+        const FileSizeLimit limit(100 * 1000 + 500);
+        CRecordFileWriter writer;
+        ASSERT_TRUE(writer.Open(path));
+        for (std::size_t r = 0; r < CRecordFileWriter::kBufferSize / 1000 + 10; ++r) {
+            writer.AddItem(static_cast<std::uint16_t>(bytes.size()), bytes);
+            ASSERT_TRUE(writer.CommitRow());
+        }
+        EXPECT_FALSE(writer.Close());
+        EXPECT_EQ(writer.GetRowsWritten(), 0u);
+    }
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "rows"), 0u);
 }
 
 namespace {
