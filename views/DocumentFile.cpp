@@ -44,7 +44,8 @@ void SetModified(int file, std::optional<std::chrono::sys_seconds> modified) {
 }  // namespace
 
 bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::path& folder,
-                                  bool& renamed, std::string& error) {
+                                  bool& renamed, std::string& error,
+                                  const std::function<void()>& beforeDisk) {
     // Every document asks for its folder: a folder made once is found by its names at once.
     std::string names;
     for (const std::string& name : folders)
@@ -55,6 +56,7 @@ bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::p
         renamed = made->second.second;
         return true;
     }
+    if (beforeDisk) beforeDisk();
     folder = m_Root;
     renamed = false;
     for (const std::string& name : folders) {
@@ -144,8 +146,9 @@ bool CDocumentFile::CloseFile() {
     return closed == 0 || errno == EINTR;
 }
 
-bool CDocumentFile::Commit(const std::string& name,
-                           std::optional<std::chrono::sys_seconds> modified, std::string& error) {
+bool CDocumentFile::FinishWriting(std::optional<std::chrono::sys_seconds> modified,
+                                  std::string& error) {
+    if (m_bWhole) return true;
     if (m_nFile < 0) {
         error = "no file is being written";
         return false;
@@ -156,38 +159,62 @@ bool CDocumentFile::Commit(const std::string& name,
         return false;
     }
     SetModified(m_nFile, modified);
-    // A named temporary file is closed before it takes a name: a close can report a failed
-    // write.
     if (!m_TempPath.empty() && !CloseFile()) {
         error = ErrnoText(errno);
         Abandon();
         return false;
     }
+    m_bWhole = true;
+    return true;
+}
+
+bool CDocumentFile::Commit(const std::string& name,
+                           std::optional<std::chrono::sys_seconds> modified, std::string& error) {
     for (unsigned n = 1; n <= kMaxNumber; ++n) {
-        const fs::path path = m_Folder / (n == 1 ? name : NumberedFileName(name, n));
-        switch (TakeName(path, modified, error)) {
+        switch (CommitNumber(name, n, modified, error)) {
             case ETaken::Taken:
-                m_TempPath.clear();
-                // An unnamed file is closed once linked; a close that fails gives the name back.
-                if (m_nFile >= 0 && !CloseFile()) {
-                    error = ErrnoText(errno);
-                    std::error_code code;
-                    fs::remove(path, code);
-                    return false;
-                }
-                m_Path = path;
-                m_nNumber = n;
                 return true;
             case ETaken::Exists:
                 continue;
             case ETaken::Failed:
-                Abandon();
                 return false;
         }
     }
     error = "every numbered form of the name is taken";
     Abandon();
     return false;
+}
+
+bool CDocumentFile::CommitIfFree(const std::string& name,
+                                 std::optional<std::chrono::sys_seconds> modified,
+                                 std::string& error, bool& taken) {
+    const ETaken result = CommitNumber(name, 1, modified, error);
+    taken = result == ETaken::Exists;
+    return result == ETaken::Taken;
+}
+
+CDocumentFile::ETaken CDocumentFile::CommitNumber(const std::string& name, unsigned number,
+                                                  std::optional<std::chrono::sys_seconds> modified,
+                                                  std::string& error) {
+    if (!FinishWriting(modified, error)) return ETaken::Failed;
+    const fs::path path = m_Folder / (number == 1 ? name : NumberedFileName(name, number));
+    const ETaken taken = TakeName(path, modified, error);
+    if (taken == ETaken::Failed) {
+        Abandon();
+    } else if (taken == ETaken::Taken) {
+        m_TempPath.clear();
+        m_bWhole = false;
+        // An unnamed file is closed once linked; a close that fails gives the name back.
+        if (m_nFile >= 0 && !CloseFile()) {
+            error = ErrnoText(errno);
+            std::error_code code;
+            fs::remove(path, code);
+            return ETaken::Failed;
+        }
+        m_Path = path;
+        m_nNumber = number;
+    }
+    return taken;
 }
 
 CDocumentFile::ETaken CDocumentFile::TakeName(const fs::path& path,
@@ -275,6 +302,7 @@ CDocumentFile::ETaken CDocumentFile::ClaimAndRename(const fs::path& path, std::s
 void CDocumentFile::Abandon() {
     if (m_nFile >= 0) ::close(m_nFile);
     m_nFile = -1;
+    m_bWhole = false;
     if (!m_TempPath.empty()) {
         std::error_code code;
         fs::remove(m_TempPath, code);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -22,9 +23,11 @@ public:
     const std::filesystem::path& GetRoot() const { return m_Root; }
     // The folder below the root that the names lead to, made where missing, and whether a
     // numbered name stands in for a taken one on the way; false with the reason when it cannot
-    // be made.
+    // be made. beforeDisk, where given, is called before the disk is looked at, which a folder
+    // made before needs not.
     bool MakeFolder(const std::vector<std::string>& folders, std::filesystem::path& folder,
-                    bool& renamed, std::string& error);
+                    bool& renamed, std::string& error,
+                    const std::function<void()>& beforeDisk = {});
 
 private:
     std::filesystem::path m_Root;
@@ -69,6 +72,10 @@ public:
     // of the name and closes it; false with the reason, and then the file is gone.
     bool Commit(const std::string& name, std::optional<std::chrono::sys_seconds> modified,
                 std::string& error);
+    // As Commit, but for the name itself only: when a file or folder has it, false with taken
+    // set, and the file stays whole for a Commit that numbers it.
+    bool CommitIfFree(const std::string& name, std::optional<std::chrono::sys_seconds> modified,
+                      std::string& error, bool& taken);
     // Drops the file being written.
     void Abandon();
 
@@ -87,6 +94,13 @@ public:
 
 private:
     enum class ETaken { Taken, Exists, Failed };
+    // Gives the whole file the number-th form of the name; Exists keeps it for another form,
+    // Failed drops it.
+    ETaken CommitNumber(const std::string& name, unsigned number,
+                        std::optional<std::chrono::sys_seconds> modified, std::string& error);
+    // Ends the writing once, before the first name is tried: the time set and a named temporary
+    // file closed (a close can report a failed write); false with the reason, the file gone.
+    bool FinishWriting(std::optional<std::chrono::sys_seconds> modified, std::string& error);
     // Opens a new file under a temporary name in the folder; false with errno set.
     bool CreateTemporary();
     // Copies the unnamed file's bytes and time to a new file under a temporary name (closed),
@@ -111,5 +125,7 @@ private:
     unsigned m_nNumber = 0;
     std::uint64_t m_nSize = 0;
     int m_nWriteError = 0;
+    // The writing has ended and the file waits for its name.
+    bool m_bWhole = false;
     ENaming m_eNaming = ENaming::UnnamedFile;
 };

@@ -1,5 +1,6 @@
 #include "DocumentNames.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "TextUtil.h"
@@ -56,6 +57,20 @@ std::string SafeName(const std::u16string& name) {
     return ShortenName(Utf16ToUtf8(ReplaceRefusedCharacters(name)));
 }
 
+// Where a name's extension starts (its size without one): a number goes before it.
+std::size_t StemSize(const std::string& leaf) {
+    const std::size_t dot = leaf.rfind('.');
+    return dot == std::string::npos || dot == 0 ? leaf.size() : dot;
+}
+
+bool EqualButCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace
 
 CDocumentName SafeDocumentName(const std::u16string& dirName, const std::u16string& leafName) {
@@ -83,7 +98,19 @@ CDocumentName SafeDocumentName(const std::u16string& dirName, const std::u16stri
 }
 
 std::string NumberedFileName(const std::string& leaf, unsigned number) {
-    const std::size_t dot = leaf.rfind('.');
-    const std::size_t stem = dot == std::string::npos || dot == 0 ? leaf.size() : dot;
+    const std::size_t stem = StemSize(leaf);
     return leaf.substr(0, stem) + " (" + std::to_string(number) + ")" + leaf.substr(stem);
+}
+
+bool NamesMayMeet(const std::string& first, const std::string& second) {
+    const std::string_view a(first), b(second);
+    if (EqualButCase(a, b)) return true;
+    // b is "<stem of a> (<digits>)<extension of a>".
+    const std::size_t stem = StemSize(first), extension = a.size() - stem;
+    if (b.size() < a.size() + 4 || !EqualButCase(b.substr(0, stem), a.substr(0, stem)) ||
+        !EqualButCase(b.substr(b.size() - extension), a.substr(stem)))
+        return false;
+    const std::string_view number = b.substr(stem, b.size() - extension - stem);
+    return number.starts_with(" (") && number.ends_with(')') && number.size() > 3 &&
+           number.find_first_not_of("0123456789", 2) == number.size() - 1;
 }

@@ -26,3 +26,8 @@ CDocumentName SafeDocumentName(const std::u16string& dirName, const std::u16stri
 
 // The name given to the number-th file of a taken name: "Report (2).pdf" for number 2.
 std::string NumberedFileName(const std::string& leaf, unsigned number);
+
+// Whether a file named first and one named second, written after it into the same folder, may
+// contend for one name: the same name, letter case aside (some file systems ignore it), or
+// second being a numbered form that first may be given when its own name is taken.
+bool NamesMayMeet(const std::string& first, const std::string& second);

@@ -49,25 +49,44 @@ void CDocumentSaver::DocumentDone() {
 }
 
 bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentContent& content) {
-    const CDocumentName name = SafeDocumentName(document.strDirName, document.strLeafName);
-    std::filesystem::path folder;
-    bool folderRenamed = false;
+    auto write = std::make_unique<CDocumentWrite>();
+    write->strPath = DocumentPath(document);
+    write->modified = document.modified;
+    write->name = SafeDocumentName(document.strDirName, document.strLeafName);
     std::string error;
-    CDocumentFile file;
-    file.UseNaming(m_eNaming);
-    if (!m_Destination.MakeFolder(name.folders, folder, folderRenamed, error) ||
-        !file.Create(folder, error)) {
+    // A folder not made before is looked for on disk only once the queued files have their
+    // names, as if each document were written before the next is read.
+    if (!m_Destination.MakeFolder(write->name.folders, write->folder, write->bFolderRenamed, error,
+                                  [this] { RecordWrites(true); })) {
         SkipDocument(document, ESkipReason::WriteFailed, error);
         return true;
     }
-    for (;;) {
-        std::size_t got = 0;
-        if (!content.Read(m_Piece, got)) {
-            file.Abandon();
+    std::size_t size = 0, got = 0;
+    do {
+        if (!content.Read(std::span(m_Piece).subspan(size), got)) {
             SkipDocument(document, ESkipReason::UnreadableValue);
             return true;
         }
-        if (got == 0) break;
+        size += got;
+    } while (got > 0 && size < m_Piece.size());
+    write->file.UseNaming(m_eNaming);
+    if (size == m_Piece.size()) {
+        RecordWrites(true);
+        const bool whole = WriteLargeDocument(*write, content);
+        if (whole) RecordWrite(*write);
+        return whole;
+    }
+    write->bytes.assign(m_Piece.begin(), m_Piece.begin() + static_cast<std::ptrdiff_t>(size));
+    if (MayMeetQueuedName(*write)) RecordWrites(true);
+    m_Writes.Push(std::move(write));
+    RecordWrites(false);
+    return true;
+}
+
+bool CDocumentSaver::WriteLargeDocument(CDocumentWrite& write, IDocumentContent& content) {
+    CDocumentFile& file = write.file;
+    if (!file.Create(write.folder, write.strError)) return true;
+    for (std::size_t got = m_Piece.size(); got > 0;) {
         // A failed write is reported by the commit.
         if (!file.Append(std::span(m_Piece).first(got))) break;
         // Only a long document is polled in its middle.
@@ -75,32 +94,74 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
             file.Abandon();
             return false;
         }
+        if (!content.Read(m_Piece, got)) {
+            file.Abandon();
+            write.skipped = CSkippedDocument{write.strPath, ESkipReason::UnreadableValue, {}};
+            return true;
+        }
     }
-    const bool committed = file.Commit(name.leaf, document.modified, error);
-    m_eNaming = file.GetNaming();
-    if (!committed) {
-        SkipDocument(document, ESkipReason::WriteFailed, error);
-        return true;
+    write.bNamed = file.Commit(write.name.leaf, write.modified, write.strError);
+    return true;
+}
+
+bool CDocumentSaver::MayMeetQueuedName(const CDocumentWrite& write) const {
+    return std::any_of(m_Writes.Queued().begin(), m_Writes.Queued().end(), [&](const auto& queued) {
+        return !queued->skipped && NamesMayMeet(queued->name.leaf, write.name.leaf) &&
+               queued->folder == write.folder;
+    });
+}
+
+void CDocumentSaver::RecordWrites(bool all) {
+    if (!all && m_Writes.IsFull()) m_Writes.WaitForHalf();
+    while (auto write = m_Writes.PopDone(all || m_Writes.IsFull()))
+        RecordWrite(*write);
+}
+
+void CDocumentSaver::RecordWrite(CDocumentWrite& write) {
+    if (write.skipped) {
+        m_Summary.m_Skipped.push_back(std::move(*write.skipped));
+        return;
+    }
+    // The queued writes still running want none of the numbered forms (see MayMeetQueuedName).
+    if (write.bNameTaken)
+        write.bNamed = write.file.Commit(write.name.leaf, write.modified, write.strError);
+    // A file system that lacks a way of naming makes every later file take the next way.
+    m_eNaming = std::max(m_eNaming, write.file.GetNaming());
+    if (!write.bNamed) {
+        m_Summary.m_Skipped.push_back({write.strPath, ESkipReason::WriteFailed, write.strError});
+        return;
     }
     ++m_Summary.m_nWritten;
-    m_Summary.m_nBytes += file.GetSize();
-    if (name.bNoName || name.bChanged || folderRenamed || file.GetNumber() > 1) {
+    m_Summary.m_nBytes += write.file.GetSize();
+    const CDocumentName& name = write.name;
+    if (name.bNoName || name.bChanged || write.bFolderRenamed || write.file.GetNumber() > 1) {
         const ENameChange change = name.bNoName    ? ENameChange::NoName
                                    : name.bChanged ? ENameChange::UnsafeName
                                                    : ENameChange::NameTaken;
         m_Summary.m_Renamed.push_back(
-            {DocumentPath(document),
-             file.GetPath().lexically_relative(m_Destination.GetRoot()).generic_string(), change});
+            {write.strPath,
+             write.file.GetPath().lexically_relative(m_Destination.GetRoot()).generic_string(),
+             change});
     }
-    return true;
 }
 
 void CDocumentSaver::SkipDocument(const CSourceDocument& document, ESkipReason reason,
                                   std::string detail) {
-    m_Summary.m_Skipped.push_back({DocumentPath(document), reason, std::move(detail)});
+    CSkippedDocument skipped{DocumentPath(document), reason, std::move(detail)};
+    if (m_Writes.IsEmpty()) {
+        m_Summary.m_Skipped.push_back(std::move(skipped));
+        return;
+    }
+    // Behind the writes still queued, in the order of the documents.
+    auto write = std::make_unique<CDocumentWrite>();
+    write->skipped = std::move(skipped);
+    m_Writes.Push(std::move(write));
+    RecordWrites(false);
 }
 
 bool CDocumentSaver::FinishSave(bool stopped) {
+    // The documents queued are written whole, even after a stop.
+    RecordWrites(true);
     m_Summary.m_bStopped = stopped;
     m_strSummaryFile.clear();
     const std::string text = m_Summary.FullText(m_Destination.GetRoot().string());

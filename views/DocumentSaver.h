@@ -11,6 +11,7 @@
 
 #include "DocumentFile.h"
 #include "DocumentSaveSummary.h"
+#include "DocumentWriteQueue.h"
 #include "SqlDataContainer.h"
 
 class COdbcConnection;
@@ -87,10 +88,21 @@ private:
     void BeginDocuments(std::size_t count);
     // One more document done, written or not.
     void DocumentDone();
-    // Writes one document; false only when a stop came in its middle (and then nothing of it
-    // is left).
+    // Writes one document, or queues it to be written when it is small; false only when a stop
+    // came in the middle of a large one (and then nothing of it is left).
     bool SaveDocument(const CSourceDocument& document, IDocumentContent& content);
+    // Writes a large document here, piece by piece, the first piece already read.
+    bool WriteLargeDocument(CDocumentWrite& write, IDocumentContent& content);
     void SkipDocument(const CSourceDocument& document, ESkipReason reason, std::string detail = {});
+    // Whether a queued write may take a name the write wants or be numbered into it: the names
+    // of a folder go to its documents in their order.
+    bool MayMeetQueuedName(const CDocumentWrite& write) const;
+    // Records the queued writes that have run, oldest first, and while the queue is full waits
+    // for the oldest; with all, waits for them all.
+    void RecordWrites(bool all);
+    // Records how a write ended in the summary, first numbering a whole file whose name was
+    // taken.
+    void RecordWrite(CDocumentWrite& write);
     // Records the end of the save and writes the summary file; returns !stopped.
     bool FinishSave(bool stopped);
 
@@ -99,6 +111,7 @@ private:
     CDocumentSaveSummary m_Summary;
     std::u16string m_strSummaryFile;
     std::vector<std::uint8_t> m_Piece;
+    CDocumentWriteQueue m_Writes;
     // How the destination's file system lets whole files take their names.
     CDocumentFile::ENaming m_eNaming = CDocumentFile::ENaming::UnnamedFile;
     int m_nDone = 0;

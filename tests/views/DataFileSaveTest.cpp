@@ -146,6 +146,58 @@ TEST_F(DataFileSaveTest, EachDocumentGetsItsNewestStreamFromTheRecordOrItsValueF
     EXPECT_NE(text.find("lib/web server.aspx: no content in the database\n"), std::string::npos);
 }
 
+// Small documents are written side by side, yet every name goes to the documents in their
+// order: duplicates of one name, a name like a numbered one, a taken numbered name, and a folder
+// whose name a file took just before, among many documents of other folders written meanwhile.
+TEST_F(DataFileSaveTest, NamesGoToTheDocumentsInTheirOrderWhileManyAreWrittenAtOnce) {
+    const std::vector<std::pair<std::u16string, std::string>> contested = {
+        {u"lib/a.txt", "a1"},    {u"lib/a.txt", "a2"}, {u"lib/a (5).txt", "five"},
+        {u"lib/a.txt", "a3"},    {u"lib/a.txt", "a4"}, {u"lib/sub", "file"},
+        {u"lib/sub/x.txt", "x"}, {u"lib/a.txt", "a5"}, {u"lib/A.TXT", "upper"}};
+    std::vector<std::vector<Value>> docs, streams;
+    std::vector<std::string> fillers;
+    int id = 0;
+    const auto add = [&](const std::u16string& path, const std::string& content) {
+        const std::size_t slash = path.rfind(u'/');
+        docs.push_back(Doc(++id, path.substr(0, slash), path.substr(slash + 1),
+                           static_cast<int>(content.size())));
+        streams.push_back({{Int(id)}, {Int(512)}, {Text(content)}});
+    };
+    for (const auto& [path, content] : contested) {
+        // The folder comes right after the file that takes its name.
+        for (int i = 0; i < (path == u"lib/sub/x.txt" ? 0 : 40); ++i) {
+            fillers.push_back("other" + std::to_string(i % 3) + "/doc" + std::to_string(id) +
+                              ".txt");
+            add(Utf8ToUtf16(fillers.back()), fillers.back());
+        }
+        add(path, content);
+    }
+    AddTable(u"AllDocs", m_DocColumns, docs);
+    AddTable(u"AllDocStreams", m_StreamColumns, streams);
+    fs::create_directories(m_Destination.Path() / "lib");
+    std::ofstream(m_Destination.Path() / "lib/a (3).txt") << "theirs";
+
+    ASSERT_TRUE(Save());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"lib/a.txt", "a1"},        {"lib/a (2).txt", "a2"}, {"lib/a (5).txt", "five"},
+        {"lib/a (4).txt", "a3"},    {"lib/a (6).txt", "a4"}, {"lib/sub", "file"},
+        {"lib/sub (2)/x.txt", "x"}, {"lib/a (7).txt", "a5"}, {"lib/A.TXT", "upper"},
+        {"lib/a (3).txt", "theirs"}};
+    for (const auto& [path, content] : expected)
+        EXPECT_EQ(FileContent(m_Destination.Path() / path), content) << path;
+    for (const std::string& filler : fillers)
+        EXPECT_EQ(FileContent(m_Destination.Path() / filler), filler);
+    EXPECT_EQ(FilesBelow(m_Destination.Path()).size(), fillers.size() + expected.size() + 1);
+
+    // The summary lists the changed names in the documents' order.
+    std::vector<std::string> renamed;
+    for (const CRenamedDocument& document : m_pSaver->GetSummary().m_Renamed)
+        renamed.push_back(document.strWrittenAs);
+    EXPECT_EQ(renamed, (std::vector<std::string>{"lib/a (2).txt", "lib/a (4).txt", "lib/a (6).txt",
+                                                 "lib/sub (2)/x.txt", "lib/a (7).txt"}));
+    EXPECT_EQ(m_pSaver->GetSummary().m_nWritten, docs.size());
+}
+
 // "DocFlags", "Size" and "InternalVersion" are the numbers their stored values hold, whatever
 // the integer's width: a version of nineteen digits is newer than one of one.
 TEST_F(DataFileSaveTest, NumbersAreTheStoredValuesOfEveryIntegerWidth) {

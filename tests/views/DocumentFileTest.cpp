@@ -126,6 +126,35 @@ TEST_P(DocumentFileTest, AFileTakesItsNameOnlyWhenWholeAndAnAbandonedOneLeavesNo
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"dated.txt"});
 }
 
+// A file that finds its name taken stays whole, nameless, until a Commit numbers it.
+TEST_P(DocumentFileTest, AFileWhoseNameIsTakenWaitsWholeForItsNumber) {
+    TempFolder folder;
+    WriteFile(folder.Path() / "Report.pdf", "theirs");
+    std::string error;
+    using namespace std::chrono;
+    const sys_seconds modified = sys_days{2009y / 4 / 1} + 17h;
+    CDocumentFile file;
+    file.UseNaming(GetParam());
+    ASSERT_TRUE(file.Create(folder.Path(), error));
+    ASSERT_TRUE(file.Append(Bytes("ours")));
+    bool taken = false;
+    EXPECT_FALSE(file.CommitIfFree("Report.pdf", modified, error, taken));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(Names(folder.Path()).size(), WhileWriting().size() + 1);
+    ASSERT_TRUE(file.Commit("Report.pdf", modified, error)) << error;
+    EXPECT_EQ(file.GetNumber(), 2u);
+    EXPECT_EQ(Content(folder.Path() / "Report (2).pdf"), "ours");
+    EXPECT_EQ(time_point_cast<seconds>(file_clock::to_sys(fs::last_write_time(file.GetPath()))),
+              modified);
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"Report (2).pdf", "Report.pdf"}));
+
+    // A free name is taken at once.
+    ASSERT_TRUE(file.Create(folder.Path(), error));
+    EXPECT_TRUE(file.CommitIfFree("Other.pdf", std::nullopt, error, taken)) << error;
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(file.GetPath(), folder.Path() / "Other.pdf");
+}
+
 TEST(SaveDestinationTest, FoldersAreMadeButNeverEnteredThroughALinkOrAFile) {
     TempFolder root, outside;
     CSaveDestination destination(root.Path() / "dest");

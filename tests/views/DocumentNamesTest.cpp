@@ -80,6 +80,34 @@ TEST(DocumentNamesTest, ATakenNameIsNumberedBeforeItsExtension) {
     EXPECT_EQ(NumberedFileName(".profile", 2), ".profile (2)");
 }
 
+// Two files of one folder may contend for a name when the second's is the first's, or one of
+// the numbered forms the first takes when its own name is taken.
+TEST(DocumentNamesTest, NamesMeetWhereTheSecondMayBeTheFirstsNameOrANumberedForm) {
+    const struct {
+        const char* first;
+        const char* second;
+        bool meet;
+    } cases[] = {
+        {"Report.pdf", "Report.pdf", true},
+        {"Report.pdf", "REPORT.PDF", true},
+        {"Report.pdf", "Report (2).pdf", true},
+        {"Report.pdf", "report (12).PDF", true},
+        {"README", "README (3)", true},
+        {"a (2).txt", "a (2) (2).txt", true},
+        {"Report (2).pdf", "Report.pdf", false},
+        {"Report.pdf", "Report (x).pdf", false},
+        {"Report.pdf", "Report ().pdf", false},
+        {"Report.pdf", "Report (2).doc", false},
+        {"Report.pdf", "Report(2).pdf", false},
+        {"Report.pdf", "Other (2).pdf", false},
+        {"archive.tar.gz", "archive (2).tar.gz", false},
+        {"archive.tar.gz", "archive.tar (2).gz", true},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(NamesMayMeet(test.first, test.second), test.meet)
+            << test.first << " / " << test.second;
+}
+
 TEST(DocumentTimeTest, ReadsTheTimeOfEitherRoadAndNothingElse) {
     using namespace std::chrono;
     const sys_seconds expected = sys_days{2009y / 4 / 1} + 17h + 45min + 7s;

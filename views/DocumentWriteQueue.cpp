@@ -1,0 +1,126 @@
+#include "DocumentWriteQueue.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "BackgroundJob.h"
+
+namespace {
+
+// Making files is the file system's work: a few threads keep it busy, and more only contend
+// for the same folders.
+unsigned WorkerCount() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+// Gives the processor away until ready() holds or a short while has passed, before a side
+// sleeps: a write is handed over every few tens of microseconds.
+template <typename Ready>
+void Spin(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + CBackgroundJob::kSpin;
+    while (!ready() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
+}  // namespace
+
+void CDocumentWrite::Run() {
+    if (!file.Create(folder, strError)) return;
+    // A failed write is reported by the commit.
+    file.Append(bytes);
+    bNamed = file.CommitIfFree(name.leaf, modified, strError, bNameTaken);
+}
+
+CDocumentWriteQueue::~CDocumentWriteQueue() {
+    {
+        const std::lock_guard lock(m_Mutex);
+        m_bEnd = true;
+        m_ToRun.clear();
+        m_nToRun = 0;
+    }
+    m_Waiting.notify_all();
+    for (std::thread& worker : m_Workers)
+        worker.join();
+}
+
+bool CDocumentWriteQueue::StartWorkers() {
+    if (!m_Workers.empty() || m_bNoWorkers) return !m_bNoWorkers;
+    try {
+        for (unsigned i = 0; i < WorkerCount(); ++i)
+            m_Workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        m_bNoWorkers = m_Workers.empty();
+    }
+    return !m_bNoWorkers;
+}
+
+void CDocumentWriteQueue::Push(std::unique_ptr<CDocumentWrite> write) {
+    CDocumentWrite& queued = *write;
+    m_nBytes += queued.bytes.size();
+    m_Queued.push_back(std::move(write));
+    if (queued.skipped || !StartWorkers()) {
+        if (!queued.skipped) queued.Run();
+        queued.bRan = true;
+        return;
+    }
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_Mutex);
+        m_ToRun.push_back(&queued);
+        ++m_nToRun;
+        // A worker that sleeps is woken for a few writes at a time.
+        wake = m_nAsleep > 0 && m_ToRun.size() >= kWakeFor;
+    }
+    if (wake) m_Waiting.notify_one();
+}
+
+void CDocumentWriteQueue::WaitFor(const CDocumentWrite& write) {
+    if (write.bRan) return;
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_Mutex);
+        wake = m_nAsleep > 0 && !m_ToRun.empty();
+    }
+    if (wake) m_Waiting.notify_all();
+    Spin([&] { return write.bRan.load(); });
+    if (write.bRan) return;
+    std::unique_lock lock(m_Mutex);
+    m_pAwaited = &write;
+    m_Ran.wait(lock, [&] { return write.bRan.load(); });
+    m_pAwaited = nullptr;
+}
+
+void CDocumentWriteQueue::WaitForHalf() {
+    if (!m_Queued.empty()) WaitFor(*m_Queued[(m_Queued.size() - 1) / 2]);
+}
+
+std::unique_ptr<CDocumentWrite> CDocumentWriteQueue::PopDone(bool wait) {
+    if (m_Queued.empty()) return nullptr;
+    if (wait) WaitFor(*m_Queued.front());
+    if (!m_Queued.front()->bRan) return nullptr;
+    std::unique_ptr<CDocumentWrite> done = std::move(m_Queued.front());
+    m_Queued.pop_front();
+    m_nBytes -= done->bytes.size();
+    return done;
+}
+
+void CDocumentWriteQueue::Work() {
+    for (;;) {
+        Spin([this] { return m_nToRun > 0 || m_bEnd; });
+        std::unique_lock lock(m_Mutex);
+        ++m_nAsleep;
+        m_Waiting.wait(lock, [this] { return m_bEnd || !m_ToRun.empty(); });
+        --m_nAsleep;
+        if (m_bEnd) return;
+        CDocumentWrite* write = m_ToRun.front();
+        m_ToRun.pop_front();
+        --m_nToRun;
+        lock.unlock();
+        write->Run();
+        lock.lock();
+        write->bRan = true;
+        const bool awaited = m_pAwaited == write;
+        lock.unlock();
+        if (awaited) m_Ran.notify_one();
+    }
+}
