@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "BackgroundJob.h"
+#include "SpinWait.h"
 
 namespace {
 
@@ -11,15 +11,6 @@ namespace {
 // for the same folders.
 unsigned WorkerCount() {
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-}
-
-// Gives the processor away until ready() holds or a short while has passed, before a side
-// sleeps: a write is handed over every few tens of microseconds.
-template <typename Ready>
-void Spin(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + CBackgroundJob::kSpin;
-    while (!ready() && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
 }
 
 }  // namespace
@@ -82,7 +73,7 @@ void CDocumentWriteQueue::WaitFor(const CDocumentWrite& write) {
         wake = m_nAsleep > 0 && !m_ToRun.empty();
     }
     if (wake) m_Waiting.notify_all();
-    Spin([&] { return write.bRan.load(); });
+    SpinWait([&] { return write.bRan.load(); });
     if (write.bRan) return;
     std::unique_lock lock(m_Mutex);
     m_pAwaited = &write;
@@ -106,7 +97,7 @@ std::unique_ptr<CDocumentWrite> CDocumentWriteQueue::PopDone(bool wait) {
 
 void CDocumentWriteQueue::Work() {
     for (;;) {
-        Spin([this] { return m_nToRun > 0 || m_bEnd; });
+        SpinWait([this] { return m_nToRun > 0 || m_bEnd; });
         std::unique_lock lock(m_Mutex);
         ++m_nAsleep;
         m_Waiting.wait(lock, [this] { return m_bEnd || !m_ToRun.empty(); });

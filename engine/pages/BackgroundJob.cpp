@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "SpinWait.h"
+
 CBackgroundJob::CBackgroundJob() {
     try {
         m_Thread = std::thread(&CBackgroundJob::Run, this);
@@ -20,13 +22,6 @@ CBackgroundJob::~CBackgroundJob() {
     m_Thread.join();
 }
 
-template <typename Ready>
-void CBackgroundJob::Spin(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    while (!ready() && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
-}
-
 void CBackgroundJob::Start(std::function<bool()> job) {
     if (!m_Thread.joinable()) {
         m_bResult = job();
@@ -42,7 +37,7 @@ void CBackgroundJob::Start(std::function<bool()> job) {
 }
 
 bool CBackgroundJob::Wait() {
-    Spin([this] { return !m_bPending; });
+    SpinWait([this] { return !m_bPending; });
     std::unique_lock lock(m_Mutex);
     m_Changed.wait(lock, [this] { return !m_bPending; });
     return m_bResult;
@@ -50,7 +45,7 @@ bool CBackgroundJob::Wait() {
 
 void CBackgroundJob::Run() {
     for (;;) {
-        Spin([this] { return m_bPending || m_bEnd; });
+        SpinWait([this] { return m_bPending || m_bEnd; });
         std::unique_lock lock(m_Mutex);
         m_Changed.wait(lock, [this] { return m_bPending || m_bEnd; });
         // A job handed over before the end still runs: its caller may wait for it.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -13,11 +12,6 @@
 // these instead of their sum. The caller leaves what a job uses untouched until Wait returns.
 class CBackgroundJob {
 public:
-    // How long each side looks for the other before it sleeps: about one job's time (a copy of
-    // half a MiB). A parse hands a job over every few hundred microseconds, and waking a thread
-    // that slept costs, on a virtual machine whose idle processors halt, as much as the job.
-    static constexpr std::chrono::microseconds kSpin{200};
-
     // Where no thread can be had, each job runs in Start instead.
     CBackgroundJob();
     CBackgroundJob(const CBackgroundJob&) = delete;
@@ -32,9 +26,6 @@ public:
 
 private:
     void Run();
-    // Gives the processor away until ready() holds or kSpin has passed.
-    template <typename Ready>
-    static void Spin(Ready ready);
 
     std::mutex m_Mutex;
     // Signals a job handed over, a job done or the end to the side that sleeps on it. The flags
