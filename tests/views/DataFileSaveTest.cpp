@@ -148,30 +148,33 @@ TEST_F(DataFileSaveTest, EachDocumentGetsItsNewestStreamFromTheRecordOrItsValueF
 
 // Small documents are written side by side, yet every name goes to the documents in their
 // order: duplicates of one name, a name like a numbered one, a taken numbered name, and a folder
-// whose name a file took just before, among many documents of other folders written meanwhile.
+// whose name a file took just before. The first of each contest is a large document, so that a
+// small one after it would finish first if nothing kept them in order.
 TEST_F(DataFileSaveTest, NamesGoToTheDocumentsInTheirOrderWhileManyAreWrittenAtOnce) {
-    const std::vector<std::pair<std::u16string, std::string>> contested = {
-        {u"lib/a.txt", "a1"},    {u"lib/a.txt", "a2"}, {u"lib/a (5).txt", "five"},
-        {u"lib/a.txt", "a3"},    {u"lib/a.txt", "a4"}, {u"lib/sub", "file"},
-        {u"lib/sub/x.txt", "x"}, {u"lib/a.txt", "a5"}, {u"lib/A.TXT", "upper"}};
-    std::vector<std::vector<Value>> docs, streams;
-    std::vector<std::string> fillers;
-    int id = 0;
-    const auto add = [&](const std::u16string& path, const std::string& content) {
-        const std::size_t slash = path.rfind(u'/');
-        docs.push_back(Doc(++id, path.substr(0, slash), path.substr(slash + 1),
-                           static_cast<int>(content.size())));
-        streams.push_back({{Int(id)}, {Int(512)}, {Text(content)}});
+    const auto content = [](const std::string& tag) {
+        return tag.starts_with("large") ? tag + std::string(900 << 10, '.') : tag;
     };
-    for (const auto& [path, content] : contested) {
-        // The folder comes right after the file that takes its name.
-        for (int i = 0; i < (path == u"lib/sub/x.txt" ? 0 : 40); ++i) {
-            fillers.push_back("other" + std::to_string(i % 3) + "/doc" + std::to_string(id) +
-                              ".txt");
-            add(Utf8ToUtf16(fillers.back()), fillers.back());
-        }
-        add(path, content);
+    const std::vector<std::pair<std::u16string, std::string>> contested = {
+        {u"lib/a.txt", "large a1"}, {u"lib/a.txt", "a2"}, {u"lib/a (5).txt", "five"},
+        {u"lib/a.txt", "large a3"}, {u"lib/a.txt", "a4"}, {u"lib/sub", "large file"},
+        {u"lib/sub/x.txt", "x"},    {u"lib/a.txt", "a5"}, {u"lib/A.TXT", "upper"}};
+    std::vector<std::vector<Value>> docs, streams;
+    std::vector<std::string> others;
+    int id = 0;
+    const auto add = [&](const std::u16string& path, const std::string& tag) {
+        const std::size_t slash = path.rfind(u'/');
+        const std::string bytes = content(tag);
+        docs.push_back(Doc(++id, path.substr(0, slash), path.substr(slash + 1),
+                           static_cast<int>(bytes.size())));
+        streams.push_back({{Int(id)}, {Int(512)}, {Text(bytes), bytes.size() > 0x8000}});
+    };
+    // Documents of other folders first keep the workers busy.
+    for (int i = 0; i < 100; ++i) {
+        others.push_back("other" + std::to_string(i % 3) + "/doc" + std::to_string(i) + ".txt");
+        add(Utf8ToUtf16(others.back()), others.back());
     }
+    for (const auto& [path, tag] : contested)
+        add(path, tag);
     AddTable(u"AllDocs", m_DocColumns, docs);
     AddTable(u"AllDocStreams", m_StreamColumns, streams);
     fs::create_directories(m_Destination.Path() / "lib");
@@ -179,15 +182,15 @@ TEST_F(DataFileSaveTest, NamesGoToTheDocumentsInTheirOrderWhileManyAreWrittenAtO
 
     ASSERT_TRUE(Save());
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"lib/a.txt", "a1"},        {"lib/a (2).txt", "a2"}, {"lib/a (5).txt", "five"},
-        {"lib/a (4).txt", "a3"},    {"lib/a (6).txt", "a4"}, {"lib/sub", "file"},
-        {"lib/sub (2)/x.txt", "x"}, {"lib/a (7).txt", "a5"}, {"lib/A.TXT", "upper"},
+        {"lib/a.txt", "large a1"},     {"lib/a (2).txt", "a2"}, {"lib/a (5).txt", "five"},
+        {"lib/a (4).txt", "large a3"}, {"lib/a (6).txt", "a4"}, {"lib/sub", "large file"},
+        {"lib/sub (2)/x.txt", "x"},    {"lib/a (7).txt", "a5"}, {"lib/A.TXT", "upper"},
         {"lib/a (3).txt", "theirs"}};
-    for (const auto& [path, content] : expected)
-        EXPECT_EQ(FileContent(m_Destination.Path() / path), content) << path;
-    for (const std::string& filler : fillers)
-        EXPECT_EQ(FileContent(m_Destination.Path() / filler), filler);
-    EXPECT_EQ(FilesBelow(m_Destination.Path()).size(), fillers.size() + expected.size() + 1);
+    for (const auto& [path, tag] : expected)
+        EXPECT_EQ(FileContent(m_Destination.Path() / path), content(tag)) << path;
+    for (const std::string& other : others)
+        EXPECT_EQ(FileContent(m_Destination.Path() / other), other);
+    EXPECT_EQ(FilesBelow(m_Destination.Path()).size(), others.size() + expected.size() + 1);
 
     // The summary lists the changed names in the documents' order.
     std::vector<std::string> renamed;
