@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "CatalogCounters.h"
 #include "CatalogRecordFile.h"
 #include "EngineFlags.h"
 #include "Fixtures.h"
@@ -20,13 +21,7 @@ class SqlTableParserDecodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_bStopParsing = false;
-        CPregressStatus::SetTableCount(0);
-        CPregressStatus::SetViewsCount(0);
-        CPregressStatus::SetSPCount(0);
-        CPregressStatus::SetRulesCount(0);
-        CPregressStatus::SetTriggersCount(0);
-        CPregressStatus::SetDefaultsCount(0);
-        CPregressStatus::SetUserFunctionCount(0);
+        ResetCatalogCounters();
     }
 
     // Writes the rows into a system-table descriptor's record file and runs the decoder.
