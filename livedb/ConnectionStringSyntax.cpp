@@ -8,10 +8,6 @@ bool IsSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-char16_t LowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
-}
-
 std::u16string Trim(std::u16string_view text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && IsSpace(text[begin]))
@@ -105,12 +101,6 @@ void ReadOdbcValue(const std::u16string& text, std::size_t& pos, CConnectionEntr
 }
 
 }  // namespace
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 std::vector<CConnectionEntry> ParseConnectionString(const std::u16string& text,
                                                     EConnectionSyntax syntax) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TextUtil.h"
+
 // One "keyword=value" pair of a connection string, with where its value stands in the source
 // (quotes or braces included) so that a value can be masked in place.
 struct CConnectionEntry {
@@ -28,8 +30,6 @@ std::vector<CConnectionEntry> ParseConnectionString(const std::u16string& text,
 // The value of the last entry whose keyword equals one of the names (ASCII case ignored).
 std::optional<std::u16string> FindConnectionValue(const std::vector<CConnectionEntry>& entries,
                                                   std::initializer_list<std::u16string_view> names);
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 
 // A value written so that an OLE DB parser reads it back unchanged: as it is when it holds
 // nothing special, else in quotes.

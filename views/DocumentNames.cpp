@@ -1,6 +1,5 @@
 #include "DocumentNames.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "TextUtil.h"
@@ -63,14 +62,6 @@ std::size_t StemSize(const std::string& leaf) {
     return dot == std::string::npos || dot == 0 ? leaf.size() : dot;
 }
 
-bool EqualButCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 }  // namespace
 
 CDocumentName SafeDocumentName(const std::u16string& dirName, const std::u16string& leafName) {
@@ -104,11 +95,11 @@ std::string NumberedFileName(const std::string& leaf, unsigned number) {
 
 bool NamesMayMeet(const std::string& first, const std::string& second) {
     const std::string_view a(first), b(second);
-    if (EqualButCase(a, b)) return true;
+    if (EqualsNoCase(a, b)) return true;
     // b is "<stem of a> (<digits>)<extension of a>".
     const std::size_t stem = StemSize(first), extension = a.size() - stem;
-    if (b.size() < a.size() + 4 || !EqualButCase(b.substr(0, stem), a.substr(0, stem)) ||
-        !EqualButCase(b.substr(b.size() - extension), a.substr(stem)))
+    if (b.size() < a.size() + 4 || !EqualsNoCase(b.substr(0, stem), a.substr(0, stem)) ||
+        !EqualsNoCase(b.substr(b.size() - extension), a.substr(stem)))
         return false;
     const std::string_view number = b.substr(stem, b.size() - extension - stem);
     return number.starts_with(" (") && number.ends_with(')') && number.size() > 3 &&

@@ -1,6 +1,26 @@
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cstdint>
+
+namespace {
+
+template <typename Char>
+bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+    const auto lower = [](Char c) { return c >= 'A' && c <= 'Z' ? Char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](Char x, Char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+    return EqualsIgnoringAsciiCase(a, b);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return EqualsIgnoringAsciiCase(a, b);
+}
 
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;

@@ -10,6 +10,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 // ASCII only: for fixed names and numbers printed by the engine itself.
 std::u16string AsciiToUtf16(std::string_view text);
+// Whether two texts are equal with ASCII letter case aside.
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
 inline std::u16string DecimalText(std::uint64_t value) {
     return AsciiToUtf16(std::to_string(value));
 }
