@@ -97,8 +97,8 @@ private:
     // Whether a queued write may take a name the write wants or be numbered into it: the names
     // of a folder go to its documents in their order.
     bool MayMeetQueuedName(const CDocumentWrite& write) const;
-    // Records the queued writes that have run, oldest first, and while the queue is full waits
-    // for the oldest; with all, waits for them all.
+    // Records the queued writes that have run, oldest first; a full queue is first waited on
+    // until its older half has run. With all, waits for them all.
     void RecordWrites(bool all);
     // Records how a write ended in the summary, first numbering a whole file whose name was
     // taken.
