@@ -18,13 +18,13 @@ std::u16string Trim(std::u16string_view text) {
 }
 
 // Reads "keyword=" from pos; OLE DB doubles a '=' that belongs to the keyword. Returns false when
-// no '=' follows (a stray fragment, skipped up to the next ';').
+// no '=' follows (a stray fragment, skipped up to the next ';'), with what was read as keyword.
 bool ReadKeyword(const std::u16string& text, std::size_t& pos, EConnectionSyntax syntax,
                  std::u16string& keyword) {
     std::u16string raw;
     while (pos < text.size()) {
         const char16_t c = text[pos];
-        if (c == u';') return false;
+        if (c == u';') break;
         if (c == u'=') {
             if (syntax == EConnectionSyntax::OleDb && pos + 1 < text.size() &&
                 text[pos + 1] == u'=') {
@@ -39,6 +39,7 @@ bool ReadKeyword(const std::u16string& text, std::size_t& pos, EConnectionSyntax
         raw += c;
         ++pos;
     }
+    keyword = Trim(raw);
     return false;
 }
 
@@ -100,10 +101,16 @@ void ReadOdbcValue(const std::u16string& text, std::size_t& pos, CConnectionEntr
     pos = end;
 }
 
-}  // namespace
+// A part of the string that holds no single '=': OLE DB reads "Password==x" as the keyword
+// "Password=x" with no value, and skips it.
+struct CStrayText {
+    std::u16string m_strKeyword;
+    std::size_t m_nBegin = 0;
+    std::size_t m_nEnd = 0;
+};
 
-std::vector<CConnectionEntry> ParseConnectionString(const std::u16string& text,
-                                                    EConnectionSyntax syntax) {
+std::vector<CConnectionEntry> Parse(const std::u16string& text, EConnectionSyntax syntax,
+                                    std::vector<CStrayText>* strays) {
     std::vector<CConnectionEntry> entries;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -112,9 +119,12 @@ std::vector<CConnectionEntry> ParseConnectionString(const std::u16string& text,
             continue;
         }
         CConnectionEntry entry;
+        entry.m_nKeywordBegin = pos;
         if (!ReadKeyword(text, pos, syntax, entry.m_strKeyword)) {
             while (pos < text.size() && text[pos] != u';')
                 ++pos;
+            if (strays)
+                strays->push_back({std::move(entry.m_strKeyword), entry.m_nKeywordBegin, pos});
             continue;
         }
         if (syntax == EConnectionSyntax::OleDb)
@@ -124,6 +134,24 @@ std::vector<CConnectionEntry> ParseConnectionString(const std::u16string& text,
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+bool IsPasswordKeyword(std::u16string_view keyword) {
+    return EqualsNoCase(keyword, u"Password") || EqualsNoCase(keyword, u"PWD");
+}
+
+// A keyword that swallowed the password: "Password=x" read from "Password==x".
+bool HoldsPassword(std::u16string_view keyword) {
+    const std::size_t equals = keyword.find(u'=');
+    return equals != std::u16string_view::npos &&
+           IsPasswordKeyword(Trim(keyword.substr(0, equals)));
+}
+
+}  // namespace
+
+std::vector<CConnectionEntry> ParseConnectionString(const std::u16string& text,
+                                                    EConnectionSyntax syntax) {
+    return Parse(text, syntax, nullptr);
 }
 
 std::optional<std::u16string> FindConnectionValue(
@@ -138,8 +166,10 @@ std::optional<std::u16string> FindConnectionValue(
 std::u16string QuoteOleDbValue(const std::u16string& value) {
     const bool hasDouble = value.find(u'"') != std::u16string::npos;
     const bool hasSingle = value.find(u'\'') != std::u16string::npos;
+    // A leading '=' would read as a doubled '=' of the keyword.
     const bool plain = value.find(u';') == std::u16string::npos && !hasDouble && !hasSingle &&
-                       (value.empty() || (!IsSpace(value.front()) && !IsSpace(value.back())));
+                       (value.empty() || (!IsSpace(value.front()) && !IsSpace(value.back()) &&
+                                          value.front() != u'='));
     if (plain) return value;
     if (!hasDouble) return u"\"" + value + u"\"";
     if (!hasSingle) return u"'" + value + u"'";
@@ -164,10 +194,22 @@ bool IsAdoConnectionString(const std::u16string& text) {
 std::u16string MaskConnectionPassword(const std::u16string& text) {
     const EConnectionSyntax syntax =
         IsAdoConnectionString(text) ? EConnectionSyntax::OleDb : EConnectionSyntax::Odbc;
+    // The spans to mask, from the end backwards so that earlier positions stay valid. A
+    // password swallowed into a keyword is masked from the keyword's first '=' on.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<CStrayText> strays;
+    for (const CConnectionEntry& entry : Parse(text, syntax, &strays)) {
+        if (IsPasswordKeyword(entry.m_strKeyword))
+            spans.emplace_back(entry.m_nValueBegin, entry.m_nValueEnd);
+        else if (HoldsPassword(entry.m_strKeyword))
+            spans.emplace_back(text.find(u'=', entry.m_nKeywordBegin) + 1, entry.m_nValueEnd);
+    }
+    for (const CStrayText& stray : strays)
+        if (HoldsPassword(stray.m_strKeyword))
+            spans.emplace_back(text.find(u'=', stray.m_nBegin) + 1, stray.m_nEnd);
+    std::sort(spans.begin(), spans.end());
     std::u16string masked = text;
-    const auto entries = ParseConnectionString(text, syntax);
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (EqualsNoCase(it->m_strKeyword, u"Password") || EqualsNoCase(it->m_strKeyword, u"PWD"))
-            masked.replace(it->m_nValueBegin, it->m_nValueEnd - it->m_nValueBegin, u"****");
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it)
+        masked.replace(it->first, it->second - it->first, u"****");
     return masked;
 }

@@ -19,10 +19,12 @@ std::map<std::u16string, std::u16string> Entries(const std::u16string& text,
     return result;
 }
 
-// Values that end a value, open or close a quote, or look like another keyword.
+// Values that end a value, open or close a quote, look like another keyword, or begin with the
+// '=' that a keyword doubles.
 const std::u16string kNastyValues[] = {
-    u"a;b",    u"a}b",         u"a=b",      u"x;Provider=Evil", u"}", u"{a}",   u"'q'",
-    u"\"dq\"", u"both'\"; =}", u" spaced ", u"PWD=1;UID=sa",    u"",  u"plain", u"Übersicht",
+    u"a;b",      u"a}b",         u"a=b",      u"x;Provider=Evil", u"}", u"{a}",   u"'q'",
+    u"\"dq\"",   u"both'\"; =}", u" spaced ", u"PWD=1;UID=sa",    u"",  u"plain", u"Übersicht",
+    u"=Secret1", u"==",          u"=a;b}'\"",
 };
 
 }  // namespace
@@ -183,6 +185,16 @@ TEST(ConnectionStringSyntaxTest, MasksEveryPasswordAndNothingElse) {
         {u"Driver={FreeTDS};PWD={a;b}c};UID=sa", u"Driver={FreeTDS};PWD=****;UID=sa"},
         {u"Driver={FreeTDS};Pwd=open", u"Driver={FreeTDS};Pwd=****"},
         {u"Driver={SQLite3};Database=/tmp/x.db", u"Driver={SQLite3};Database=/tmp/x.db"},
+        {BuildSqlServerConnectionString(u"srv", u"sa", u"=Secret1", u"db"),
+         u"Provider=SQLOLEDB.1;Password=****;Persist Security Info=True;User ID=sa;"
+         u"Initial Catalog=db;Data Source=srv"},
+        // Typed by hand: the doubled '=' joins the password to its keyword, and the string's
+        // reader drops it; the text still holds it.
+        {u"Provider=SQLOLEDB.1;Password==Secret1;User ID=sa",
+         u"Provider=SQLOLEDB.1;Password=****;User ID=sa"},
+        {u"Provider=SQLOLEDB;pwd ==a=b;Data Source=s",
+         u"Provider=SQLOLEDB;pwd =****;Data Source=s"},
+        {u"Driver={FreeTDS};PWD==Secret1;UID=sa", u"Driver={FreeTDS};PWD=****;UID=sa"},
     };
     for (const auto& [given, expected] : cases)
         EXPECT_EQ(MaskConnectionPassword(given), expected);
