@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ExceptionReason.h"
 #include "SpinWait.h"
 
 CBackgroundJob::CBackgroundJob() {
@@ -22,25 +23,42 @@ CBackgroundJob::~CBackgroundJob() {
     m_Thread.join();
 }
 
-void CBackgroundJob::Start(std::function<bool()> job) {
+bool CBackgroundJob::Start(std::function<bool()> job) {
+    if (m_bUnread) return false;
+    m_bUnread = true;
     if (!m_Thread.joinable()) {
-        m_bResult = job();
-        return;
+        m_Job = std::move(job);
+        RunJob();
+        return true;
     }
-    Wait();
     {
         const std::lock_guard lock(m_Mutex);
         m_Job = std::move(job);
         m_bPending = true;
     }
     m_Changed.notify_one();
+    return true;
 }
 
-bool CBackgroundJob::Wait() {
+CJobResult CBackgroundJob::Wait() {
+    if (!m_bUnread) return {};
     SpinWait([this] { return !m_bPending; });
     std::unique_lock lock(m_Mutex);
     m_Changed.wait(lock, [this] { return !m_bPending; });
-    return m_bResult;
+    CJobResult result{m_bDone, m_Thrown ? ExceptionReason(m_Thrown) : std::string()};
+    m_Thrown = nullptr;
+    m_bUnread = false;
+    return result;
+}
+
+void CBackgroundJob::RunJob() noexcept {
+    try {
+        m_bDone = m_Job();
+    } catch (...) {
+        m_bDone = false;
+        m_Thrown = std::current_exception();
+    }
+    m_Job = nullptr;
 }
 
 void CBackgroundJob::Run() {
@@ -51,10 +69,8 @@ void CBackgroundJob::Run() {
         // A job handed over before the end still runs: its caller may wait for it.
         if (!m_bPending) return;
         lock.unlock();
-        const bool result = m_Job();
+        RunJob();
         lock.lock();
-        m_Job = nullptr;
-        m_bResult = result;
         m_bPending = false;
         lock.unlock();
         m_Changed.notify_one();

@@ -2,9 +2,17 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+
+// How a job ended: done, or failed; a job that throws fails with the reason it threw.
+struct CJobResult {
+    bool bDone = true;
+    std::string strReason;
+};
 
 // Runs one job at a time on a thread of its own, so that the caller's work overlaps it: the
 // kernel's copy of a page run out of the file while the run before is decoded, or of a record
@@ -16,16 +24,19 @@ public:
     CBackgroundJob();
     CBackgroundJob(const CBackgroundJob&) = delete;
     CBackgroundJob& operator=(const CBackgroundJob&) = delete;
-    // Lets the job in flight, if any, finish, and ends the thread.
+    // Lets the job in flight, if any, finish (its result unread), and ends the thread.
     ~CBackgroundJob();
 
-    // Starts the job once the one before it is done (whose result is then lost).
-    void Start(std::function<bool()> job);
-    // Waits for the job started last; its result, true when none was started.
-    bool Wait();
+    // Starts the job; false, and the job not started, while the result of the one before is
+    // unread: a failure is never dropped unseen.
+    [[nodiscard]] bool Start(std::function<bool()> job);
+    // Waits for the job started last and takes its result; done when none is left to take.
+    CJobResult Wait();
 
 private:
     void Run();
+    // Runs the job on whichever thread has it, keeping what it throws.
+    void RunJob() noexcept;
 
     std::mutex m_Mutex;
     // Signals a job handed over, a job done or the end to the side that sleeps on it. The flags
@@ -34,7 +45,11 @@ private:
     std::function<bool()> m_Job;
     std::atomic<bool> m_bPending = false;
     std::atomic<bool> m_bEnd = false;
-    bool m_bResult = true;
+    // The job's result, written by the side that runs it before the job is done.
+    bool m_bDone = true;
+    std::exception_ptr m_Thrown;
+    // A job was started whose result Wait has not taken; the caller's side only.
+    bool m_bUnread = false;
     // Last: the thread starts once the members it uses exist.
     std::thread m_Thread;
 };

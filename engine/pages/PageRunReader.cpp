@@ -35,7 +35,7 @@ void CPageRunReader::LoadRun(std::uint32_t page) {
 
 bool CPageRunReader::TakeRunReadAhead(std::uint32_t page, std::uint32_t count) {
     if (m_nAheadCount == 0) return false;
-    const bool read = m_pReader->Wait();
+    const bool read = m_pReader->Wait().bDone;
     const bool asked = page == m_nAheadFirst && count == m_nAheadCount;
     m_nAheadCount = 0;
     if (!asked) return false;
@@ -63,9 +63,12 @@ void CPageRunReader::ReadAhead() {
         m_pReader = std::make_unique<CBackgroundJob>();
     }
     if (m_AheadBuffers.size() < count) m_AheadBuffers.resize(count);
-    m_nAheadFirst = static_cast<std::uint32_t>(first);
+    const auto from = static_cast<std::uint32_t>(first);
+    // A run not read ahead is read when it is asked for.
+    if (!m_pReader->Start([this, from, count] {
+            return m_AheadFile.ReadPages(from, count, m_AheadBuffers.data());
+        }))
+        return;
+    m_nAheadFirst = from;
     m_nAheadCount = count;
-    m_pReader->Start([this] {
-        return m_AheadFile.ReadPages(m_nAheadFirst, m_nAheadCount, m_AheadBuffers.data());
-    });
 }

@@ -70,11 +70,16 @@ bool CRecordFileWriter::WriteBehind() {
     // Called after a whole row: every byte gathered goes, and the next rows start the other
     // buffer.
     m_Writing.swap(m_Buffer);
-    m_nWritingSize = m_nSize;
+    const std::size_t size = m_nSize;
+    // The writer takes no write while the result of one is unread: these rows are then lost
+    // as if their write had failed.
+    if (!m_pWriter->Start(
+            [this, size] { return std::fwrite(m_Writing.data(), 1, size, m_pFile) == size; })) {
+        Fail();
+        return false;
+    }
+    m_nWritingSize = size;
     m_nWritingRows = m_nRowsGathered;
-    m_pWriter->Start([this] {
-        return std::fwrite(m_Writing.data(), 1, m_nWritingSize, m_pFile) == m_nWritingSize;
-    });
     m_nSize = 0;
     m_nRowStart = 0;
     m_nRowsGathered = 0;
@@ -84,7 +89,7 @@ bool CRecordFileWriter::WriteBehind() {
 
 bool CRecordFileWriter::FinishWrite() {
     if (m_nWritingSize == 0) return true;
-    const bool written = m_pWriter->Wait();
+    const bool written = m_pWriter->Wait().bDone;
     const std::size_t size = m_nWritingSize;
     m_nWritingSize = 0;
     if (!written) {
