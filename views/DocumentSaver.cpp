@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "DocumentNames.h"
+#include "ExceptionReason.h"
 #include "TextUtil.h"
 
 CDocumentSaver::CDocumentSaver(const std::u16string& destination)
@@ -73,7 +74,10 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     if (size == m_Piece.size()) {
         RecordWrites(true);
         const bool whole = WriteLargeDocument(*write, content);
-        if (whole) RecordWrite(*write);
+        if (whole) {
+            RecordWrite(*write);
+            DocumentDone();
+        }
         return whole;
     }
     write->bytes.assign(m_Piece.begin(), m_Piece.begin() + static_cast<std::ptrdiff_t>(size));
@@ -113,8 +117,10 @@ bool CDocumentSaver::MayMeetQueuedName(const CDocumentWrite& write) const {
 
 void CDocumentSaver::RecordWrites(bool all) {
     if (!all && m_Writes.IsFull()) m_Writes.WaitForHalf();
-    while (auto write = m_Writes.PopDone(all || m_Writes.IsFull()))
+    while (auto write = m_Writes.PopDone(all || m_Writes.IsFull())) {
         RecordWrite(*write);
+        DocumentDone();
+    }
 }
 
 void CDocumentSaver::RecordWrite(CDocumentWrite& write) {
@@ -122,6 +128,7 @@ void CDocumentSaver::RecordWrite(CDocumentWrite& write) {
         m_Summary.m_Skipped.push_back(std::move(*write.skipped));
         return;
     }
+    if (write.thrown) write.strError = ExceptionReason(write.thrown);
     // The queued writes still running want none of the numbered forms (see MayMeetQueuedName).
     if (write.bNameTaken)
         write.bNamed = write.file.Commit(write.name.leaf, write.modified, write.strError);
@@ -150,6 +157,7 @@ void CDocumentSaver::SkipDocument(const CSourceDocument& document, ESkipReason r
     CSkippedDocument skipped{DocumentPath(document), reason, std::move(detail)};
     if (m_Writes.IsEmpty()) {
         m_Summary.m_Skipped.push_back(std::move(skipped));
+        DocumentDone();
         return;
     }
     // Behind the writes still queued, in the order of the documents.

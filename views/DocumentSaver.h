@@ -86,7 +86,7 @@ private:
     }
     // The progress bar's range: the documents of the source.
     void BeginDocuments(std::size_t count);
-    // One more document done, written or not.
+    // One more document recorded, written or not: its file, if any, is on disk.
     void DocumentDone();
     // Writes one document, or queues it to be written when it is small; false only when a stop
     // came in the middle of a large one (and then nothing of it is left).

@@ -303,7 +303,6 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         const bool fromStream = stream != newest.end();
         if (!fromStream && !document.content) {
             skipWithoutStream(document);
-            DocumentDone();
             return true;
         }
         const CStoredValue value = fromStream ? stream->second.content : *document.content;
@@ -332,7 +331,6 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
             else
                 skipWithoutStream(document);
         }
-        if (saved) DocumentDone();
         return saved;
     };
     std::size_t again = 0;

@@ -116,14 +116,12 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             done[open->second] = true;
             CFieldContent content(recordset, u"Content");
             if (!SaveDocument(documents[open->second], content)) return FinishSave(true);
-            DocumentDone();
         }
         recordset.Close();
     }
     for (std::size_t i = 0; i < documents.size(); ++i) {
         if (done[i]) continue;
         SkipDocument(documents[i], ESkipReason::NoContent);
-        DocumentDone();
     }
     return FinishSave(false);
 }

@@ -15,11 +15,15 @@ unsigned WorkerCount() {
 
 }  // namespace
 
-void CDocumentWrite::Run() {
-    if (!file.Create(folder, strError)) return;
-    // A failed write is reported by the commit.
-    file.Append(bytes);
-    bNamed = file.CommitIfFree(name.leaf, modified, strError, bNameTaken);
+void CDocumentWrite::Run() noexcept {
+    try {
+        if (!file.Create(folder, strError)) return;
+        // A failed write is reported by the commit.
+        file.Append(bytes);
+        bNamed = file.CommitIfFree(name.leaf, modified, strError, bNameTaken);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
 }
 
 CDocumentWriteQueue::~CDocumentWriteQueue() {
@@ -32,6 +36,11 @@ CDocumentWriteQueue::~CDocumentWriteQueue() {
     m_Waiting.notify_all();
     for (std::thread& worker : m_Workers)
         worker.join();
+    // A file not waiting for its name goes with its write.
+    for (const std::unique_ptr<CDocumentWrite>& write : m_Queued) {
+        std::error_code error;
+        if (write->bNamed) std::filesystem::remove(write->file.GetPath(), error);
+    }
 }
 
 bool CDocumentWriteQueue::StartWorkers() {
@@ -82,7 +91,10 @@ void CDocumentWriteQueue::WaitFor(const CDocumentWrite& write) {
 }
 
 void CDocumentWriteQueue::WaitForHalf() {
-    if (!m_Queued.empty()) WaitFor(*m_Queued[(m_Queued.size() - 1) / 2]);
+    // The newest of the half first: the workers took those before it earlier, so they have
+    // mostly run by then, but one may still be running.
+    for (std::size_t i = (m_Queued.size() + 1) / 2; i-- > 0;)
+        WaitFor(*m_Queued[i]);
 }
 
 std::unique_ptr<CDocumentWrite> CDocumentWriteQueue::PopDone(bool wait) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -31,13 +32,15 @@ struct CDocumentWrite {
     std::optional<CSkippedDocument> skipped;
 
     // How the write ended.
-    bool bNamed = false;      // the file is whole under its name
-    bool bNameTaken = false;  // the file is whole, but its name is taken: it waits for a number
-    std::string strError;     // why it was not written, when neither
+    bool bNamed = false;        // the file is whole under its name
+    bool bNameTaken = false;    // the file is whole, but its name is taken: it waits for a number
+    std::string strError;       // why it was not written, when neither
+    std::exception_ptr thrown;  // what the write threw, if it did: then it is not written
     std::atomic<bool> bRan = false;
 
-    // Creates the file, writes the bytes and gives it its name where free.
-    void Run();
+    // Creates the file, writes the bytes and gives it its name where free. What it throws is
+    // kept: on a worker thread it would end the program.
+    void Run() noexcept;
 };
 
 // Writes small documents on a few worker threads while the saver reads the next ones: most of
@@ -49,7 +52,8 @@ public:
     CDocumentWriteQueue() = default;
     CDocumentWriteQueue(const CDocumentWriteQueue&) = delete;
     CDocumentWriteQueue& operator=(const CDocumentWriteQueue&) = delete;
-    // Waits for the writes being run; those not yet run are dropped, leaving nothing behind.
+    // Drops the writes not recorded, leaving nothing of them behind: those not yet run are not
+    // run, those running are waited for, and the files of those run are removed.
     ~CDocumentWriteQueue();
 
     static constexpr std::size_t kMaxWrites = 64;

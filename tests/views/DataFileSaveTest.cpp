@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "AllocationFailure.h"
+
 #include "DocumentSaver.h"
 #include "ParseReport.h"
 #include "RecordFile.h"
@@ -59,8 +61,9 @@ protected:
         m_Container.m_pObjects->AddNode(table.release());
     }
 
-    bool Save() {
+    bool Save(IProgressBar* progress = nullptr) {
         m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_Destination.Path()));
+        m_pSaver->m_pProgress = progress;
         return m_pSaver->SaveFromDataFile(m_Container);
     }
 
@@ -78,6 +81,17 @@ protected:
                            int flags = kDocFlags) {
         return {{Int(id)},   {NVarChar(dir)}, {NVarChar(leaf)},
                 {Int(size)}, {Int(flags)},    {DateTime(40000, 3723)}};
+    }
+
+    // Documents "lib/doc1.txt" on, each of four bytes in a stream.
+    void AddSmallDocuments(int count) {
+        std::vector<std::vector<Value>> docs, streams;
+        for (int id = 1; id <= count; ++id) {
+            docs.push_back(Doc(id, u"lib", u"doc" + Utf8ToUtf16(std::to_string(id)) + u".txt", 4));
+            streams.push_back({{Int(id)}, {Int(512)}, {Text("text")}});
+        }
+        AddTable(u"AllDocs", m_DocColumns, docs);
+        AddTable(u"AllDocStreams", m_StreamColumns, streams);
     }
 
     TempFolder m_Work;
@@ -199,6 +213,57 @@ TEST_F(DataFileSaveTest, NamesGoToTheDocumentsInTheirOrderWhileManyAreWrittenAtO
     EXPECT_EQ(renamed, (std::vector<std::string>{"lib/a (2).txt", "lib/a (4).txt", "lib/a (6).txt",
                                                  "lib/sub (2)/x.txt", "lib/a (7).txt"}));
     EXPECT_EQ(m_pSaver->GetSummary().m_nWritten, docs.size());
+}
+
+// The progress counts a document once its file is on disk, not once its write is queued.
+TEST_F(DataFileSaveTest, TheProgressCountsTheDocumentsWhoseFilesAreOnDisk) {
+    constexpr int kDocuments = 200;
+    AddSmallDocuments(kDocuments);
+    // Counts the documents' files at each step.
+    struct DiskCount : IProgressBar {
+        fs::path folder;
+        int maximum = 0;
+        std::vector<std::pair<int, std::size_t>> behind;  // steps ahead of the files on disk
+        int last = 0;
+        void SetRange(int range) override { maximum = range; }
+        void SetPos(int position) override {
+            last = position;
+            std::size_t files = 0;
+            for (const auto& entry : fs::directory_iterator(folder))
+                files += entry.path().filename().string().starts_with("doc");
+            if (files < static_cast<std::size_t>(position)) behind.emplace_back(position, files);
+        }
+    } progress;
+    progress.folder = m_Destination.Path() / "lib";
+
+    ASSERT_TRUE(Save(&progress));
+    EXPECT_EQ(progress.maximum, kDocuments);
+    EXPECT_EQ(progress.last, kDocuments);
+    EXPECT_TRUE(progress.behind.empty()) << "step " << progress.behind[0].first << " with "
+                                         << progress.behind[0].second << " files on disk";
+}
+
+// A write that runs out of memory on a worker thread is one document not written, listed with
+// the reason; the others are written and the save ends.
+TEST_F(DataFileSaveTest, AWriteOutOfMemoryOnAWorkerIsOneDocumentNotWritten) {
+    constexpr int kDocuments = 30;
+    AddSmallDocuments(kDocuments);
+
+    FailNextAllocationOnAnotherThread();
+    const bool saved = Save();
+    ASSERT_TRUE(StopFailingAllocations()) << "no worker thread wrote a document";
+    ASSERT_TRUE(saved);
+    const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+    EXPECT_EQ(summary.m_nWritten, kDocuments - 1u);
+    ASSERT_EQ(summary.m_Skipped.size(), 1u);
+    EXPECT_EQ(summary.m_Skipped[0].nReason, ESkipReason::WriteFailed);
+    EXPECT_EQ(summary.m_Skipped[0].strDetail, "not enough memory");
+    EXPECT_EQ(FilesBelow(m_Destination.Path()).size(), kDocuments - 1u + 1u);  // and the summary
+    const std::string text = FileContent(PathFromText(m_pSaver->GetSummaryFilePath()));
+    EXPECT_NE(text.find(Utf16ToUtf8(summary.m_Skipped[0].strPath) +
+                        ": its file could not be written (not enough memory)"),
+              std::string::npos)
+        << text;
 }
 
 // "DocFlags", "Size" and "InternalVersion" are the numbers their stored values hold, whatever
