@@ -35,6 +35,7 @@
 #include "Desktop.h"
 #include "DlgProgress.h"
 #include "FileManager.h"
+#include "FileSizeSignal.h"
 #include "Interface2K.h"
 #include "MainFrame.h"
 #include "Measures.h"
@@ -122,6 +123,7 @@ Options ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const Options options = ParseOptions(argc, argv);

@@ -18,6 +18,7 @@
 
 #include "CopyFigure.h"
 #include "FileManager.h"
+#include "FileSizeSignal.h"
 #include "Interface2K.h"
 #include "Measures.h"
 #include "TextUtil.h"
@@ -67,6 +68,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     if (argc != 4 || std::strcmp(argv[1], "--format") != 0) return Usage();
     const std::string format = argv[2];
     if (format != "2000" && format != "2005") return Usage();

@@ -19,6 +19,7 @@
 
 #include "DocumentSaver.h"
 #include "FileManager.h"
+#include "FileSizeSignal.h"
 #include "Interface2K.h"
 #include "Measures.h"
 #include "TextUtil.h"
@@ -90,6 +91,7 @@ double WriteAllDirectly(const std::vector<std::uintmax_t>& sizes, const fs::path
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     if ((argc != 4 && argc != 5) || std::strcmp(argv[1], "--format") != 0) return Usage();
     const std::string format = argv[2];
     if (format != "2000" && format != "2005") return Usage();

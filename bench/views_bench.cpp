@@ -26,6 +26,7 @@
 #include "ConnectionStrings.h"
 #include "DataViewer.h"
 #include "FileManager.h"
+#include "FileSizeSignal.h"
 #include "Interface2K.h"
 #include "LiveCopy.h"
 #include "LiveDataViewer.h"
@@ -118,6 +119,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     if (argc != 6 || std::strcmp(argv[1], "--format") != 0 || std::strcmp(argv[3], "--road") != 0)
         return Usage();
     const std::string format = argv[2], road = argv[4];

@@ -3,9 +3,13 @@
 #include <QApplication>
 
 #include "AppTitle.h"
+#include "FileSizeSignal.h"
 #include "MainFrame.h"
 
-CplivonforsharepointApp::CplivonforsharepointApp() = default;
+CplivonforsharepointApp::CplivonforsharepointApp() {
+    // Under a file-size limit a write fails and is reported like a full disk.
+    IgnoreFileSizeSignal();
+}
 CplivonforsharepointApp::~CplivonforsharepointApp() = default;
 
 bool CplivonforsharepointApp::InitInstance() {

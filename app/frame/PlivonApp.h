@@ -6,8 +6,9 @@
 
 class CMainFrame;
 
-// The application: names the settings profile, creates the main window, shows it as it was
-// left (maximised the first time) and asks it for the source wizard at once.
+// The application: lets writes past a file-size limit fail rather than end the program, names
+// the settings profile, creates the main window, shows it as it was left (maximised the first
+// time) and asks it for the source wizard at once.
 class CplivonforsharepointApp {
 public:
     CplivonforsharepointApp();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <csignal>
 #include <set>
 
 #include "ADORecordset.h"
@@ -16,6 +17,7 @@
 #include "DlgProgress.h"
 #include "Fixtures.h"
 #include "LoadedWindow.h"
+#include "PlivonApp.h"
 #include "QtTreeCtrl.h"
 #include "SavedDocuments.h"
 #include "Screenshot.h"
@@ -81,6 +83,38 @@ TEST_F(SaveCommandTest, WritesEveryDocumentOfTheLoadedSampleAndShowsTheSummary) 
     EXPECT_TRUE(window.Frame().GetSaveAction().isEnabled());
     EXPECT_TRUE(window.Frame().GetTreeCtrl().isEnabled());
     EXPECT_TRUE(SaveScreenshot(window.Frame(), "save-sample"));
+}
+
+// Under a file-size limit (ulimit -f) the program is not killed: a document too large to write
+// is named as a failed write, like one on a full disk, and leaves nothing behind.
+TEST_F(SaveCommandTest, AFileSizeLimitFailsTheWritesItStopsAndSaysSo) {
+    window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    ASSERT_TRUE(desktop.messages.empty());
+    desktop.folders = {destination.path()};
+    // The signal as the system leaves it to a program, then the program's start.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
+    { CplivonforsharepointApp app; }
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = 1024 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ClickSave();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    const QStringList files = FilesBelow(destination.path());
+    EXPECT_EQ(files.size(), 11);
+    EXPECT_FALSE(files.contains("Shared Documents/Archive/Annual Report 2008.pdf"));
+    EXPECT_FALSE(files.contains("projects/Shared Documents/Alpha/Specifications/Design.pdf"));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.contains("Documents written: 10 ("));
+    EXPECT_TRUE(desktop.messages[0].text.contains("its file could not be written: 2"));
+    QFile summary(destination.filePath("Save summary.txt"));
+    ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(summary.readAll().contains(
+        "projects/Shared Documents/Alpha/Specifications/Design.pdf: its file could not be "
+        "written (File too large)"));
 }
 
 TEST_F(SaveCommandTest, AnOpticalMediumIsRefusedAndACancelledChooserSavesNothing) {
