@@ -1,5 +1,6 @@
 #include "SqlObject.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +19,18 @@ CSqlTable::~CSqlTable() {
         std::error_code error;
         std::filesystem::remove(std::filesystem::path(m_strRecordFile), error);
     }
+}
+
+void CSqlTable::AddDamagedValueRow(std::uint64_t row) {
+    if (m_DamagedValueRows.size() < kDamagedValueRowsKept &&
+        (m_DamagedValueRows.empty() || m_DamagedValueRows.back() < row))
+        m_DamagedValueRows.push_back(row);
+}
+
+bool CSqlTable::HasDamagedValue(std::uint64_t row) const {
+    if (m_DamagedValueRows.size() == kDamagedValueRowsKept && row > m_DamagedValueRows.back())
+        return true;
+    return std::binary_search(m_DamagedValueRows.begin(), m_DamagedValueRows.end(), row);
 }
 
 bool IsNonEmptyText(const std::u16string& text) {

@@ -74,6 +74,15 @@ public:
     // 2005/2008: the allocation unit of the table's in-row data, whose pages carry it split
     // into their header's object and index ids; 0 when the catalog names none.
     std::uint64_t m_nAllocUnitId = 0;
+    // 2005/2008: the allocation units of its large values (LOB and row-overflow data).
+    std::vector<std::uint64_t> m_LobAllocUnitIds;
+    // The rows, by their place in the record file, with a large value that lost a part or was
+    // read from a page failing its checks, in ascending order. Past kDamagedValueRowsKept of
+    // them every later row counts as one.
+    std::vector<std::uint64_t> m_DamagedValueRows;
+    static constexpr std::size_t kDamagedValueRowsKept = 1 << 16;
+    void AddDamagedValueRow(std::uint64_t row);
+    bool HasDamagedValue(std::uint64_t row) const;
     std::u16string m_strDescriptionName;
     std::u16string m_strDescriptionValue;
 };

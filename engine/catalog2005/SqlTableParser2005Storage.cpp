@@ -199,7 +199,11 @@ bool CSqlTableParser2005::LoadSysAllocUnits(CSqlDataContainer* container, CSqlTa
     while (rows.Next()) {
         CSqlTable* owner =
             FindTableByRowsetId(*container, static_cast<std::uint64_t>(rows.Int64(kOwnerId)));
-        if (!owner || rows.UInt8(kType) != kInRowData) continue;
+        if (!owner) continue;
+        if (rows.UInt8(kType) != kInRowData) {
+            owner->m_LobAllocUnitIds.push_back(static_cast<std::uint64_t>(rows.Int64(kAuId)));
+            continue;
+        }
         owner->m_Pages.Clear();
         owner->m_Pages.Append(PagePointerPage(rows.Item(kPgFirst)));
         owner->m_nDataPages = static_cast<std::int32_t>(rows.Int64(kPcData));

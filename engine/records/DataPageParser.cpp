@@ -17,7 +17,8 @@ namespace {
 // Asked for every record: a byte comparison, where comparing the texts code unit by code unit
 // took a quarter of the decoding.
 bool SamePath(const std::u16string& a, const std::u16string& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 }  // namespace
 
@@ -40,7 +41,10 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     }
     std::uint64_t written = 0;
     CTablePageCheck check(*table, m_DataFile);
+    m_pCheck = &check;
+    table->m_DamagedValueRows.clear();
     const bool decoded = DecodeListedPages(*table, path, check, written);
+    m_pCheck = nullptr;
     const TableDamage found = check.GetDamage();
     m_nDamage |= found.nFlags;
     m_DamageDetails = found.details;
@@ -124,10 +128,12 @@ bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std:
             m_bWriteFailed = true;
             return false;
         }
+        m_nRowIndex = 0;
     }
     const ByteReader reader(page);
     const std::uint16_t status = reader.U16Or(r + kStatus);
     if (!HoldsRow(status)) return false;
+    m_bValueDamaged = false;
 
     const std::int16_t f = reader.I16Or(r + kFixedPartEnd);
     if (f <= 0 || r + f + 2 >= page::kSize) return false;
@@ -202,5 +208,7 @@ bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std:
         m_bWriteFailed = true;
         return false;
     }
+    if (m_bValueDamaged) table->AddDamagedValueRow(m_nRowIndex);
+    ++m_nRowIndex;
     return true;
 }

@@ -61,6 +61,7 @@ private:
     struct SharedValue {
         std::vector<std::uint64_t> roots;
         std::u16string path;
+        bool bDamaged;
     };
 
     // Inline: it runs between every column of every record.
@@ -90,7 +91,9 @@ private:
     // recently from the same roots for this table; its path, or none.
     std::optional<std::u16string> GatherValue(const std::vector<LobRef>& roots);
     // Keeps a gathered value among the recent ones, forgetting the oldest beyond the limit.
-    void RememberValue(std::vector<std::uint64_t> roots, const std::u16string& path);
+    void RememberValue(std::vector<std::uint64_t> roots, const std::u16string& path, bool damaged);
+    // A part of the value being read is left out: the table's values count as cut short.
+    void ValueCutShort();
     // Gathers the value of a complex column (an in-row root) into a value file and adds the
     // item to the row.
     void AddComplexColumn(std::span<const std::uint8_t> root);
@@ -101,9 +104,18 @@ private:
     void* m_pStopContext;
     // Open for one table's extraction (or one LOB read), shared by the record and LOB reads.
     CDataFile m_DataFile;
-    // The last LOB page read (0: none), kept because a value's records share pages.
+    // The checks of the table being read, which its LOB pages go through too; none outside
+    // ReadTablePages.
+    CTablePageCheck* m_pCheck = nullptr;
+    // The last LOB page read (0: none), kept because a value's records share pages, and
+    // whether it fails its checks.
     std::uint32_t m_nLobPage = 0;
+    bool m_bLobPageFailsChecks = false;
     PageBuffer m_LobPage;
+    // Whether a large value of the row being decoded lost a part or was read from a page
+    // failing its checks; and the row's place in the record file.
+    bool m_bValueDamaged = false;
+    std::uint64_t m_nRowIndex = 0;
     CRecordFileWriter m_RecordFile;
     std::u16string m_strRecordFilePath;
     bool m_bWriteFailed = false;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ByteReader.h"
@@ -6,7 +7,13 @@
 #include "DataRecord.h"
 #include "EngineFlags.h"
 #include "ParseReport.h"
+#include "TablePageCheck.h"
 #include "ValueFile.h"
+
+void CDataPageParser::ValueCutShort() {
+    m_nDamage |= table_damage::kValuesCutShort;
+    m_bValueDamaged = true;
+}
 
 namespace {
 // LOB trees are a few levels deep; anything deeper is a damaged file.
@@ -47,13 +54,31 @@ std::span<const std::uint8_t> LobData(const ByteReader& reader, std::size_t q, s
 bool CDataPageParser::LoadLobRecord(const LobRef& ref, std::size_t& q) {
     if (ref.nPage != m_nLobPage || m_nLobPage == 0) {
         m_nLobPage = 0;
+        m_bLobPageFailsChecks = false;
         PageHeader header;
-        if (!m_DataFile.ReadPage(ref.nPage, m_LobPage, header) ||
-            (header.nWord != page::kLobPage && header.nWord != page::kLobPage2) ||
+        const bool read = m_DataFile.ReadPage(ref.nPage, m_LobPage, header);
+        if (m_pCheck) {
+            // A page that is not this page is described by the header it holds.
+            const bool held = m_DataFile.HoldsPage(ref.nPage);
+            if (!read && held) header = DecodePageHeader(m_LobPage.data());
+            switch (m_pCheck->VerifyLob(ref.nPage, held ? &m_LobPage : nullptr,
+                                        held ? &header : nullptr)) {
+                case CTablePageCheck::LobVerdict::Sound:
+                    break;
+                case CTablePageCheck::LobVerdict::FailsChecks:
+                    m_bLobPageFailsChecks = true;
+                    break;
+                case CTablePageCheck::LobVerdict::NotOwn:
+                    return false;
+            }
+        }
+        if (!read || (header.nWord != page::kLobPage && header.nWord != page::kLobPage2) ||
             !RepairTornPage(m_LobPage))
             return false;
         m_nLobPage = ref.nPage;
     }
+    // The data of a page failing its checks is kept, and the value said to be damaged.
+    if (m_bLobPageFailsChecks) m_bValueDamaged = true;
     // The slot number plus one is taken in 16 bits: slot 65535 has no entry in the page.
     const auto slots = static_cast<std::uint16_t>(ref.nSlot + 1);
     // The slot entry itself must lie after the page header.
@@ -77,7 +102,7 @@ std::size_t CDataPageParser::TakeLobBytes(std::size_t count, std::uint64_t value
     const std::uint64_t tableRoom = fileSize > m_nLobBytes ? fileSize - m_nLobBytes : 0;
     const std::uint64_t room = std::min(valueRoom, tableRoom);
     if (count > room) {
-        m_nDamage |= table_damage::kValuesCutShort;
+        ValueCutShort();
         count = static_cast<std::size_t>(room);
     }
     m_nLobBytes += count;
@@ -96,7 +121,7 @@ bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, CValueFile& o
     std::size_t q = 0;
     if (depth > kMaxLobDepth || !LoadLobRecord(ref, q) ||
         !m_ValueRecords.insert(RecordKey(ref.nPage, q)).second) {
-        m_nDamage |= table_damage::kValuesCutShort;
+        ValueCutShort();
         return true;
     }
     const ByteReader reader(m_LobPage);
@@ -116,7 +141,7 @@ bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, CValueFile& o
         size = kLargeRootChildSize;
         pointerOffset = kRootEntryPointerOffset;
     } else {
-        m_nDamage |= table_damage::kValuesCutShort;
+        ValueCutShort();
         return true;
     }
     // The children are taken from the page before it is replaced by theirs.
@@ -137,12 +162,16 @@ std::optional<std::u16string> CDataPageParser::GatherValue(const std::vector<Lob
     for (const LobRef& root : roots)
         key.push_back(LobRecordKey(root).value_or(0));
     if (const auto shared = m_SharedValues.find(key.empty() ? 0 : key.front());
-        shared != m_SharedValues.end() && shared->second.roots == key)
+        shared != m_SharedValues.end() && shared->second.roots == key) {
+        if (shared->second.bDamaged) m_bValueDamaged = true;
         return shared->second.path;
+    }
     if (m_ValueRecords.bucket_count() > kValueRecordBuckets)
         m_ValueRecords = {};
     else
         m_ValueRecords.clear();
+    // Whether this value is damaged, apart from the row's other values.
+    const bool rowDamaged = std::exchange(m_bValueDamaged, false);
     CValueFile value;
     if (!value.Create()) {
         m_bWriteFailed = true;
@@ -158,13 +187,16 @@ std::optional<std::u16string> CDataPageParser::GatherValue(const std::vector<Lob
         m_bWriteFailed = true;
         return std::nullopt;
     }
-    RememberValue(std::move(key), value.GetPath());
+    RememberValue(std::move(key), value.GetPath(), m_bValueDamaged);
+    m_bValueDamaged = m_bValueDamaged || rowDamaged;
     return value.GetPath();
 }
 
-void CDataPageParser::RememberValue(std::vector<std::uint64_t> roots, const std::u16string& path) {
+void CDataPageParser::RememberValue(std::vector<std::uint64_t> roots, const std::u16string& path,
+                                    bool damaged) {
     const std::uint64_t first = roots.empty() ? 0 : roots.front();
-    if (!m_SharedValues.try_emplace(first, SharedValue{std::move(roots), path}).second) return;
+    if (!m_SharedValues.try_emplace(first, SharedValue{std::move(roots), path, damaged}).second)
+        return;
     m_SharedOrder.push_back(first);
     if (m_SharedOrder.size() > kSharedValues) {
         m_SharedValues.erase(m_SharedOrder.front());
@@ -190,7 +222,7 @@ std::uint16_t CDataPageParser::ReadLob(std::vector<std::uint8_t>& buffer,
     const LobRef root{pointer.U32Or(kPointerPage), pointer.U16Or(kPointerSlot)};
     std::size_t q = 0;
     if (!LoadLobRecord(root, q)) {
-        m_nDamage |= table_damage::kValuesCutShort;
+        ValueCutShort();
         return 0;
     }
     const ByteReader reader(m_LobPage);
@@ -205,7 +237,7 @@ std::uint16_t CDataPageParser::ReadLob(std::vector<std::uint8_t>& buffer,
         return static_cast<std::uint16_t>(data.size());
     }
     if (type != kInternal && type != kLargeRoot && type != kLargeRootYukon) {
-        m_nDamage |= table_damage::kValuesCutShort;
+        ValueCutShort();
         return 0;
     }
     const auto valuePath = GatherValue({root});

@@ -23,7 +23,8 @@ CTablePageCheck::CTablePageCheck(const CSqlTable& table, CDataFile& file)
       m_Allocation(file),
       m_nObjectId(static_cast<std::uint32_t>(table.m_nObjId)),
       m_nAllocUnitId(table.m_nAllocUnitId),
-      m_bUserTable(table.m_strType == u"U ") {}
+      m_bUserTable(table.m_strType == u"U "),
+      m_LobAllocUnitIds(table.m_LobAllocUnitIds) {}
 
 bool CTablePageCheck::IsOwn(const PageHeader& header) const {
     // SQL Server 2000 gives data pages index id 0, a clustered index's upper levels 1.
@@ -88,6 +89,50 @@ void CTablePageCheck::Verify(std::uint32_t page, const PageBuffer& buffer) {
                     [page] { return PageText(page) + u" was torn in writing"; });
             break;
     }
+}
+
+bool CTablePageCheck::IsOwnLob(const PageHeader& header) const {
+    if (!g_bFileVersion2005) return header.nObjectId == m_nObjectId;
+    if (m_LobAllocUnitIds.empty()) return true;
+    return std::find(m_LobAllocUnitIds.begin(), m_LobAllocUnitIds.end(), AllocUnitOf(header)) !=
+           m_LobAllocUnitIds.end();
+}
+
+CTablePageCheck::LobVerdict CTablePageCheck::VerifyLob(std::uint32_t page, const PageBuffer* buffer,
+                                                       const PageHeader* header) {
+    LobVerdict verdict = LobVerdict::Sound;
+    const bool lobPage =
+        buffer && header && (header->nWord == page::kLobPage || header->nWord == page::kLobPage2);
+    if (!lobPage || !IsOwnLob(*header))
+        verdict = LobVerdict::NotOwn;
+    else if (VerifyPage(*buffer, g_bFileVersion2005) != PageVerdict::Sound)
+        verdict = LobVerdict::FailsChecks;
+    if (verdict == LobVerdict::Sound || !m_DamagedLobPages.insert(page).second) return verdict;
+    if (verdict == LobVerdict::NotOwn) {
+        AddPage(table_damage::kValuesCutShort, [&] { return DescribeLob(page, buffer, header); });
+    } else {
+        const bool torn = VerifyPage(*buffer, g_bFileVersion2005) == PageVerdict::Torn;
+        AddPage(table_damage::kPagesFailChecks, [page, torn] {
+            return PageText(page) + u", of its large values, " +
+                   (torn ? u"was torn in writing" : u"fails its checksum");
+        });
+    }
+    return verdict;
+}
+
+std::u16string CTablePageCheck::DescribeLob(std::uint32_t page, const PageBuffer* buffer,
+                                            const PageHeader* header) const {
+    const std::u16string at = PageText(page) + u", which one of its large values leads to, ";
+    if (!buffer || !header) return at + u"could not be read";
+    if (std::all_of(buffer->begin(), buffer->end(), [](std::uint8_t byte) { return byte == 0; }))
+        return at + u"is blank";
+    if (header->nPageId != page)
+        return at + u"holds page " + DecimalText(header->nPageId) + u" instead";
+    if ((header->nWord & 0xFF) != 1) return at + u"has a damaged header";
+    if (header->nWord != page::kLobPage && header->nWord != page::kLobPage2)
+        return at + u"holds no large values (page type " + DecimalText(header->nWord >> 8) + u")";
+    return at + u"belongs to another table (object id " + DecimalText(header->nObjectId) +
+           u", index id " + DecimalText(header->nIndexId) + u")";
 }
 
 std::u16string CTablePageCheck::Describe(std::uint32_t page) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "DataFile.h"
 #include "PageAllocation.h"
@@ -31,6 +32,16 @@ public:
     void PassOver(std::uint32_t page, const PageHeader* header);
     // Notes a page whose rows are read that fails its checksum or was torn in writing.
     void Verify(std::uint32_t page, const PageBuffer& buffer);
+    // Checks a page one of the table's large values leads to, as read (before any torn-page
+    // repair); each page is named once however many values lead to it.
+    enum class LobVerdict {
+        Sound,
+        // Its data is kept, as a data page's rows are.
+        FailsChecks,
+        // Not a LOB page, or one of another owner: no part of the value is taken from it.
+        NotOwn,
+    };
+    LobVerdict VerifyLob(std::uint32_t page, const PageBuffer* buffer, const PageHeader* header);
 
     // What was found; the pages beyond those named are counted.
     TableDamage GetDamage() const;
@@ -40,6 +51,12 @@ public:
 
 private:
     bool IsOwn(const PageHeader& header) const;
+    // Whether a LOB page carries the ids of the table's large values; true when the catalog
+    // gives none to compare with.
+    bool IsOwnLob(const PageHeader& header) const;
+    // What a page a large value leads to holds instead of the table's large values, in words.
+    std::u16string DescribeLob(std::uint32_t page, const PageBuffer* buffer,
+                               const PageHeader* header) const;
     // What a page in use that is not the table's holds, in words.
     std::u16string Describe(std::uint32_t page);
     // Counts a page of damage; describe() is asked for its detail only while pages are named.
@@ -61,4 +78,7 @@ private:
     std::size_t m_nPagesNamed = 0;
     std::size_t m_nPagesUnnamed = 0;
     std::unordered_set<std::uint32_t> m_UnreadablePfs;
+    std::vector<std::uint64_t> m_LobAllocUnitIds;
+    // The pages of large values found damaged, each counted once.
+    std::unordered_set<std::uint32_t> m_DamagedLobPages;
 };

@@ -99,6 +99,7 @@ TEST(CraftedLobFileTest, ALobTreeReadingOneRecordOverAndOverWritesItOnce) {
     const std::uint32_t rootPage = first + 2 + kInternalNodes;
     for (std::uint32_t d = 0; d < 2; ++d) {
         PageBuilder data(first + d, page::kLobPage);
+        data.ObjectId(objectId).IndexId(255);
         const std::uint16_t q = data.AddRecord(LobData(std::vector<std::uint8_t>(kDataBytes, 7)));
         for (std::size_t slot = 1; slot < kRepeatedSlots; ++slot)
             data.Slot(slot, q);
@@ -111,11 +112,13 @@ TEST(CraftedLobFileTest, ALobTreeReadingOneRecordOverAndOverWritesItOnce) {
             leaves.push_back({first + n % 2, static_cast<std::uint16_t>((n * kLeavesPerNode + i) %
                                                                         kRepeatedSlots)});
         PageBuilder node(first + 2 + n, page::kLobPage);
+        node.ObjectId(objectId).IndexId(255);
         node.AddRecord(LobInternal(leaves));
         crafted.Put(first + 2 + n, node);
         nodes.push_back({first + 2 + n, 0});
     }
     PageBuilder root(rootPage, page::kLobPage);
+    root.ObjectId(objectId).IndexId(255);
     root.AddRecord(LobLargeRoot(nodes));
     crafted.Put(rootPage, root).PageCount(rootPage + 1);
     const auto craftedPath = folder.Path() / "pages.bin";
