@@ -27,6 +27,8 @@ std::string SkipReasonText(ESkipReason reason) {
             return "its content was not read: its value could not be read";
         case ESkipReason::WriteFailed:
             return "its file could not be written";
+        case ESkipReason::SizeDiffers:
+            return "its content's length is not its \"Size\"";
     }
     return {};
 }
@@ -43,24 +45,63 @@ std::string NameChangeText(ENameChange change) {
     return {};
 }
 
+// The documents of a list by name, at most kDocumentsNamed, indented under the line before.
+template <class Item, class Line>
+std::string NamedDocuments(const std::vector<Item>& items, Line line) {
+    std::string text;
+    std::size_t named = 0;
+    for (const Item& item : items) {
+        if (named == CDocumentSaveSummary::kDocumentsNamed) {
+            text += "    and " + std::to_string(items.size() - named) + " more\n";
+            break;
+        }
+        text += "    " + line(item) + "\n";
+        ++named;
+    }
+    return text;
+}
+
 std::string CDocumentSaveSummary::CountsText() const {
     std::string text;
     if (m_bNoDocumentTable) text += "The source has no \"AllDocs\" table.\n";
+    for (const CMissingColumn& missing : m_MissingColumns)
+        text += "The source's \"" + OneLineName(missing.strTable) + "\" table has no \"" +
+                OneLineName(missing.strColumn) +
+                "\" column, which Save needs to find and name the documents: nothing was "
+                "written.\n";
     if (m_bStopped) text += "The save was stopped before every document was written.\n";
+    // A save stopped while it counted knows no number: 0 would read as an empty source.
+    const std::string count = m_bCounted ? std::to_string(m_nDocuments)
+                                         : "not counted, the save was stopped before the count "
+                                           "was finished";
     if (m_bTickedFolders)
-        text += "The ticked folders were saved: " + std::to_string(m_nDocuments) + " documents.\n";
+        text += m_bCounted ? "The ticked folders were saved: " + count + " documents.\n"
+                           : "The ticked folders were saved. Their documents: " + count + ".\n";
     else
-        text += "Documents in the source: " + std::to_string(m_nDocuments) + "\n";
+        text += "Documents in the source: " + count + "\n";
     text += "Documents written: " + std::to_string(m_nWritten) + " (" + std::to_string(m_nBytes) +
             " bytes)\n";
     text += "Documents skipped: " + std::to_string(m_Skipped.size()) + "\n";
-    std::array<std::size_t, 4> byReason{};
-    for (const CSkippedDocument& skipped : m_Skipped)
+    std::array<std::size_t, 5> byReason{};
+    std::vector<const CSkippedDocument*> sizeDiffers;
+    for (const CSkippedDocument& skipped : m_Skipped) {
         ++byReason[static_cast<std::size_t>(skipped.nReason)];
+        if (skipped.nReason == ESkipReason::SizeDiffers) sizeDiffers.push_back(&skipped);
+    }
     for (std::size_t i = 0; i < byReason.size(); ++i)
         if (byReason[i] > 0)
             text += "  " + SkipReasonText(static_cast<ESkipReason>(i)) + ": " +
                     std::to_string(byReason[i]) + "\n";
+    text += NamedDocuments(sizeDiffers, [](const CSkippedDocument* skipped) {
+        return OneLineName(skipped->strPath) + " (" + skipped->strDetail + ")";
+    });
+    if (!m_DamagedContent.empty()) {
+        text +=
+            "Documents written whose content may be damaged (read from pages that fail "
+            "their checks): " +
+            std::to_string(m_DamagedContent.size()) + "\n";
+        text += NamedDocuments(m_DamagedContent, OneLineName);
+    }
     text += "Documents written under a changed name: " + std::to_string(m_Renamed.size()) + "\n";
     return text;
 }
@@ -74,6 +115,11 @@ std::string CDocumentSaveSummary::FullText(const std::string& destination) const
             if (!skipped.strDetail.empty()) text += " (" + skipped.strDetail + ")";
             text += "\n";
         }
+    }
+    if (!m_DamagedContent.empty()) {
+        text += "\nDocuments written whose content may be damaged:\n";
+        for (const std::u16string& path : m_DamagedContent)
+            text += OneLineName(path) + "\n";
     }
     if (!m_Renamed.empty()) {
         text += "\nDocuments written under a changed name:\n";

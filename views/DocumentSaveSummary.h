@@ -10,6 +10,7 @@ enum class ESkipReason {
     TableNotReadWhole,  // its content was not read: the table that holds it was not read whole
     UnreadableValue,    // its content was not read: its stored value could not be read
     WriteFailed,        // its file could not be written
+    SizeDiffers,        // its content's length is not its "Size": the content read is not it
 };
 
 // Why a document was written under another name than the database gives it.
@@ -31,20 +32,36 @@ struct CRenamedDocument {
     ENameChange nChange;
 };
 
+// A column Save needs to find or name the documents, missing from its table.
+struct CMissingColumn {
+    std::u16string strTable;
+    std::u16string strColumn;
+};
+
 // What a save did: the documents written, their bytes, and every document skipped or written
 // under a changed name, with the reason.
 struct CDocumentSaveSummary {
     std::uint64_t m_nDocuments = 0;  // documents the source holds, or the ticked folders
+    bool m_bCounted = false;         // m_nDocuments holds their count: the save got past it
     bool m_bTickedFolders = false;   // only the documents of the ticked folders were saved
     std::uint64_t m_nWritten = 0;
     std::uint64_t m_nBytes = 0;
     std::vector<CSkippedDocument> m_Skipped;
     std::vector<CRenamedDocument> m_Renamed;
+    // Documents written whose content was read from pages that fail their checks or lost a
+    // part the length does not show: "DirName/LeafName".
+    std::vector<std::u16string> m_DamagedContent;
+    // Columns Save needs that the source's tables lack: nothing was written.
+    std::vector<CMissingColumn> m_MissingColumns;
     bool m_bStopped = false;
     bool m_bNoDocumentTable = false;  // the source has no "AllDocs" table
 
-    // The counts, as the closing message shows them (UTF-8, lines ending in "\n").
+    // The counts, as the closing message shows them (UTF-8, lines ending in "\n"), and the
+    // documents written or skipped for what their content is, by name (the first few).
     std::string CountsText() const;
+
+    // Documents the counts name one by one; more are counted.
+    static constexpr std::size_t kDocumentsNamed = 10;
     // The counts, then every skipped document and every changed name with its reason: the text
     // of the summary file.
     std::string FullText(const std::string& destination) const;

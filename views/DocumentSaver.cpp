@@ -40,6 +40,7 @@ std::u16string DocumentPath(const CSourceDocument& document) {
 
 void CDocumentSaver::BeginDocuments(std::size_t count) {
     m_Summary.m_nDocuments = count;
+    m_Summary.m_bCounted = true;
     m_nDone = 0;
     if (m_pProgress) m_pProgress->SetRange(static_cast<int>(std::min<std::size_t>(count, INT_MAX)));
 }
@@ -53,6 +54,7 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     auto write = std::make_unique<CDocumentWrite>();
     write->strPath = DocumentPath(document);
     write->modified = document.modified;
+    write->bContentDamaged = document.bContentDamaged;
     write->name = SafeDocumentName(document.strDirName, document.strLeafName);
     std::string error;
     // A folder not made before is looked for on disk only once the queued files have their
@@ -140,6 +142,7 @@ void CDocumentSaver::RecordWrite(CDocumentWrite& write) {
     }
     ++m_Summary.m_nWritten;
     m_Summary.m_nBytes += write.file.GetSize();
+    if (write.bContentDamaged) m_Summary.m_DamagedContent.push_back(write.strPath);
     const CDocumentName& name = write.name;
     if (name.bNoName || name.bChanged || write.bFolderRenamed || write.file.GetNumber() > 1) {
         const ENameChange change = name.bNoName    ? ENameChange::NoName
@@ -165,6 +168,19 @@ void CDocumentSaver::SkipDocument(const CSourceDocument& document, ESkipReason r
     write->skipped = std::move(skipped);
     m_Writes.Push(std::move(write));
     RecordWrites(false);
+}
+
+bool CDocumentSaver::HasColumns(const CSqlTable& table,
+                                std::initializer_list<const char16_t*> columns) {
+    bool all = true;
+    for (const char16_t* name : columns) {
+        bool found = false;
+        for (const CSqlColumn& column : *table.m_pColumns)
+            found = found || column.m_strName == name;
+        if (!found) m_Summary.m_MissingColumns.push_back({table.GetName(), name});
+        all = all && found;
+    }
+    return all;
 }
 
 bool CDocumentSaver::FinishSave(bool stopped) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,6 +33,9 @@ struct CSourceDocument {
     std::u16string strDirName;
     std::u16string strLeafName;
     std::optional<std::chrono::sys_seconds> modified;  // "TimeLastModified"
+    // Its content was read from pages that fail their checks, or lost a part: written, and named
+    // in the summary.
+    bool bContentDamaged = false;
 };
 
 // The documents of the folders ticked in the trees: those that a click on a ticked folder of the
@@ -105,6 +109,8 @@ private:
     void RecordWrite(CDocumentWrite& write);
     // Records the end of the save and writes the summary file; returns !stopped.
     bool FinishSave(bool stopped);
+    // Records the columns a table lacks of those Save needs from it; true when it has them all.
+    bool HasColumns(const CSqlTable& table, std::initializer_list<const char16_t*> columns);
 
     std::optional<CDocumentSelection> m_Selection;
     CSaveDestination m_Destination;

@@ -32,6 +32,7 @@ struct CDataFileDocument : CSourceDocument {
 struct CNewestStream {
     long long nVersion = LLONG_MIN;
     CStoredValue content;
+    bool bDamaged = false;  // a large value of its row is damaged
 };
 
 // A whole decimal number, or none.
@@ -73,7 +74,8 @@ std::u16string StoredName(const RecordValue& value, const CSqlColumn& column) {
 class CRecordRows {
 public:
     CRecordRows(const CSqlTable& table, const std::vector<std::u16string>& wantedColumns,
-                StopCallback stop, void* stopContext) {
+                StopCallback stop, void* stopContext)
+        : m_Table(table) {
         for (const CSqlColumn& column : *table.m_pColumns) {
             m_Columns.push_back(&column);
             m_Wanted.push_back(std::find(wantedColumns.begin(), wantedColumns.end(),
@@ -100,10 +102,16 @@ public:
             const std::size_t i = value.nColumn;
             m_Values[i] = {value.nWord, value.nOffset};
             if (m_Wanted[i]) m_Bytes[i].assign(value.bytes.begin(), value.bytes.end());
-            if (i + 1 == m_Columns.size()) return true;
+            if (i + 1 == m_Columns.size()) {
+                ++m_nRow;
+                return true;
+            }
         }
         return false;
     }
+    // Whether a large value of the row read last lost a part or came from a page failing its
+    // checks, as the parse found.
+    bool HasDamagedValue() const { return m_nRow > 0 && m_Table.HasDamagedValue(m_nRow - 1); }
     bool Stopped() const { return m_Rows.Stopped(); }
 
     // The text of a wanted column of the row ("NULL" for no value), empty for a missing column.
@@ -134,6 +142,9 @@ private:
                 m_Values[column].nOffset};
     }
 
+    const CSqlTable& m_Table;
+    // Rows read so far.
+    std::uint64_t m_nRow = 0;
     std::vector<const CSqlColumn*> m_Columns;
     std::vector<bool> m_Wanted;
     CRecordFileReader m_Rows;
@@ -231,7 +242,10 @@ bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContex
         document.strLeafName = rows.Name(leafName);
         document.modified = ParseDocumentTime(rows.Text(modified));
         document.nSize = rows.Number(size).value_or(-1);
-        if (content >= 0) document.content = rows.Value(content);
+        if (content >= 0) {
+            document.content = rows.Value(content);
+            document.bContentDamaged = rows.HasDamagedValue();
+        }
         if (!each(document)) return false;
     }
     return !rows.Stopped();
@@ -251,7 +265,7 @@ bool ReadNewestStreams(const CSqlTable& streams, StopCallback stop, void* stopCo
         // The first of equal versions stays.
         const auto [stream, added] = newest.try_emplace(rowId);
         if (added || rowVersion > stream->second.nVersion)
-            stream->second = {rowVersion, rows.Value(content)};
+            stream->second = {rowVersion, rows.Value(content), rows.HasDamagedValue()};
     }
     return !rows.Stopped();
 }
@@ -263,6 +277,17 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
     const CSqlTable* streams = FindTable(container, u"AllDocStreams");
     if (!allDocs) {
         m_Summary.m_bNoDocumentTable = true;
+        m_Summary.m_bCounted = true;
+        return FinishSave(false);
+    }
+    // A column missing from the catalog is never taken as empty: no name, place or length of
+    // a document is guessed.
+    bool columns = HasColumns(*allDocs, {u"Id", u"DirName", u"LeafName", u"DocFlags", u"Size"});
+    if (m_Selection && !m_Selection->parentIds.empty())
+        columns = HasColumns(*allDocs, {u"ParentId"}) && columns;
+    if (streams) columns = HasColumns(*streams, {u"Id", u"InternalVersion", u"Content"}) && columns;
+    if (!columns) {
+        m_Summary.m_bCounted = true;
         return FinishSave(false);
     }
     // Without ticked folders every document is saved: no filter.
@@ -309,18 +334,26 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         CStoredContent stored(fromStream ? streamFile : docFile, value);
         CEmptyContent empty;
         bool saved = true;
-        // A table not read whole may have kept a value cut short: one whose length is not the
-        // document's size is not written as if it were the document.
+        // A content whose length is not the document's "Size" is not the document: it is
+        // skipped and named, whatever the parse said. From a table not read whole it was most
+        // likely cut short with it.
         const bool notReadWhole = fromStream ? streamsNotReadWhole : docsNotReadWhole;
+        CDataFileDocument marked = document;
+        marked.bContentDamaged = fromStream ? stream->second.bDamaged : document.bContentDamaged;
         if (value.nWord != 0) {
             if (!stored.Open())
                 SkipDocument(document, ESkipReason::UnreadableValue);
-            else if (notReadWhole && document.nSize >= 0 &&
-                     stored.Size() != static_cast<std::uint64_t>(document.nSize))
+            else if (document.nSize >= 0 &&
+                     stored.Size() != static_cast<std::uint64_t>(document.nSize) && notReadWhole)
                 SkipDocument(document, ESkipReason::TableNotReadWhole,
                              fromStream ? "\"AllDocStreams\"" : "\"AllDocs\"");
+            else if (document.nSize >= 0 &&
+                     stored.Size() != static_cast<std::uint64_t>(document.nSize))
+                SkipDocument(document, ESkipReason::SizeDiffers,
+                             std::to_string(stored.Size()) + " bytes; its \"Size\" says " +
+                                 std::to_string(document.nSize));
             else
-                saved = SaveDocument(document, stored);
+                saved = SaveDocument(marked, stored);
         } else if (document.nSize == 0) {
             saved = SaveDocument(document, empty);
         } else {

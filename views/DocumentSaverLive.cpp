@@ -86,6 +86,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     CADORecordset recordset;
     if (!connection || !recordset.Open(u"AllDocs", connection, CADORecordset::openTable)) {
         m_Summary.m_bNoDocumentTable = true;
+        m_Summary.m_bCounted = true;
         return FinishSave(false);
     }
     const bool docsHaveContent = recordset.HasField(u"Content");

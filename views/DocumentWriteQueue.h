@@ -26,6 +26,7 @@ struct CDocumentWrite {
     CDocumentName name;
     std::filesystem::path folder;
     bool bFolderRenamed = false;
+    bool bContentDamaged = false;  // see CSourceDocument
     std::vector<std::uint8_t> bytes;
     CDocumentFile file;  // its way of naming set
     // A document not written: it only keeps its place among the writes.

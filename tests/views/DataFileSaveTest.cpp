@@ -342,8 +342,9 @@ TEST_F(DataFileSaveTest, ARecordFileCutShortEndsTheRowsAndNoTableWritesOnlyTheSu
 
 // A parse that did not read "AllDocStreams" whole: a document without a stream, or with one
 // whose length is not its size, had its content in the table but not read; with the table read
-// whole, the same documents have none in the database, and their names come from the stored
-// values.
+// whole, the document without a stream has none in the database, and the one whose stream's
+// length is not its size is skipped all the same, for its content is not that document's. The
+// names come from the stored values.
 TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
     AddTable(u"AllDocs", m_DocColumns,
              {Doc(1, u"a", u"whole.txt", 5), Doc(2, u"a", u"short.txt", 9),
@@ -354,19 +355,14 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
               {{Int(4)}, {Int(512)}, {Text("top")}}});
     struct Case {
         const char* report;  // the table the parse names, or none
-        ESkipReason reason;
-        std::vector<std::string> skipped;
-        std::vector<std::string> files;
+        std::vector<std::pair<std::string, ESkipReason>> skipped;
     };
     const Case cases[] = {
         {"AllDocStreams",
-         ESkipReason::TableNotReadWhole,
-         {"a/short.txt", "a/missing.txt"},
-         {"Save summary.txt", "a/whole.txt", "top.txt"}},
+         {{"a/short.txt", ESkipReason::TableNotReadWhole},
+          {"a/missing.txt", ESkipReason::TableNotReadWhole}}},
         {nullptr,
-         ESkipReason::NoContent,
-         {"a/missing.txt"},
-         {"Save summary.txt", "a/short.txt", "a/whole.txt", "top.txt"}},
+         {{"a/short.txt", ESkipReason::SizeDiffers}, {"a/missing.txt", ESkipReason::NoContent}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report ? c.report : "read whole");
@@ -379,13 +375,12 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         fs::remove_all(m_Destination.Path());
         fs::create_directory(m_Destination.Path());
         ASSERT_TRUE(Save());
-        EXPECT_EQ(FilesBelow(m_Destination.Path()), c.files);
+        EXPECT_EQ(FilesBelow(m_Destination.Path()),
+                  (std::vector<std::string>{"Save summary.txt", "a/whole.txt", "top.txt"}));
         const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
-        std::vector<std::string> skipped;
-        for (const CSkippedDocument& document : summary.m_Skipped) {
-            skipped.push_back(Utf16ToUtf8(document.strPath));
-            EXPECT_EQ(document.nReason, c.reason);
-        }
+        std::vector<std::pair<std::string, ESkipReason>> skipped;
+        for (const CSkippedDocument& document : summary.m_Skipped)
+            skipped.push_back({Utf16ToUtf8(document.strPath), document.nReason});
         EXPECT_EQ(skipped, c.skipped);
         const std::string text = FileContent(PathFromText(m_pSaver->GetSummaryFilePath()));
         const std::string line =
@@ -393,6 +388,12 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
                        "(\"AllDocStreams\")\n"
                      : "a/missing.txt: no content in the database\n";
         EXPECT_NE(text.find(line), std::string::npos) << text;
+        // A length that is not the size is named in the closing message too.
+        if (!c.report)
+            EXPECT_NE(summary.CountsText().find("  its content's length is not its \"Size\": 1\n"
+                                                "    a/short.txt (3 bytes; its \"Size\" says 9)\n"),
+                      std::string::npos)
+                << summary.CountsText();
     }
 }
 
@@ -406,4 +407,61 @@ TEST_F(DataFileSaveTest, TheTablesNotReadWholeAreThoseTheReportNamesOrAFailedPar
     EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{});
     m_Container.m_ParseReport.AddTable(u"AllDocs", table_damage::kPagesPastEnd);
     EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{u"AllDocs"});
+}
+
+// A column Save needs that a table lacks stops Save before anything is written, naming the
+// table and the column; "ParentId" is needed only to find the documents of ticked sites.
+TEST_F(DataFileSaveTest, AMissingColumnSaveNeedsStopsItNamingTheColumn) {
+    struct Case {
+        const char16_t* table;
+        const char16_t* column;
+        bool tickedSite;
+    };
+    const Case cases[] = {
+        {u"AllDocs", u"Id", false},
+        {u"AllDocs", u"DirName", false},
+        {u"AllDocs", u"LeafName", false},
+        {u"AllDocs", u"DocFlags", false},
+        {u"AllDocs", u"Size", false},
+        {u"AllDocs", u"ParentId", true},
+        {u"AllDocStreams", u"Id", false},
+        {u"AllDocStreams", u"InternalVersion", false},
+        {u"AllDocStreams", u"Content", false},
+    };
+    std::vector<ColumnDef> docColumns = m_DocColumns;
+    docColumns.push_back({u"ParentId", sql_type::kInt});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.column));
+        m_Container.ClearCatalog();
+        // The tables without the column; a column of every other name has a value of its type.
+        for (const auto& [name, all] :
+             {std::pair{u"AllDocs", docColumns}, std::pair{u"AllDocStreams", m_StreamColumns}}) {
+            std::vector<ColumnDef> columns;
+            std::vector<Value> row;
+            for (const ColumnDef& column : all) {
+                if (name == std::u16string(c.table) && column.strName == c.column) continue;
+                columns.push_back(column);
+                row.push_back({column.strName == u"DocFlags" ? Int(kDocFlags) : Int(1)});
+            }
+            AddTable(name, columns, {row});
+        }
+        fs::remove_all(m_Destination.Path());
+        fs::create_directory(m_Destination.Path());
+        m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_Destination.Path()));
+        if (c.tickedSite) m_pSaver->SaveOnly({{}, {u"1"}});
+        ASSERT_TRUE(m_pSaver->SaveFromDataFile(m_Container));
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        ASSERT_EQ(summary.m_MissingColumns.size(), 1u);
+        EXPECT_EQ(summary.m_MissingColumns[0].strTable, c.table);
+        EXPECT_EQ(summary.m_MissingColumns[0].strColumn, c.column);
+        EXPECT_EQ(summary.m_nWritten, 0u);
+        EXPECT_TRUE(summary.m_Skipped.empty());
+        EXPECT_EQ(FilesBelow(m_Destination.Path()),
+                  std::vector<std::string>{CDocumentSaver::kSummaryFileName});
+        EXPECT_EQ(
+            summary.CountsText().find("The source's \"" + Utf16ToUtf8(c.table) +
+                                      "\" table has no \"" + Utf16ToUtf8(c.column) + "\" column"),
+            0u)
+            << summary.CountsText();
+    }
 }

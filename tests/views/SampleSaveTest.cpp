@@ -171,6 +171,56 @@ TEST(SampleSaveTest, AStopLeavesOnlyWholeDocuments) {
     }
 }
 
+// A stop says how far the count of the source's documents got: a save stopped while it counted
+// gives no number, one stopped later the whole count.
+TEST(SampleSaveTest, AStopWhileCountingSaysTheCountWasNotFinished) {
+    ParseRun run(fs::path(SAMPLES_DIR) / "sharepoint-sample-2000.mdf", false);
+    ASSERT_TRUE(run.Run());
+    // The polls of a whole save: the first comes while the streams are read for the count.
+    int polls = 0;
+    {
+        TempFolder destination;
+        CDocumentSaver saver(TextFromPath(destination.Path()));
+        StopPoll poll;
+        saver.m_pStopCallback = &StopPoll::Poll;
+        saver.m_pStopContext = &poll;
+        ASSERT_TRUE(saver.SaveFromDataFile(run.Container()));
+        polls = poll.polls;
+    }
+    struct Case {
+        const char* name;
+        int stopAt;
+        bool ticked;
+        const char* counts;
+    };
+    const std::string notCounted =
+        "not counted, the save was stopped before the count was finished";
+    const Case cases[] = {
+        {"while counting", 1, false, "Documents in the source: "},
+        {"while counting the ticked folders", 1, true,
+         "The ticked folders were saved. Their documents: "},
+        {"after the count", polls, false, "Documents in the source: 12\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder destination;
+        CDocumentSaver saver(TextFromPath(destination.Path()));
+        if (c.ticked) saver.SaveOnly({{u"Shared Documents"}, {}});
+        StopPoll poll;
+        poll.stopAt = c.stopAt;
+        saver.m_pStopCallback = &StopPoll::Poll;
+        saver.m_pStopContext = &poll;
+        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
+        const std::string counts = saver.GetSummary().CountsText();
+        EXPECT_NE(counts.find(c.counts), std::string::npos) << counts;
+        EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
+        EXPECT_EQ(counts.find("saved: 0 documents"), std::string::npos) << counts;
+        EXPECT_EQ(counts.find(notCounted) != std::string::npos, c.stopAt == 1) << counts;
+        EXPECT_NE(FileContent(PathFromText(saver.GetSummaryFilePath())).find(counts),
+                  std::string::npos);
+    }
+}
+
 // A real database that is no SharePoint content database: nothing to save but the summary.
 TEST(SampleSaveTest, ARealDatabaseWithoutAllDocsWritesOnlyTheSummary) {
     REQUIRE_REAL_FIXTURES();

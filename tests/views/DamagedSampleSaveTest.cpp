@@ -1,0 +1,189 @@
+// Damaged copies of the sample databases, made at test time: what the parse says of them and
+// what Save then writes, lists or refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "DocumentSaver.h"
+#include "PageFormat.h"
+#include "ParseRun.h"
+#include "SampleFiles.h"
+#include "SavedDocuments.h"
+#include "TextUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy of a sample in the folder, changed by change.
+fs::path DamagedCopy(const TempFolder& folder, const std::string& sample,
+                     const std::function<void(Bytes&)>& change) {
+    Bytes bytes = ReadAll(fs::path(SAMPLES_DIR) / sample);
+    change(bytes);
+    const fs::path path = folder.Path() / sample;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+const SampleDocumentDef& Design() {
+    return *std::find_if(SampleDocuments().begin(), SampleDocuments().end(),
+                         [](const SampleDocumentDef& d) { return d.leafName == "Design.pdf"; });
+}
+
+// The file offset of a byte in the middle of the content of "Design.pdf", which lies on one
+// of the LOB pages of "AllDocStreams".
+std::size_t DesignContentOffset(const Bytes& file) {
+    const std::string content = SampleDocumentContent(Design());
+    const std::string piece = content.substr(content.size() / 2, 64);
+    const auto at = std::search(file.begin(), file.end(), piece.begin(), piece.end());
+    EXPECT_NE(at, file.end());
+    return static_cast<std::size_t>(at - file.begin());
+}
+
+std::uint32_t PageOf(std::size_t offset) {
+    return static_cast<std::uint32_t>(offset / page::kSize);
+}
+
+std::string DesignPath() {
+    return Design().dirName + "/" + Design().leafName;
+}
+
+}  // namespace
+
+// A LOB page of "AllDocStreams" that fails its checksum (2008) or was torn in writing (2000) is
+// named with its table; the rows are kept, and Save writes the document whose content lies on
+// it and lists it as possibly damaged, in the summary and in the closing message.
+TEST(DamagedSampleSaveTest, ALargeValuePageFailingItsChecksIsNamedAndItsDocumentListed) {
+    struct Case {
+        const char* file;
+        bool version2005;
+        const char* verdict;
+        // Changes the page, given the offset of a content byte on it.
+        void (*change)(Bytes& file, std::size_t offset);
+    };
+    const Case cases[] = {
+        {"sharepoint-sample-2008.mdf", true, "fails its checksum",
+         [](Bytes& file, std::size_t offset) { file[offset] ^= 0x20; }},
+        // The low two bits of a sector's last byte no longer match the page's torn-bits word.
+        {"sharepoint-sample-2000.mdf", false, "was torn in writing",
+         [](Bytes& file, std::size_t offset) {
+             const std::size_t page = offset / page::kSize * page::kSize;
+             file[page + 3 * 512 + 511] ^= 0x01;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ParseRun sound(fs::path(SAMPLES_DIR) / c.file, c.version2005);
+        ASSERT_TRUE(sound.Run());
+        TempFolder folder;
+        std::uint32_t page = 0;
+        const fs::path copy = DamagedCopy(folder, c.file, [&](Bytes& file) {
+            const std::size_t offset = DesignContentOffset(file);
+            page = PageOf(offset);
+            c.change(file, offset);
+        });
+        ParseRun run(copy, c.version2005);
+        EXPECT_FALSE(run.Run());
+        const CParseReport& report = run.Container().GetParseReport();
+        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
+        EXPECT_EQ(report.GetTables()[0].strTable, u"AllDocStreams");
+        const std::string reason = Utf16ToUtf8(report.GetTables()[0].strReason);
+        EXPECT_NE(reason.find("their rows were kept"), std::string::npos) << reason;
+        EXPECT_NE(
+            reason.find("page " + std::to_string(page) + ", of its large values, " + c.verdict),
+            std::string::npos)
+            << reason;
+        EXPECT_EQ(FindTable(run.Container(), u"AllDocStreams")->GetRecords(),
+                  FindTable(sound.Container(), u"AllDocStreams")->GetRecords());
+
+        TempFolder destination;
+        CDocumentSaver saver(TextFromPath(destination.Path()));
+        ASSERT_TRUE(saver.SaveFromDataFile(run.Container()));
+        const CDocumentSaveSummary& summary = saver.GetSummary();
+        EXPECT_EQ(summary.m_nWritten, SampleDocuments().size());
+        EXPECT_EQ(summary.m_DamagedContent, std::vector<std::u16string>{Utf8ToUtf16(DesignPath())});
+        EXPECT_EQ(fs::file_size(destination.Path() / DesignPath()), Design().size);
+        EXPECT_NE(summary.CountsText().find("Documents written whose content may be damaged (read "
+                                            "from pages that fail their checks): 1\n    " +
+                                            DesignPath() + "\n"),
+                  std::string::npos)
+            << summary.CountsText();
+        EXPECT_NE(FileContent(PathFromText(saver.GetSummaryFilePath()))
+                      .find("Documents written whose content may be damaged:\n" + DesignPath()),
+                  std::string::npos);
+    }
+}
+
+// A record of "syscolpars" lost to a broken slot offset takes a column of "AllDocs" with it:
+// Save stops and names the column rather than take every document's value as empty.
+TEST(DamagedSampleSaveTest, AColumnSaveNeedsMissingFromAllDocsStopsSaveNamingIt) {
+    const char* sample = "sharepoint-sample-2008.mdf";
+    ParseRun sound(fs::path(SAMPLES_DIR) / sample, true);
+    ASSERT_TRUE(sound.Run());
+    const std::int32_t allDocs = FindTable(sound.Container(), u"AllDocs")->GetObjId();
+    for (const char16_t* column : {u"DirName", u"LeafName", u"Size", u"DocFlags"}) {
+        SCOPED_TRACE(Utf16ToUtf8(column));
+        TempFolder folder;
+        bool broken = false;
+        const fs::path copy = DamagedCopy(folder, sample, [&](Bytes& file) {
+            // The slot of the column's "syscolpars" record: the record holds the table's id
+            // at offset 4 and the column's name.
+            const std::u16string name = column;
+            const auto* nameBytes = reinterpret_cast<const std::uint8_t*>(name.data());
+            for (std::size_t p = 0; p < file.size() / page::kSize && !broken; ++p) {
+                std::uint8_t* at = file.data() + p * page::kSize;
+                if (at[1] != 1) continue;
+                const std::uint16_t slots = static_cast<std::uint16_t>(at[22] | at[23] << 8);
+                for (std::size_t s = 0; s < slots && !broken; ++s) {
+                    std::uint8_t* entry = at + page::SlotEntryOffset(s);
+                    const std::size_t r = entry[0] | entry[1] << 8;
+                    if (r < page::kHeaderSize || r + 120 > page::kSize) continue;
+                    std::int32_t id = 0;
+                    std::memcpy(&id, at + r + 4, 4);
+                    const std::uint8_t* end = at + r + 120;
+                    if (id != allDocs || std::search(static_cast<const std::uint8_t*>(at + r), end,
+                                                     nameBytes, nameBytes + 2 * name.size()) == end)
+                        continue;
+                    // Inside the page header: no record can start there.
+                    entry[0] = 0x10;
+                    entry[1] = 0;
+                    broken = true;
+                }
+            }
+        });
+        ASSERT_TRUE(broken);
+        ParseRun run(copy, true);
+        run.Run();
+        const CSqlTable* docs = FindTable(run.Container(), u"AllDocs");
+        ASSERT_NE(docs, nullptr);
+
+        TempFolder destination;
+        CDocumentSaver saver(TextFromPath(destination.Path()));
+        ASSERT_TRUE(saver.SaveFromDataFile(run.Container()));
+        const CDocumentSaveSummary& summary = saver.GetSummary();
+        ASSERT_EQ(summary.m_MissingColumns.size(), 1u);
+        EXPECT_EQ(summary.m_MissingColumns[0].strTable, u"AllDocs");
+        EXPECT_EQ(summary.m_MissingColumns[0].strColumn, column);
+        EXPECT_EQ(summary.m_nWritten, 0u);
+        EXPECT_EQ(FilesBelow(destination.Path()),
+                  std::vector<std::string>{CDocumentSaver::kSummaryFileName});
+        EXPECT_NE(summary.CountsText().find("The source's \"AllDocs\" table has no \"" +
+                                            Utf16ToUtf8(column) +
+                                            "\" column, which Save needs to find and name the "
+                                            "documents: nothing was written.\n"),
+                  std::string::npos)
+            << summary.CountsText();
+    }
+}
