@@ -89,6 +89,15 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         m_Summary.m_bCounted = true;
         return FinishSave(false);
     }
+    // A column missing from the table is never taken as empty: no name or place is guessed.
+    std::vector<const char16_t*> needed{u"Id", u"DirName", u"LeafName", u"DocFlags"};
+    if (m_Selection && !m_Selection->parentIds.empty()) needed.push_back(u"ParentId");
+    for (const char16_t* column : needed)
+        if (!recordset.HasField(column)) m_Summary.m_MissingColumns.push_back({u"AllDocs", column});
+    if (!m_Summary.m_MissingColumns.empty()) {
+        m_Summary.m_bCounted = true;
+        return FinishSave(false);
+    }
     const bool docsHaveContent = recordset.HasField(u"Content");
     std::vector<CSourceDocument> documents;
     std::unordered_multimap<std::u16string, std::size_t> byId;

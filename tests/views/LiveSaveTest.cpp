@@ -245,3 +245,28 @@ TEST_F(LiveSaveTest, OnlyTheTickedFoldersDocumentsAreWrittenEachOnce) {
     EXPECT_EQ(summary.m_nDocuments, 2u);
     EXPECT_EQ(summary.CountsText().rfind("The ticked folders were saved: 2 documents.\n", 0), 0u);
 }
+
+// A live "AllDocs" without a column Save needs stops Save before anything is written, naming
+// the column.
+TEST_F(LiveSaveTest, AMissingColumnStopsSaveNamingIt) {
+    for (const char16_t* column : {u"Id", u"DirName", u"LeafName", u"DocFlags"}) {
+        SCOPED_TRACE(Utf16ToUtf8(column));
+        Run(u"DROP TABLE IF EXISTS AllDocs");
+        std::u16string columns;
+        for (const char16_t* name : {u"Id", u"DirName", u"LeafName", u"DocFlags"})
+            if (std::u16string(name) != column)
+                columns += (columns.empty() ? u"" : u", ") + std::u16string(name) + u" TEXT";
+        Run(u"CREATE TABLE AllDocs (" + columns + u")");
+        fs::remove_all(m_Destination);
+        fs::create_directory(m_Destination);
+        ASSERT_TRUE(Save());
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        ASSERT_EQ(summary.m_MissingColumns.size(), 1u);
+        EXPECT_EQ(summary.m_MissingColumns[0].strColumn, column);
+        EXPECT_EQ(FilesBelow(m_Destination),
+                  std::vector<std::string>{CDocumentSaver::kSummaryFileName});
+        EXPECT_EQ(summary.CountsText().find("The source's \"AllDocs\" table has no \"" +
+                                            Utf16ToUtf8(column) + "\" column"),
+                  0u);
+    }
+}
