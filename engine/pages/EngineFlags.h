@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlDataContainer.h"
+#include "StopCallback.h"
 
 // Process-wide engine flags, written and read on the one thread that runs the engine.
 // Page format of the file being parsed: false SQL Server 2000, true SQL Server 2005/2008.
