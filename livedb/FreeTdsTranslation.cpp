@@ -75,6 +75,10 @@ bool TranslateToFreeTds(const std::u16string& adoString, const std::u16string& d
     // Sybase login, which carries the password in clear text (and then never ends its wait).
     // A SQL Server of an older TDS 7 version answers a 7.4 login with its own.
     std::u16string result = u"Driver=" + driver + u";TDS_Version=7.4;";
+    // As SQL Server's own providers do, the login travels inside TLS whenever the server can
+    // encrypt, whatever freetds.conf says, and the whole session when the string asks for it.
+    const auto encryptData = FindConnectionValue(entries, {u"Use Encryption for Data", u"Encrypt"});
+    result += encryptData && IsTrue(*encryptData) ? u"Encryption=require;" : u"Encryption=request;";
     auto add = [&](std::u16string_view keyword, const std::u16string& value) {
         const std::optional<std::u16string> quoted = QuoteFreeTdsValue(value);
         if (!quoted) {

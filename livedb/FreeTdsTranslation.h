@@ -18,6 +18,8 @@ CConnectionTimeouts AdoConnectionTimeouts(const std::u16string& adoString);
 // carry over, and the command timeout becomes the driver's own "Timeout", so that a server that
 // stops answering cannot hold a statement longer; Persist Security Info and the providers' other
 // settings mean nothing to an ODBC connection and are left out. The TDS version is always 7.4.
+// The login is encrypted when the server can ("Encryption=request"), the whole session when the
+// string's "Use Encryption for Data" (or "Encrypt") is true ("Encryption=require").
 // (FreeTDS takes its login timeout only as a connection attribute.) Every value is put in braces,
 // so none can add a keyword. False, with the error to keep, for another provider, a missing driver,
 // or a value that FreeTDS cannot take ("};").

@@ -75,9 +75,9 @@ TEST(FreeTdsTranslationTest, EveryFieldReachesTheDriverAsOneValue) {
                                                                       value + u"P", value + u"D"),
                                        u"{FreeTDS}", odbc, error));
         const std::map<std::u16string, std::u16string> expected = {
-            {u"Driver", u"FreeTDS"},     {u"TDS_Version", u"7.4"}, {u"Server", u"srv" + value},
-            {u"Database", value + u"D"}, {u"UID", value + u"L"},   {u"PWD", value + u"P"},
-            {u"Timeout", u"30"}};
+            {u"Driver", u"FreeTDS"},     {u"TDS_Version", u"7.4"},    {u"Encryption", u"request"},
+            {u"Server", u"srv" + value}, {u"Database", value + u"D"}, {u"UID", value + u"L"},
+            {u"PWD", value + u"P"},      {u"Timeout", u"30"}};
         EXPECT_EQ(Entries(odbc, EConnectionSyntax::Odbc), expected) << Utf16ToUtf8(odbc);
     }
 }
@@ -87,10 +87,10 @@ TEST(FreeTdsTranslationTest, WindowsAuthenticationAsksForATrustedConnection) {
     CAdoError error;
     ASSERT_TRUE(TranslateToFreeTds(BuildWindowsConnectionString(u"srv\\inst", u"WSS_Content"),
                                    u"{/lib/libtdsodbc.so}", odbc, error));
-    EXPECT_EQ(
-        odbc,
-        u"Driver={/lib/libtdsodbc.so};TDS_Version=7.4;Server={srv\\inst};Database={WSS_Content};"
-        u"Trusted_Connection=Yes;Timeout=30;");
+    EXPECT_EQ(odbc,
+              u"Driver={/lib/libtdsodbc.so};TDS_Version=7.4;Encryption=request;Server={srv\\inst};"
+              u"Database={WSS_Content};"
+              u"Trusted_Connection=Yes;Timeout=30;");
 }
 
 TEST(FreeTdsTranslationTest, UdlSettingsAndServerNamesCarryOver) {
@@ -100,10 +100,10 @@ TEST(FreeTdsTranslationTest, UdlSettingsAndServerNamesCarryOver) {
         u"PROVIDER=SQLNCLI10;Auto Translate=True;uid=sa;pwd=pw;Server=tcp:(local),1433;"
         u"Database=db;Application Name=app;Workstation ID=ws;Use Encryption for Data=False",
         u"{FreeTDS}", odbc, error));
-    EXPECT_EQ(
-        odbc,
-        u"Driver={FreeTDS};TDS_Version=7.4;Server={localhost,1433};Database={db};UID={sa};PWD={pw};"
-        u"APP={app};WSID={ws};Timeout=30;");
+    EXPECT_EQ(odbc,
+              u"Driver={FreeTDS};TDS_Version=7.4;Encryption=request;Server={localhost,1433};"
+              u"Database={db};UID={sa};PWD={pw};"
+              u"APP={app};WSID={ws};Timeout=30;");
 
     const std::pair<std::u16string, std::u16string> servers[] = {
         {u".\\SQLEXPRESS", u"localhost\\SQLEXPRESS"},
@@ -144,6 +144,26 @@ TEST(FreeTdsTranslationTest, TimeoutsComeFromTheStringOrAdosDefaults) {
         ASSERT_TRUE(TranslateToFreeTds(ado, u"{FreeTDS}", odbc, error));
         EXPECT_EQ(Entries(odbc, EConnectionSyntax::Odbc).at(u"Timeout"),
                   AsciiToUtf16(std::to_string(c.command)));
+    }
+}
+
+// The login is always encrypted when the server can, whatever freetds.conf says; the whole
+// session when the string asks for encrypted data.
+TEST(FreeTdsTranslationTest, AsksForTheEncryptionSqlServersProvidersUse) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"", u"request"},
+        {u";Use Encryption for Data=False", u"request"},
+        {u";Use Encryption for Data=True", u"require"},
+        {u";encrypt=yes", u"require"},
+    };
+    for (const auto& [settings, expected] : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(settings));
+        std::u16string odbc;
+        CAdoError error;
+        ASSERT_TRUE(
+            TranslateToFreeTds(BuildSqlServerConnectionString(u"s", u"l", u"p", u"d") + settings,
+                               u"{FreeTDS}", odbc, error));
+        EXPECT_EQ(Entries(odbc, EConnectionSyntax::Odbc).at(u"Encryption"), expected);
     }
 }
 

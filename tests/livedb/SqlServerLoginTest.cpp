@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ADODatabase.h"
+#include "ADORecordset.h"
+#include "ConnectionStringSyntax.h"
 #include "ConnectionStrings.h"
 #include "Fixtures.h"
 #include "TdsLive.h"
@@ -31,8 +33,7 @@ protected:
 
     std::u16string ConnectionString(const CLoginCase& given) const {
         return BuildSqlServerConnectionString(Utf8ToUtf16(m_Server.DataSource()),
-                                              Utf8ToUtf16(given.login),
-                                              Utf8ToUtf16(given.password),
+                                              Utf8ToUtf16(given.login), Utf8ToUtf16(given.password),
                                               Utf8ToUtf16(given.database));
     }
 
@@ -43,12 +44,9 @@ protected:
 // Values that the string's syntax could take for its own: a leading '=' (which a keyword
 // doubles), ';', braces and quotes.
 const CLoginCase kAwkwardLogins[] = {
-    {"=sa", "=Secret1", "=WSS_Content"},
-    {"==", "==", "=="},
-    {"sa;x", "Pa;ss=word", "WSS;Content"},
-    {"sa}", "}Secret{", "{WSS}"},
-    {"o'neil", "it's \"quoted\"", "Db'\"x"},
-    {" sa ", " spaced ", "Übersicht"},
+    {"=sa", "=Secret1", "=WSS_Content"},     {"==", "==", "=="},
+    {"sa;x", "Pa;ss=word", "WSS;Content"},   {"sa}", "}Secret{", "{WSS}"},
+    {"o'neil", "it's \"quoted\"", "Db'\"x"}, {" sa ", " spaced ", "Übersicht"},
 };
 
 }  // namespace
@@ -77,7 +75,7 @@ TEST_F(SqlServerLoginTest, AwkwardNamesAndPasswordsReachTheServerUnchanged) {
 TEST_F(SqlServerLoginTest, AWrongPasswordIsNeverShown) {
     const CLoginCase accepted{"sa", "Pa55word!", "WSS_Content"};
     Start(accepted);
-    for (const std::string& wrong : {"=Wr0ngSecret", "Wr0ng;Secret", "Wr0ng}Secret", "'Wr0ng\""}) {
+    for (const char* wrong : {"=Wr0ngSecret", "Wr0ng;Secret", "Wr0ng}Secret", "'Wr0ng\""}) {
         SCOPED_TRACE(wrong);
         CADODatabase database;
         EXPECT_FALSE(database.Open(ConnectionString({"sa", wrong, "WSS_Content"})));
@@ -88,8 +86,56 @@ TEST_F(SqlServerLoginTest, AWrongPasswordIsNeverShown) {
         EXPECT_FALSE(TestConnection(Utf8ToUtf16(m_Server.DataSource()), u"sa", Utf8ToUtf16(wrong),
                                     u"WSS_Content", kConnectionSqlServerAuthentication,
                                     description));
-        for (const std::u16string& text : {database.GetLastErrorDescription(),
-                                            database.GetLastErrorString(), description})
+        for (const std::u16string& text :
+             {database.GetLastErrorDescription(), database.GetLastErrorString(), description})
             EXPECT_EQ(text.find(u"Wr0ng"), std::u16string::npos) << Utf16ToUtf8(text);
+    }
+}
+
+// The login travels inside TLS as with SQL Server: the login alone, or the whole session when
+// the string asks for encrypted data; in clear only to a server that cannot encrypt.
+TEST_F(SqlServerLoginTest, TheLoginIsEncryptedAsWithSqlServer) {
+    const struct {
+        std::vector<std::string> options;
+        std::u16string settings;
+        std::string password;
+        bool opens;
+        const char* logged;
+    } cases[] = {
+        {{}, u"", "Pa55word!", true, "login encrypted"},
+        {{}, u"", "=Wr0ng;Secret", false, "login encrypted"},
+        {{}, u";Use Encryption for Data=True", "Pa55word!", true, "all encrypted"},
+        {{}, u";Use Encryption for Data=True", "Wr0ng", false, "all encrypted"},
+        {{"--no-encryption"}, u"", "Pa55word!", true, "in clear"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.logged) + (c.opens ? ", good password" : ", wrong password"));
+        ASSERT_TRUE(m_Server.Start(m_Folder.Path() / "empty.db", c.options)) << m_Server.Error();
+        CADODatabase database;
+        EXPECT_EQ(database.Open(ConnectionString({"sa", c.password, "WSS_Content"}) + c.settings),
+                  c.opens)
+            << Utf16ToUtf8(database.GetLastErrorString());
+        EXPECT_NE(m_Server.ReceivedBatches().find(std::string("login: sa to WSS_Content, TDS "
+                                                              "74000004, ODBC client, ") +
+                                                  c.logged),
+                  std::string::npos)
+            << m_Server.ReceivedBatches();
+        if (c.opens) {
+            // The session goes on, in clear or inside TLS as agreed.
+            CADORecordset recordset(database);
+            ASSERT_TRUE(recordset.Open(u"SELECT 1 AS One", database.GetConnection(),
+                                       CADORecordset::openQuery))
+                << Utf16ToUtf8(recordset.GetLastErrorString());
+            std::u16string one;
+            EXPECT_TRUE(recordset.GetFieldValue(u"One", one));
+            EXPECT_EQ(one, u"1");
+        } else {
+            EXPECT_NE(database.GetLastErrorDescription().find(u"Login failed for user 'sa'."),
+                      std::u16string::npos)
+                << Utf16ToUtf8(database.GetLastErrorDescription());
+            for (const std::u16string& text :
+                 {database.GetLastErrorDescription(), database.GetLastErrorString()})
+                EXPECT_EQ(text.find(u"Wr0ng"), std::u16string::npos) << Utf16ToUtf8(text);
+        }
     }
 }

@@ -2,12 +2,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ADODatabase.h"
 #include "ADORecordset.h"
 #include "ConnectionStrings.h"
 #include "Fixtures.h"
+#include "FreeTdsTranslation.h"
+#include "OdbcHandles.h"
 #include "SqliteOdbc.h"
 #include "TdsLive.h"
 #include "TextUtil.h"
@@ -313,4 +317,129 @@ TEST_F(SqlServerProtocolTest, AConnectionClosedInTheRowsEndsTheWalkAndIsMarkedLo
 
     ASSERT_TRUE(database.Open(TdsAdoString(m_Server)));
     EXPECT_FALSE(database.GetConnection()->IsLost());
+}
+
+namespace {
+
+// The first column of a query's rows as the driver gives a timestamp, to the millisecond,
+// read with FreeTDS's ODBC calls alone.
+std::vector<std::string> Timestamps(const TdsServer& server, const std::u16string& sql) {
+    std::vector<std::string> stamps;
+    COdbcHandle environment = AllocateOdbcEnvironment();
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    if (!environment ||
+        !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment.Get(), &handle))) {
+        ADD_FAILURE() << "no ODBC connection handle";
+        return stamps;
+    }
+    COdbcHandle connection(SQL_HANDLE_DBC, handle);
+    std::u16string odbcString;
+    CAdoError error;
+    EXPECT_TRUE(TranslateToFreeTds(TdsAdoString(server), FindFreeTdsDriver(), odbcString, error));
+    std::vector<SQLWCHAR> text = ToSqlText(odbcString);
+    if (!SQL_SUCCEEDED(SQLDriverConnectW(connection.Get(), nullptr, text.data(), SQL_NTS, nullptr,
+                                         0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        ADD_FAILURE() << Utf16ToUtf8(OdbcDiagnostics(connection).m_strDescription);
+        return stamps;
+    }
+    {
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.Get(), &handle)));
+        COdbcHandle statement(SQL_HANDLE_STMT, handle);
+        std::vector<SQLWCHAR> query = ToSqlText(sql);
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirectW(statement.Get(), query.data(), SQL_NTS)))
+            << Utf16ToUtf8(OdbcDiagnostics(statement).m_strDescription);
+        while (SQL_SUCCEEDED(SQLFetch(statement.Get()))) {
+            SQL_TIMESTAMP_STRUCT stamp{};
+            SQLLEN indicator = 0;
+            EXPECT_TRUE(SQL_SUCCEEDED(SQLGetData(statement.Get(), 1, SQL_C_TYPE_TIMESTAMP, &stamp,
+                                                 sizeof stamp, &indicator)));
+            char formatted[64];
+            std::snprintf(formatted, sizeof formatted, "%04d-%02u-%02u %02u:%02u:%02u.%03u",
+                          stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute,
+                          stamp.second, (stamp.fraction + 500'000) / 1'000'000);
+            stamps.push_back(indicator == SQL_NULL_DATA ? "NULL" : formatted);
+        }
+    }
+    SQLDisconnect(connection.Get());
+    return stamps;
+}
+
+}  // namespace
+
+// A datetime goes out in SQL Server's 1/300 s ticks, rounded as SQL Server rounds: halves up,
+// and the last half tick of a day is the next day's midnight.
+TEST_F(SqlServerProtocolTest, DatesAreRoundedToTicksAsSqlServerRoundsThem) {
+    const struct {
+        const char* stored;
+        const char* sent;
+    } cases[] = {
+        {"2008-05-06 23:59:59.999", "2008-05-07 00:00:00.000"},
+        {"1999-12-31 23:59:59.999", "2000-01-01 00:00:00.000"},
+        {"2008-05-06 10:00:00.995", "2008-05-06 10:00:00.997"},
+        {"2008-05-06 10:00:00.994", "2008-05-06 10:00:00.993"},
+        {"2008-05-06 10:00:00.998", "2008-05-06 10:00:00.997"},
+        {"2008-05-06 10:00:00.001", "2008-05-06 10:00:00.000"},
+        {"2008-05-06 10:00:00.002", "2008-05-06 10:00:00.003"},
+        {"2008-05-06 10:00:00.005", "2008-05-06 10:00:00.007"},
+        {"2008-05-06 10:00:00.009", "2008-05-06 10:00:00.010"},
+        {"2008-05-06 10:00:00.499", "2008-05-06 10:00:00.500"},
+        {"1753-01-01 00:00:00.000", "1753-01-01 00:00:00.000"},
+        {"9999-12-31 23:59:59.997", "9999-12-31 23:59:59.997"},
+    };
+    Run(m_Database, u"CREATE TABLE Dates (Position int, Stamp datetime)");
+    std::vector<std::string> expected;
+    int position = 0;
+    for (const auto& c : cases) {
+        Run(m_Database, u"INSERT INTO Dates VALUES (" + AsciiToUtf16(std::to_string(position++)) +
+                            u", '" + AsciiToUtf16(c.stored) + u"')");
+        expected.push_back(c.sent);
+    }
+    EXPECT_EQ(Timestamps(m_Server, u"SELECT Stamp FROM Dates ORDER BY Position"), expected);
+
+    // The program's text, to the second as ADO's wrapper gave it, follows the carry.
+    CADORecordset recordset(m_Database);
+    ASSERT_TRUE(recordset.Open(u"Dates", m_Database.GetConnection(), CADORecordset::openTable));
+    EXPECT_EQ(Text(recordset, u"Stamp"), u"2008-05-07 00:00:00");
+}
+
+// Each statement of a batch has its own answer, so that settings may come before the query.
+TEST_F(SqlServerProtocolTest, ABatchOfStatementsAnswersWithItsQuery) {
+    const struct {
+        const char16_t* batch;
+        const char16_t* field;
+        std::u16string value;
+    } cases[] = {
+        {u"SET NOCOUNT ON; SELECT COUNT(*) AS N FROM Many", u"N", u"20000"},
+        {u"SET ANSI_NULLS ON; SET QUOTED_IDENTIFIER ON; SELECT Tiny FROM Types WHERE Tiny = 200",
+         u"Tiny", u"200"},
+        {u"SELECT 'a;b' AS T;", u"T", u"a;b"},
+        {u"SET NOCOUNT ON;\nSELECT [Number] FROM [Many] WHERE [Number] = 7 -- ; the end", u"Number",
+         u"7"},
+        // The session's text size holds for the statements after it.
+        {u"SET TEXTSIZE 100; SELECT Note FROM Types WHERE Tiny = 200", u"Note",
+         std::u16string(50, u'x')},
+    };
+    CADORecordset recordset(m_Database);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.batch));
+        ASSERT_TRUE(recordset.Open(c.batch, m_Database.GetConnection(), CADORecordset::openQuery))
+            << Utf16ToUtf8(recordset.GetLastErrorString());
+        ASSERT_FALSE(recordset.IsEOF());
+        EXPECT_EQ(Text(recordset, c.field), c.value);
+        EXPECT_TRUE(recordset.MoveNext());
+        EXPECT_TRUE(recordset.IsEOF());
+    }
+}
+
+// Names with a closing bracket reach the server quoted, "]" doubled inside the brackets.
+TEST_F(SqlServerProtocolTest, ANameWithAClosingBracketIsQuoted) {
+    Run(m_Database, u"CREATE TABLE [We]]ird] ([Col]]x] int, [Na[me] nvarchar(20))");
+    Run(m_Database, u"INSERT INTO [We]]ird] VALUES (7, 'seven')");
+    CADORecordset recordset(m_Database);
+    ASSERT_TRUE(recordset.Open(u"We]ird", m_Database.GetConnection(), CADORecordset::openTable))
+        << Utf16ToUtf8(recordset.GetLastErrorString());
+    EXPECT_EQ(Text(recordset, u"Col]x"), u"7");
+    EXPECT_EQ(Text(recordset, u"Na[me"), u"seven");
+    EXPECT_NE(m_Server.ReceivedBatches().find("SELECT * FROM [We]]ird]"), std::string::npos)
+        << m_Server.ReceivedBatches();
 }

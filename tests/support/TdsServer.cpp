@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,16 @@ std::string ReadFirstLine(int fd) {
     return line.substr(0, line.find('\n'));
 }
 
+// True when the program is in one of the folders of PATH.
+bool IsOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 TdsServer::~TdsServer() {
@@ -44,14 +55,17 @@ TdsServer::~TdsServer() {
 }
 
 bool TdsServer::IsAvailable() {
-    return std::string(TDS_PYTHON).size() > 0 && access(TDS_PYTHON, X_OK) == 0;
+    return std::string(TDS_PYTHON).size() > 0 && access(TDS_PYTHON, X_OK) == 0 &&
+           IsOnPath("openssl");
 }
 
 bool TdsServer::Start(const std::filesystem::path& database,
                       const std::vector<std::string>& options) {
     Stop();
     if (!IsAvailable()) {
-        m_strError = "no Python 3 to run the TDS server (install python3: scripts/install-deps.sh)";
+        m_strError =
+            "no Python 3 or openssl for the TDS server (install python3 and openssl: "
+            "scripts/install-deps.sh)";
         return false;
     }
     m_LogPath = database;

@@ -22,8 +22,9 @@ public:
     ~TdsServer();
 
     // Serves the database with the server's further options ("--silent",
-    // "--drop-after-rows=AllDocs:5", ...); false, with the reason in Error(), when it does not
-    // come up.
+    // "--drop-after-rows=AllDocs:5", "--no-encryption", "--user" and a login, ...); false, with
+    // the reason in Error(), when it does not come up. It encrypts the login, or the whole
+    // session, as the client asks, with a certificate it makes at start.
     bool Start(const std::filesystem::path& database, const std::vector<std::string>& options = {});
     void Stop();
 
@@ -34,7 +35,8 @@ public:
     // Every SQL batch the server received, one a line.
     std::string ReceivedBatches() const;
 
-    // True when Python 3 is there to run the server.
+    // True when Python 3 is there to run the server, and the openssl command that makes its
+    // certificate.
     static bool IsAvailable();
 
 private:

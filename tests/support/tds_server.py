@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""A small SQL Server for the live road's tests: it speaks TDS 7.2 to 7.4 (no encryption) well
-enough for FreeTDS's ODBC driver and answers SQL batches from a SQLite database.
+"""A small SQL Server for the live road's tests: it speaks TDS 7.2 to 7.4 well enough for
+FreeTDS's ODBC driver and answers SQL batches from a SQLite database.
+
+As SQL Server does, it encrypts what the client asks for: the login alone (the TLS handshake
+wrapped in PRELOGIN packets, the first LOGIN7 packet inside TLS, the rest in clear) or the whole
+session. Its certificate is given, or made at start-up with the openssl command, as SQL Server
+makes a self-signed one when it is given none.
 
 Each column goes out as the SQL Server type its table declares (uniqueidentifier, tinyint,
 smallint, int, bigint, bit, datetime, float, real, nvarchar(n|max), varchar(n|max),
@@ -14,12 +19,17 @@ rows or of a long value, or a server that accepts connections and never answers.
 
 import argparse
 import datetime
+import os
 import re
 import select
+import shutil
 import socket
 import sqlite3
+import ssl
 import struct
+import subprocess
 import sys
+import tempfile
 import threading
 import uuid
 
@@ -30,14 +40,17 @@ HEADER = struct.Struct(">BBHHBB")
 
 # Tokens.
 COLMETADATA, ROW, ERROR, INFO, LOGINACK, ENVCHANGE, DONE = 0x81, 0xD1, 0xAA, 0xAB, 0xAD, 0xE3, 0xFD
-DONE_FINAL, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0x00, 0x02, 0x10, 0x20
+DONE_FINAL, DONE_MORE, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0x00, 0x01, 0x02, 0x10, 0x20
 
 # Type codes.
 GUIDTYPE, INTNTYPE, BITNTYPE, FLTNTYPE, DATETIMNTYPE = 0x24, 0x26, 0x68, 0x6D, 0x6F
 BIGVARBINTYPE, BIGVARCHRTYPE, NVARCHARTYPE = 0xA5, 0xA7, 0xE7
 TEXTTYPE, IMAGETYPE, NTEXTTYPE = 0x23, 0x22, 0x63
 
-ENCRYPT_NOT_SUP = 0x02
+# PRELOGIN options and the encryption a side asks for.
+PL_ENCRYPTION, PL_TERMINATOR = 0x01, 0xFF
+ENCRYPT_OFF, ENCRYPT_ON, ENCRYPT_NOT_SUP, ENCRYPT_REQ = 0x00, 0x01, 0x02, 0x03
+TLS_RECORD_HEADER = struct.Struct(">BHH")
 # SQL_Latin1_General_CP1_CI_AS: code page 1252.
 COLLATION = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
 VERSION = bytes([10, 0, 0x06, 0x40])  # 10.0.1600, SQL Server 2008
@@ -80,6 +93,180 @@ class Closed(Exception):
     """The client went away, or the server was told to drop it."""
 
 
+# Encryption.
+
+def tls_context(certificate, key):
+    """A TLS server context; without a certificate, one made for this run by openssl."""
+    folder = None
+    try:
+        if not certificate:
+            folder = tempfile.mkdtemp(prefix="tds-server-")
+            certificate = os.path.join(folder, "certificate.pem")
+            key = os.path.join(folder, "key.pem")
+            subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                            "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+                            "/CN=localhost", "-keyout", key, "-out", certificate],
+                           check=True, capture_output=True)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certificate, key)
+    finally:
+        if folder:
+            shutil.rmtree(folder, ignore_errors=True)
+    # TLS 1.2, the newest that SQL Server 2005 and 2008 speak: its handshake ends with the
+    # server's flight, so nothing of TLS follows it when the login alone is encrypted.
+    context.maximum_version = ssl.TLSVersion.TLSv1_2
+    return context
+
+
+def prelogin_options(payload):
+    """The options of a PRELOGIN message by token."""
+    options = {}
+    at = 0
+    while at + 5 <= len(payload) and payload[at] != PL_TERMINATOR:
+        token, offset, length = struct.unpack_from(">BHH", payload, at)
+        options[token] = payload[offset:offset + length]
+        at += 5
+    return options
+
+
+def encryption_answer(client, can_encrypt):
+    """What SQL Server answers to a client's encryption flag: the login alone for ENCRYPT_OFF,
+    the whole session for ENCRYPT_ON (or ENCRYPT_REQ), none for a client that has none."""
+    if not can_encrypt or client == ENCRYPT_NOT_SUP:
+        return ENCRYPT_NOT_SUP
+    return ENCRYPT_ON if client in (ENCRYPT_ON, ENCRYPT_REQ) else ENCRYPT_OFF
+
+
+class TlsLayer:
+    """TLS over the session's socket: the handshake travels in PRELOGIN packets, then records go
+    on the socket as they are."""
+
+    def __init__(self, context):
+        self.incoming = ssl.MemoryBIO()
+        self.outgoing = ssl.MemoryBIO()
+        self.tls = context.wrap_bio(self.incoming, self.outgoing, server_side=True)
+
+    def handshake(self, session):
+        while True:
+            try:
+                self.tls.do_handshake()
+                finished = True
+            except ssl.SSLWantReadError:
+                finished = False
+            except ssl.SSLError:
+                raise Closed()
+            flight = self.outgoing.read()
+            if flight:
+                session.send(flight, True, PRELOGIN)
+            if finished:
+                return
+            kind, payload = session.read_message()
+            if kind != PRELOGIN:
+                raise Closed()
+            self.incoming.write(payload)
+
+    def recv(self, sock, count):
+        """Up to count bytes of plain text, reading whole records from the socket."""
+        while True:
+            try:
+                return self.tls.read(count)
+            except ssl.SSLWantReadError:
+                header = read_socket(sock, TLS_RECORD_HEADER.size)
+                self.incoming.write(header + read_socket(sock,
+                                                         TLS_RECORD_HEADER.unpack(header)[2]))
+            except ssl.SSLError:
+                raise Closed()
+
+    def sendall(self, sock, data):
+        self.tls.write(data)
+        sock.sendall(self.outgoing.read())
+
+    def pending(self):
+        return self.tls.pending() > 0
+
+
+def read_socket(sock, count):
+    data = bytearray()
+    while len(data) < count:
+        piece = sock.recv(count - len(data))
+        if not piece:
+            raise Closed()
+        data += piece
+    return bytes(data)
+
+
+# T-SQL read for SQLite.
+
+def split_statements(sql):
+    """The statements of a batch, split at the semicolons outside quotes, brackets and
+    comments."""
+    statements, start, at = [], 0, 0
+    while at < len(sql):
+        c = sql[at]
+        if c in "'\"[":
+            close = "]" if c == "[" else c
+            at += 1
+            while at < len(sql):
+                if sql[at] == close:
+                    if sql[at + 1:at + 2] != close:
+                        break
+                    at += 1
+                at += 1
+        elif sql.startswith("--", at):
+            at = sql.find("\n", at)
+            at = len(sql) if at < 0 else at
+        elif sql.startswith("/*", at):
+            at = sql.find("*/", at + 2)
+            at = len(sql) if at < 0 else at + 1
+        elif c == ";":
+            statements.append(sql[start:at])
+            start = at + 1
+        at += 1
+    statements.append(sql[start:])
+    return [s.strip() for s in statements if s.strip()]
+
+
+def sqlite_identifiers(sql):
+    """The statement with each bracketed name ("]]" inside stands for "]") in SQLite's double
+    quotes; string literals are left as they are."""
+    out, at = [], 0
+    while at < len(sql):
+        c = sql[at]
+        if c in "'\"":
+            end = at + 1
+            while end < len(sql):
+                if sql[end] == c:
+                    if sql[end + 1:end + 2] != c:
+                        break
+                    end += 1
+                end += 1
+            out.append(sql[at:end + 1])
+            at = end + 1
+        elif c == "[":
+            name, at = [], at + 1
+            while at < len(sql):
+                if sql[at] == "]":
+                    if sql[at + 1:at + 2] != "]":
+                        break
+                    at += 1
+                name.append(sql[at])
+                at += 1
+            out.append('"' + "".join(name).replace('"', '""') + '"')
+            at += 1
+        else:
+            out.append(c)
+            at += 1
+    return "".join(out)
+
+
+def source_table(sql):
+    """The name of the first table after FROM in a statement read for SQLite."""
+    source = re.search(r'(?is)\bfrom\s+(?:"((?:[^"]|"")*)"|(\w+))', sql)
+    if not source:
+        return ""
+    return source.group(1).replace('""', '"') if source.group(1) is not None else source.group(2)
+
+
 # Column types: what the declared type says, and how a SQLite value is written.
 
 def parse_datetime(value):
@@ -90,6 +277,24 @@ def parse_datetime(value):
         except ValueError:
             pass
     raise ValueError("not a datetime: %r" % (value,))
+
+
+# SQL Server's datetime: days from 1900-01-01 and 1/300 s ticks, from 1753-01-01 to 9999-12-31.
+TICKS_PER_DAY = 24 * 60 * 60 * 300
+FIRST_DAY = (datetime.datetime(1753, 1, 1) - EPOCH).days
+LAST_DAY = (datetime.datetime(9999, 12, 31) - EPOCH).days
+
+
+def datetime_ticks(moment):
+    """(days, ticks) of a moment, rounded to the nearest tick with halves up, as SQL Server
+    rounds (.995 is .997); a day's last half tick is the next day's midnight."""
+    delta = moment - EPOCH
+    microseconds = delta.seconds * 1000000 + delta.microseconds
+    ticks = (microseconds * 3 + 5000) // 10000
+    days = delta.days + ticks // TICKS_PER_DAY
+    if not FIRST_DAY <= days <= LAST_DAY:
+        raise ValueError("datetime out of range: %s" % moment)
+    return days, ticks % TICKS_PER_DAY
 
 
 def guid_bytes(value):
@@ -203,10 +408,8 @@ class Column:
 
     @staticmethod
     def encode_datetime(value):
-        moment = parse_datetime(value)
-        delta = moment - EPOCH
-        ticks = round((delta.seconds * 1000 + delta.microseconds / 1000) * 0.3)
-        return struct.pack("<BiI", 8, delta.days, ticks)
+        days, ticks = datetime_ticks(parse_datetime(value))
+        return struct.pack("<BiI", 8, days, ticks)
 
     def encode_short(self, value, limit):
         data = self.convert(value)[:limit]
@@ -241,6 +444,12 @@ class Session:
         self.text_size = None
         self.database = None
         self.pending = b""
+        # Set while what the session reads and writes goes through TLS.
+        self.tls = None
+        # The statements of the batch after the one answered, and whether the batch ended
+        # early.
+        self.statements_left = 0
+        self.batch_ended = False
 
     # Packets.
 
@@ -257,17 +466,24 @@ class Session:
                 return kind, bytes(payload)
 
     def read_exact(self, count):
+        if not self.tls:
+            return read_socket(self.sock, count)
         data = bytearray()
         while len(data) < count:
-            piece = self.sock.recv(count - len(data))
-            if not piece:
-                raise Closed()
-            data += piece
+            data += self.tls.recv(self.sock, count - len(data))
         return bytes(data)
 
-    def send(self, data, final):
+    def write(self, data):
+        if self.tls:
+            self.tls.sendall(self.sock, data)
+        else:
+            self.sock.sendall(data)
+
+    def send(self, data, final, kind=TABULAR):
         """Sends data as packets; without final, keeps back what does not fill a packet."""
         data = self.pending + data
+        if final and self.statements_left:
+            final, data = self.end_statement(data)
         room = self.packet_size - HEADER.size
         out = []
         at = 0
@@ -275,19 +491,29 @@ class Session:
             piece = data[at:at + room]
             at += len(piece)
             last = final and at >= len(data)
-            out.append(HEADER.pack(TABULAR, STATUS_EOM if last else 0, len(piece) + HEADER.size,
+            out.append(HEADER.pack(kind, STATUS_EOM if last else 0, len(piece) + HEADER.size,
                                    52, self.packet_id, 0) + piece)
             self.packet_id = (self.packet_id + 1) % 256
             if last:
                 break
         self.pending = b"" if final else data[at:]
         if out:
-            self.sock.sendall(b"".join(out))
+            self.write(b"".join(out))
+
+    def end_statement(self, data):
+        """Marks the DONE that ends a statement's answer with DONE_MORE when more statements of
+        the batch follow; an error or an attention ends the batch instead. Gives whether the
+        batch ends here, and the data."""
+        status = struct.unpack_from("<H", data, len(data) - 12)[0] if len(data) >= 13 else 0
+        if len(data) < 13 or data[-13] != DONE or status & (DONE_ERROR | DONE_ATTN):
+            self.batch_ended = True
+            return True, data
+        return False, data[:-12] + struct.pack("<H", status | DONE_MORE) + data[-10:]
 
     def attention_waiting(self):
         """True when the client has sent an attention; any other message is an error here."""
         readable, _, _ = select.select([self.sock], [], [], 0)
-        if not readable:
+        if not readable and not (self.tls and self.tls.pending()):
             return False
         kind, _ = self.read_message()
         if kind == ATTENTION:
@@ -305,9 +531,11 @@ class Session:
             kind, payload = self.read_message()
             if kind != PRELOGIN:
                 return
-            self.send(self.prelogin_answer(), True)
-            kind, payload = self.read_message()
-            if kind != LOGIN7 or not self.login(payload):
+            asked = prelogin_options(payload).get(PL_ENCRYPTION) or bytes([ENCRYPT_NOT_SUP])
+            encryption = encryption_answer(asked[0], self.server.tls_context is not None)
+            self.send(self.prelogin_answer(encryption), True)
+            kind, payload = self.read_login(encryption)
+            if kind != LOGIN7 or not self.login(payload, encryption):
                 return
             if self.server.options.silent_after_login:
                 while self.sock.recv(4096):
@@ -333,9 +561,28 @@ class Session:
             except OSError:
                 pass
 
-    def prelogin_answer(self):
-        options = [(0x00, VERSION + b"\x00\x00"), (0x01, bytes([ENCRYPT_NOT_SUP])), (0x02, b"\x00"),
-                   (0x03, b""), (0x04, b"\x00")]
+    def read_login(self, encryption):
+        """The LOGIN7 message: in clear, or after the TLS handshake inside TLS; when the login
+        alone is encrypted, only its first packet is, and the session goes on in clear."""
+        if encryption == ENCRYPT_NOT_SUP:
+            return self.read_message()
+        tls = TlsLayer(self.server.tls_context)
+        tls.handshake(self)
+        self.tls = tls
+        if encryption == ENCRYPT_ON:
+            return self.read_message()
+        kind, status, length = HEADER.unpack(self.read_exact(HEADER.size))[:3]
+        if length < HEADER.size:
+            raise Closed()
+        payload = self.read_exact(length - HEADER.size)
+        self.tls = None
+        if not status & STATUS_EOM:
+            payload += self.read_message()[1]
+        return kind, payload
+
+    def prelogin_answer(self, encryption):
+        options = [(0x00, VERSION + b"\x00\x00"), (PL_ENCRYPTION, bytes([encryption])),
+                   (0x02, b"\x00"), (0x03, b""), (0x04, b"\x00")]
         offset = 5 * len(options) + 1
         head, body = b"", b""
         for token, value in options:
@@ -343,7 +590,7 @@ class Session:
             body += value
         return head + b"\xff" + body
 
-    def login(self, payload):
+    def login(self, payload, encryption):
         version, packet_size = struct.unpack_from("<II", payload, 4)
 
         def field(at):
@@ -355,8 +602,10 @@ class Session:
         password = password.decode("utf-16-le")
         database = field(68).decode("utf-16-le") or "master"
         odbc = payload[25] & 0x02
-        self.server.log("login: %s to %s, TDS %08x, %s client" % (user, database, version,
-                                                                  "ODBC" if odbc else "other"))
+        self.server.log("login: %s to %s, TDS %08x, %s client, %s" % (
+            user, database, version, "ODBC" if odbc else "other",
+            {ENCRYPT_NOT_SUP: "in clear", ENCRYPT_OFF: "login encrypted",
+             ENCRYPT_ON: "all encrypted"}[encryption]))
         options = self.server.options
         if user != options.user or password != options.password:
             self.send(message(ERROR, 18456, 1, 14, "Login failed for user '%s'." % user)
@@ -388,9 +637,20 @@ class Session:
         return True
 
     def batch(self, payload):
+        """Answers each statement of the batch with its own DONE, as SQL Server does."""
         headers = struct.unpack_from("<I", payload, 0)[0]
         sql = payload[headers:].decode("utf-16-le").strip().rstrip(";").strip()
         self.server.log("batch: " + sql)
+        statements = split_statements(sql) or [""]
+        self.batch_ended = False
+        for at, statement in enumerate(statements):
+            self.statements_left = len(statements) - 1 - at
+            self.statement(statement)
+            if self.batch_ended:
+                break
+        self.statements_left = 0
+
+    def statement(self, sql):
         text_size = re.match(r"(?is)^set\s+textsize\s+(\d+)\s*(.*)$", sql)
         if text_size:
             size = int(text_size.group(1))
@@ -405,7 +665,7 @@ class Session:
                       + done(DONE_COUNT, 1), True)
             return
         try:
-            self.query(sql)
+            self.query(sqlite_identifiers(sql))
         except sqlite3.Error as error:
             text = str(error)
             missing = re.match(r"no such table: (\S+)", text)
@@ -450,9 +710,7 @@ class Session:
         """The result's columns with the types their tables declare."""
         names = [d[0] for d in cursor.description]
         declared = (declared + [""] * len(names))[:len(names)]
-        source = re.search(r'(?is)\bfrom\s+[\["]?(\w+)', sql)
-        table = source.group(1) if source else ""
-        return [Column(n, d, table) for n, d in zip(names, declared)]
+        return [Column(n, d, source_table(sql)) for n, d in zip(names, declared)]
 
     def send_rows(self, sql, columns, cursor):
         options = self.server.options
@@ -508,7 +766,7 @@ class Session:
         """Sends what the client gets before the connection goes, then closes it."""
         self.send(bytes(data), False)
         if self.pending:
-            self.sock.sendall(HEADER.pack(TABULAR, 0, len(self.pending) + HEADER.size, 52,
+            self.write(HEADER.pack(TABULAR, 0, len(self.pending) + HEADER.size, 52,
                                           self.packet_id, 0) + self.pending)
         self.sock.shutdown(socket.SHUT_RDWR)
         raise Closed()
@@ -518,6 +776,8 @@ class Server:
     def __init__(self, options):
         self.options = options
         self.log_lock = threading.Lock()
+        self.tls_context = (None if options.no_encryption
+                            else tls_context(options.certificate, options.key))
 
     def connect(self):
         db = sqlite3.connect(self.options.database, check_same_thread=False)
@@ -551,6 +811,11 @@ def main():
     parser.add_argument("--password", default="Pa55word!")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--log", help="a file that gets every batch received")
+    parser.add_argument("--certificate", help="the server's certificate (PEM); without it, one "
+                        "made at start-up")
+    parser.add_argument("--key", help="the certificate's private key (PEM)")
+    parser.add_argument("--no-encryption", action="store_true",
+                        help="answer as a server without a certificate: nothing is encrypted")
     parser.add_argument("--silent", action="store_true",
                         help="accept connections and never answer")
     parser.add_argument("--silent-after-login", action="store_true",
