@@ -31,7 +31,12 @@ bool CADODatabase::Open(const std::u16string& connectionString) {
     CAdoError error;
     const bool connected = m_pConnection->Connect(odbcString, timeouts, error);
     std::fill(odbcString.begin(), odbcString.end(), u'\0');
-    if (!connected) RecordError(error);
+    if (!connected) {
+        // FreeTDS says no more than "Unable to connect to data source" when Kerberos fails.
+        if (error.m_bLoginNotMade && AsksForTrustedConnection(m_strConnection))
+            error.m_strDescription += u"\n" + std::u16string(kTrustedConnectionAdvice);
+        RecordError(error);
+    }
     return connected;
 }
 

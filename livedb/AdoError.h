@@ -12,6 +12,9 @@ struct CAdoError {
     // The driver says the connection to the server is gone: SQLSTATE class 08 ("connection
     // exception"), or FreeTDS's own words for a connection that broke under a read or a write.
     bool m_bConnectionLost = false;
+    // The driver reached the server but could not make the login, and the server said nothing:
+    // FreeTDS's "Adaptive Server connection failed" alone (Kerberos without a ticket, for one).
+    bool m_bLoginNotMade = false;
 };
 
 // Codes the layer reports. Driver failures are all "unspecified"; the driver's SQLSTATE is in

@@ -47,6 +47,20 @@ unsigned long Seconds(const std::optional<std::u16string>& value, unsigned long 
 
 }  // namespace
 
+const std::u16string_view kTrustedConnectionAdvice =
+    u"Windows Authentication needs a Kerberos ticket on this computer (from kinit), and none was "
+    u"found or accepted. Choose SQL Server Authentication instead: with a SQL Server login, or "
+    u"with your Windows account as DOMAIN\\user and its password.";
+
+bool AsksForTrustedConnection(const std::u16string& connectionString) {
+    const auto entries = ParseConnectionString(
+        connectionString, IsAdoConnectionString(connectionString) ? EConnectionSyntax::OleDb
+                                                                  : EConnectionSyntax::Odbc);
+    const auto integrated =
+        FindConnectionValue(entries, {u"Integrated Security", u"Trusted_Connection"});
+    return integrated && IsTrue(*integrated);
+}
+
 CConnectionTimeouts AdoConnectionTimeouts(const std::u16string& adoString) {
     const auto entries = ParseConnectionString(adoString, EConnectionSyntax::OleDb);
     CConnectionTimeouts timeouts;

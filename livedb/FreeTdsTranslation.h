@@ -23,5 +23,12 @@ CConnectionTimeouts AdoConnectionTimeouts(const std::u16string& adoString);
 // (FreeTDS takes its login timeout only as a connection attribute.) Every value is put in braces,
 // so none can add a keyword. False, with the error to keep, for another provider, a missing driver,
 // or a value that FreeTDS cannot take ("};").
+// True when the connection string, ADO's or ODBC's, asks for Windows authentication.
+bool AsksForTrustedConnection(const std::u16string& connectionString);
+
+// Why a trusted connection that never reached the server failed on this platform, and what to
+// choose instead.
+extern const std::u16string_view kTrustedConnectionAdvice;
+
 bool TranslateToFreeTds(const std::u16string& adoString, const std::u16string& driver,
                         std::u16string& odbcString, CAdoError& error);

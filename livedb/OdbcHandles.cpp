@@ -35,6 +35,14 @@ constexpr SQLINTEGER kFreeTdsReadFailed = 20004;
 constexpr SQLINTEGER kFreeTdsWriteFailed = 20006;
 constexpr SQLINTEGER kFreeTdsUnexpectedEof = 20017;
 
+// FreeTDS's number for a login it gave up after reaching the server.
+constexpr SQLINTEGER kFreeTdsConnectionFailed = 20002;
+
+// FreeTDS numbers its own messages from 20000 to 20999; the ODBC layer's have none.
+bool IsServerMessage(SQLINTEGER native) {
+    return native > 0 && (native < 20000 || native > 20999);
+}
+
 bool IsConnectionFailure(const std::u16string& state, SQLINTEGER native) {
     return state.rfind(u"08", 0) == 0 || native == kFreeTdsReadFailed ||
            native == kFreeTdsWriteFailed || native == kFreeTdsUnexpectedEof;
@@ -46,6 +54,7 @@ CAdoError OdbcDiagnostics(const COdbcHandle& handle) {
     CAdoError error{kAdoErrorFail, {}, {}};
     if (!handle) return error;
     std::vector<std::u16string> messages;
+    bool serverSpoke = false, connectionFailed = false;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -60,12 +69,15 @@ CAdoError OdbcDiagnostics(const COdbcHandle& handle) {
                                 AsciiToUtf16(std::to_string(native)) + u")";
         error.m_bConnectionLost =
             error.m_bConnectionLost || IsConnectionFailure(FromSqlText(state), native);
+        serverSpoke = serverSpoke || IsServerMessage(native);
+        connectionFailed = connectionFailed || native == kFreeTdsConnectionFailed;
         std::u16string text = FromSqlText(message);
         bool seen = false;
         for (const auto& earlier : messages)
             seen = seen || earlier == text;
         if (!seen) messages.push_back(std::move(text));
     }
+    error.m_bLoginNotMade = connectionFailed && !serverSpoke;
     for (const auto& text : messages) {
         if (!error.m_strDescription.empty()) error.m_strDescription += u"\n";
         error.m_strDescription += text;

@@ -139,3 +139,43 @@ TEST_F(SqlServerLoginTest, TheLoginIsEncryptedAsWithSqlServer) {
         }
     }
 }
+
+// A trusted connection that fails before the server answers says what Windows authentication
+// needs on this platform and what to choose instead; a failure of another kind does not.
+TEST_F(SqlServerLoginTest, AFailedWindowsLoginSaysWhatItNeedsHere) {
+    Start({"sa", "Pa55word!", "WSS_Content"});
+    const std::u16string server = Utf8ToUtf16(m_Server.DataSource());
+    const struct {
+        std::u16string connection;
+        bool advised;
+    } cases[] = {
+        {BuildWindowsConnectionString(server, u"WSS_Content"), true},
+        {u"Driver=" + FindFreeTdsDriver() + u";Server=127.0.0.1;Port=" +
+             AsciiToUtf16(std::to_string(m_Server.Port())) +
+             u";TDS_Version=7.4;Trusted_Connection=Yes;Database=WSS_Content;",
+         true},
+        // Nothing listens there: the server was never reached.
+        {BuildWindowsConnectionString(u"127.0.0.1,1", u"WSS_Content"), false},
+        {ConnectionString({"sa", "Wr0ng", "WSS_Content"}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(MaskConnectionPassword(c.connection)));
+        CADODatabase database;
+        EXPECT_FALSE(database.Open(c.connection));
+        const std::u16string description = database.GetLastErrorDescription();
+        EXPECT_EQ(
+            description.find(u"needs a Kerberos ticket on this computer") != std::u16string::npos,
+            c.advised)
+            << Utf16ToUtf8(description);
+        EXPECT_EQ(
+            description.find(u"Choose SQL Server Authentication instead") != std::u16string::npos,
+            c.advised);
+        // The driver's own words stay first.
+        EXPECT_FALSE(description.starts_with(u"Windows Authentication"))
+            << Utf16ToUtf8(description);
+    }
+    std::u16string description;
+    EXPECT_FALSE(TestConnection(server, u"", u"", u"WSS_Content", kConnectionWindowsAuthentication,
+                                description));
+    EXPECT_NE(description.find(u"DOMAIN\\user"), std::u16string::npos) << Utf16ToUtf8(description);
+}
