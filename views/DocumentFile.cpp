@@ -43,9 +43,9 @@ void SetModified(int file, std::optional<std::chrono::sys_seconds> modified) {
 
 }  // namespace
 
-bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::path& folder,
-                                  bool& renamed, std::string& error,
-                                  const std::function<void()>& beforeDisk) {
+bool CSaveDestination::MakeFolder(
+    const std::vector<std::string>& folders, fs::path& folder, bool& renamed, std::string& error,
+    const std::function<void(const fs::path&, const std::string&)>& beforeDisk) {
     // Every document asks for its folder: a folder made once is found by its names at once.
     std::string names;
     for (const std::string& name : folders)
@@ -56,7 +56,6 @@ bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::p
         renamed = made->second.second;
         return true;
     }
-    if (beforeDisk) beforeDisk();
     folder = m_Root;
     renamed = false;
     for (const std::string& name : folders) {
@@ -67,6 +66,7 @@ bool CSaveDestination::MakeFolder(const std::vector<std::string>& folders, fs::p
             renamed = renamed || folder.filename() != name;
             continue;
         }
+        if (beforeDisk) beforeDisk(folder, name);
         bool made = false;
         for (unsigned n = 1; n <= CDocumentFile::kMaxNumber && !made; ++n) {
             const fs::path path =

@@ -23,11 +23,12 @@ public:
     const std::filesystem::path& GetRoot() const { return m_Root; }
     // The folder below the root that the names lead to, made where missing, and whether a
     // numbered name stands in for a taken one on the way; false with the reason when it cannot
-    // be made. beforeDisk, where given, is called before the disk is looked at, which a folder
-    // made before needs not.
+    // be made. beforeDisk, where given, is called with the folder and the name before a name is
+    // looked for on disk in it, which a folder made before needs not.
     bool MakeFolder(const std::vector<std::string>& folders, std::filesystem::path& folder,
                     bool& renamed, std::string& error,
-                    const std::function<void()>& beforeDisk = {});
+                    const std::function<void(const std::filesystem::path&, const std::string&)>&
+                        beforeDisk = {});
 
 private:
     std::filesystem::path m_Root;

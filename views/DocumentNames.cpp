@@ -1,5 +1,6 @@
 #include "DocumentNames.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "TextUtil.h"
@@ -86,6 +87,22 @@ CDocumentName SafeDocumentName(const std::u16string& dirName, const std::u16stri
     name.leaf = name.bNoName ? kMadeUpFileName : SafeName(leafName);
     name.bChanged = joined != Utf16ToUtf8(dirName) || name.leaf != Utf16ToUtf8(leafName);
     return name;
+}
+
+bool FolderMayMeetFile(std::string_view folder, std::string_view leaf) {
+    // A number adds only blanks, brackets and digits, wherever it goes: two names that differ
+    // in anything else can never be given one name.
+    const auto kept = [](char c) {
+        return c != ' ' && c != '(' && c != ')' && (c < '0' || c > '9');
+    };
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    auto a = folder.begin(), b = leaf.begin();
+    for (;; ++a, ++b) {
+        a = std::find_if(a, folder.end(), kept);
+        b = std::find_if(b, leaf.end(), kept);
+        if (a == folder.end() || b == leaf.end()) return a == folder.end() && b == leaf.end();
+        if (lower(*a) != lower(*b)) return false;
+    }
 }
 
 std::string NumberedFileName(const std::string& leaf, unsigned number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where a document is written below the destination folder, from its "DirName" and "LeafName".
@@ -31,3 +32,7 @@ std::string NumberedFileName(const std::string& leaf, unsigned number);
 // contend for one name: the same name, letter case aside (some file systems ignore it), or
 // second being a numbered form that first may be given when its own name is taken.
 bool NamesMayMeet(const std::string& first, const std::string& second);
+
+// Whether a folder made under a name and a file named leaf in the same folder may contend for
+// one name, with the numbers either may be given and letter case aside.
+bool FolderMayMeetFile(std::string_view folder, std::string_view leaf);

@@ -57,10 +57,13 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     write->bContentDamaged = document.bContentDamaged;
     write->name = SafeDocumentName(document.strDirName, document.strLeafName);
     std::string error;
-    // A folder not made before is looked for on disk only once the queued files have their
-    // names, as if each document were written before the next is read.
+    // A folder name is looked for on disk only once the queued files that may want it have
+    // their names, as if each document were written before the next is read.
+    const auto beforeDisk = [this](const std::filesystem::path& parent, const std::string& name) {
+        if (MayMeetQueuedFile(parent, name)) RecordWrites(true);
+    };
     if (!m_Destination.MakeFolder(write->name.folders, write->folder, write->bFolderRenamed, error,
-                                  [this] { RecordWrites(true); })) {
+                                  beforeDisk)) {
         SkipDocument(document, ESkipReason::WriteFailed, error);
         return true;
     }
@@ -114,6 +117,15 @@ bool CDocumentSaver::MayMeetQueuedName(const CDocumentWrite& write) const {
     return std::any_of(m_Writes.Queued().begin(), m_Writes.Queued().end(), [&](const auto& queued) {
         return !queued->skipped && NamesMayMeet(queued->name.leaf, write.name.leaf) &&
                queued->folder == write.folder;
+    });
+}
+
+bool CDocumentSaver::MayMeetQueuedFile(const std::filesystem::path& parent,
+                                       const std::string& name) const {
+    // Folders whose names differ only in letter case may be one on some file systems.
+    return std::any_of(m_Writes.Queued().begin(), m_Writes.Queued().end(), [&](const auto& queued) {
+        return !queued->skipped && FolderMayMeetFile(name, queued->name.leaf) &&
+               EqualsNoCase(queued->folder.native(), parent.native());
     });
 }
 

@@ -101,6 +101,8 @@ private:
     // Whether a queued write may take a name the write wants or be numbered into it: the names
     // of a folder go to its documents in their order.
     bool MayMeetQueuedName(const CDocumentWrite& write) const;
+    // Whether a queued write may take the name a folder about to be made in parent wants.
+    bool MayMeetQueuedFile(const std::filesystem::path& parent, const std::string& name) const;
     // Records the queued writes that have run, oldest first; a full queue is first waited on
     // until its older half has run. With all, waits for them all.
     void RecordWrites(bool all);

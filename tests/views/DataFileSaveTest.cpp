@@ -162,16 +162,18 @@ TEST_F(DataFileSaveTest, EachDocumentGetsItsNewestStreamFromTheRecordOrItsValueF
 
 // Small documents are written side by side, yet every name goes to the documents in their
 // order: duplicates of one name, a name like a numbered one, a taken numbered name, and a folder
-// whose name a file took just before. The first of each contest is a large document, so that a
-// small one after it would finish first if nothing kept them in order.
+// whose name a file took just before (a large one, and a small one still being written). The first
+// of each contest is a large document, so that a small one after it would finish first if nothing
+// kept them in order.
 TEST_F(DataFileSaveTest, NamesGoToTheDocumentsInTheirOrderWhileManyAreWrittenAtOnce) {
     const auto content = [](const std::string& tag) {
         return tag.starts_with("large") ? tag + std::string(900 << 10, '.') : tag;
     };
     const std::vector<std::pair<std::u16string, std::string>> contested = {
-        {u"lib/a.txt", "large a1"}, {u"lib/a.txt", "a2"}, {u"lib/a (5).txt", "five"},
-        {u"lib/a.txt", "large a3"}, {u"lib/a.txt", "a4"}, {u"lib/sub", "large file"},
-        {u"lib/sub/x.txt", "x"},    {u"lib/a.txt", "a5"}, {u"lib/A.TXT", "upper"}};
+        {u"lib/a.txt", "large a1"}, {u"lib/a.txt", "a2"},   {u"lib/a (5).txt", "five"},
+        {u"lib/a.txt", "large a3"}, {u"lib/a.txt", "a4"},   {u"lib/sub", "large file"},
+        {u"lib/sub/x.txt", "x"},    {u"lib/a.txt", "a5"},   {u"lib/A.TXT", "upper"},
+        {u"lib/box", "small box"},  {u"lib/box/y.txt", "y"}};
     std::vector<std::vector<Value>> docs, streams;
     std::vector<std::string> others;
     int id = 0;
@@ -196,10 +198,10 @@ TEST_F(DataFileSaveTest, NamesGoToTheDocumentsInTheirOrderWhileManyAreWrittenAtO
 
     ASSERT_TRUE(Save());
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"lib/a.txt", "large a1"},     {"lib/a (2).txt", "a2"}, {"lib/a (5).txt", "five"},
-        {"lib/a (4).txt", "large a3"}, {"lib/a (6).txt", "a4"}, {"lib/sub", "large file"},
-        {"lib/sub (2)/x.txt", "x"},    {"lib/a (7).txt", "a5"}, {"lib/A.TXT", "upper"},
-        {"lib/a (3).txt", "theirs"}};
+        {"lib/a.txt", "large a1"},     {"lib/a (2).txt", "a2"},    {"lib/a (5).txt", "five"},
+        {"lib/a (4).txt", "large a3"}, {"lib/a (6).txt", "a4"},    {"lib/sub", "large file"},
+        {"lib/sub (2)/x.txt", "x"},    {"lib/a (7).txt", "a5"},    {"lib/A.TXT", "upper"},
+        {"lib/box", "small box"},      {"lib/box (2)/y.txt", "y"}, {"lib/a (3).txt", "theirs"}};
     for (const auto& [path, tag] : expected)
         EXPECT_EQ(FileContent(m_Destination.Path() / path), content(tag)) << path;
     for (const std::string& other : others)
@@ -211,7 +213,8 @@ TEST_F(DataFileSaveTest, NamesGoToTheDocumentsInTheirOrderWhileManyAreWrittenAtO
     for (const CRenamedDocument& document : m_pSaver->GetSummary().m_Renamed)
         renamed.push_back(document.strWrittenAs);
     EXPECT_EQ(renamed, (std::vector<std::string>{"lib/a (2).txt", "lib/a (4).txt", "lib/a (6).txt",
-                                                 "lib/sub (2)/x.txt", "lib/a (7).txt"}));
+                                                 "lib/sub (2)/x.txt", "lib/a (7).txt",
+                                                 "lib/box (2)/y.txt"}));
     EXPECT_EQ(m_pSaver->GetSummary().m_nWritten, docs.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include "DocumentNames.h"
 #include "DocumentTime.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -106,6 +107,46 @@ TEST(DocumentNamesTest, NamesMeetWhereTheSecondMayBeTheFirstsNameOrANumberedForm
     for (const auto& test : cases)
         EXPECT_EQ(NamesMayMeet(test.first, test.second), test.meet)
             << test.first << " / " << test.second;
+}
+
+// A folder about to be made and a file of the same folder may be given one name, through the
+// numbers either takes when its name is taken ("name (2)" for a folder, "stem (2).ext" for a
+// file): every pair that meets so is told, and names that differ otherwise are not.
+TEST(DocumentNamesTest, AFolderMeetsAFileWhereTheirNumberedFormsMayBeOne) {
+    const auto folderForm = [](const std::string& name, unsigned n) {
+        return n == 1 ? name : name + " (" + std::to_string(n) + ")";
+    };
+    const auto fileForm = [](const std::string& leaf, unsigned n) {
+        return n == 1 ? leaf : NumberedFileName(leaf, n);
+    };
+    const auto meet = [&](const std::string& folder, const std::string& leaf) {
+        for (unsigned f = 1; f <= 12; ++f)
+            for (unsigned l = 1; l <= 12; ++l)
+                if (EqualsNoCase(folderForm(folder, f), fileForm(leaf, l))) return true;
+        return false;
+    };
+    const struct {
+        const char* folder;
+        const char* leaf;
+        bool meet;
+    } cases[] = {
+        {"sub", "sub", true},
+        {"Sub", "sUB", true},
+        {"sub", "sub (2)", true},
+        {"sub (2)", "sub", true},
+        {"a.b", "a.b (2)", true},
+        {"a (3).b", "a.b", true},
+        {"x (2) (3)", "x (2)", true},
+        {"sub", "sub.txt", false},
+        {"sub", "sup", false},
+        {"Folder 12", "Document 12.docx", false},
+        {"archive", "archive.zip", false},
+    };
+    for (const auto& test : cases) {
+        ASSERT_EQ(meet(test.folder, test.leaf), test.meet) << test.folder << " / " << test.leaf;
+        EXPECT_EQ(FolderMayMeetFile(test.folder, test.leaf), test.meet)
+            << test.folder << " / " << test.leaf;
+    }
 }
 
 TEST(DocumentTimeTest, ReadsTheTimeOfEitherRoadAndNothingElse) {
