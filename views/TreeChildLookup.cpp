@@ -9,16 +9,17 @@ CTreeChildLookup::CChildren& CTreeChildLookup::ChildrenOf(HTREEITEM parent) {
     return known->second;
 }
 
-HTREEITEM CTreeChildLookup::Find(HTREEITEM parent, const std::u16string& text) {
+HTREEITEM CTreeChildLookup::Find(HTREEITEM parent, std::u16string_view text) {
     const CChildren& children = ChildrenOf(parent);
     const auto child = children.find(text);
     return child == children.end() ? nullptr : child->second;
 }
 
-HTREEITEM CTreeChildLookup::Insert(HTREEITEM parent, const std::u16string& text, int image,
+HTREEITEM CTreeChildLookup::Insert(HTREEITEM parent, std::u16string_view text, int image,
                                    int selectedImage) {
     CChildren& children = ChildrenOf(parent);
-    const HTREEITEM item = m_Tree.InsertItem(text, image, selectedImage, parent);
-    if (item) children.try_emplace(text, item);
+    std::u16string owned(text);
+    const HTREEITEM item = m_Tree.InsertItem(owned, image, selectedImage, parent);
+    if (item) children.try_emplace(std::move(owned), item);
     return item;
 }

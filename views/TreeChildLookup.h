@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "TreeCtrl.h"
 
@@ -17,14 +19,30 @@ public:
     CTreeCtrl& Tree() const { return m_Tree; }
     // The first child of parent (TVI_ROOT: the first top-level item) with exactly that text,
     // or null.
-    HTREEITEM Find(HTREEITEM parent, const std::u16string& text);
+    HTREEITEM Find(HTREEITEM parent, std::u16string_view text);
     // Inserts a new last child of parent and records it; null when the tree refuses.
-    HTREEITEM Insert(HTREEITEM parent, const std::u16string& text, int image, int selectedImage);
+    HTREEITEM Insert(HTREEITEM parent, std::u16string_view text, int image, int selectedImage);
+
+    // The path placed last through the lookup (backslashes only) and the item of each of its
+    // components, so that the next path finds the components it shares with it without a
+    // lookup: paths placed one after the other mostly differ only in their last component.
+    struct CPlacedPath {
+        std::u16string text;
+        std::vector<HTREEITEM> items;
+    };
+    CPlacedPath& LastPath() { return m_LastPath; }
 
 private:
-    using CChildren = std::unordered_map<std::u16string, HTREEITEM>;
+    struct CTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const {
+            return std::hash<std::u16string_view>()(text);
+        }
+    };
+    using CChildren = std::unordered_map<std::u16string, HTREEITEM, CTextHash, std::equal_to<>>;
     CChildren& ChildrenOf(HTREEITEM parent);
 
     CTreeCtrl& m_Tree;
     std::unordered_map<HTREEITEM, CChildren> m_Children;
+    CPlacedPath m_LastPath;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "TreeCtrl.h"
@@ -11,9 +13,11 @@
 // The index between tree items and their folder keys: pairs appended in order, never changed
 // or removed one by one, neither items nor keys unique.
 //
-// The lookups answer what a walk of the pairs from the head would answer, through hash maps:
+// The lookups answer what a walk of the pairs from the head would answer, through hash tables:
 // the "SharePoint" tree records a pair per "AllDocs" row, so a walk per lookup would make the
-// document list grow with the square of the rows.
+// document list grow with the square of the rows. A tree with a folder per document holds as
+// many keys and items as rows, so each key text is kept once and both tables are flat arrays
+// of numbers rather than a node per entry.
 class CTreeItemPathList {
 public:
     void Add(const std::u16string& key, HTREEITEM item);
@@ -26,22 +30,35 @@ public:
     // The key of the first pair whose item is the given one; empty when none is.
     std::u16string FindPath(HTREEITEM item) const;
     void RemoveAll();
-    std::size_t GetCount() const { return m_Pairs.size(); }
+    std::size_t GetCount() const { return m_nPairs; }
 
 private:
-    struct CPair {
-        HTREEITEM item;
-        std::size_t keyNumber;
-    };
     // A key text and the items of its pairs in pair order, a repeat of the item just before
     // left out (it cannot change which one a lookup finds first).
     struct CKey {
         std::u16string text;
-        std::vector<HTREEITEM> items;
+        std::size_t hash;
+        HTREEITEM first;
+        std::vector<HTREEITEM> later;
     };
+    // An item and the number of the key of its first pair; a null item marks a free slot.
+    struct CItemSlot {
+        HTREEITEM item = nullptr;
+        std::size_t keyNumber = 0;
+    };
+    static constexpr std::uint32_t kFreeSlot = 0;
 
-    std::vector<CPair> m_Pairs;
-    std::vector<CKey> m_Keys;  // in the order of their first pair
-    std::unordered_map<std::u16string, std::size_t> m_KeyNumbers;
-    std::unordered_map<HTREEITEM, std::size_t> m_FirstKeyOfItem;
+    // The number of the key with that text and hash, or none (-1).
+    std::ptrdiff_t FindKey(const std::u16string& text, std::size_t hash) const;
+    void AddKeySlot(std::uint32_t keyNumber);
+    void AddItemSlot(HTREEITEM item, std::size_t keyNumber);
+
+    std::size_t m_nPairs = 0;
+    std::deque<CKey> m_Keys;  // in the order of their first pair
+    // Open addressing over powers of two, at most half full: key number + 1, or kFreeSlot.
+    std::vector<std::uint32_t> m_KeySlots;
+    std::vector<CItemSlot> m_ItemSlots;
+    std::size_t m_nItems = 0;
+    // The key of the first pair of no item (a place the tree refused), which no slot can hold.
+    std::optional<std::size_t> m_NullItemKey;
 };

@@ -28,7 +28,7 @@ int CountPathSeparators(const std::u16string& path) {
     return static_cast<int>(std::count(path.begin(), path.end(), u'\\'));
 }
 
-HTREEITEM FindOrInsertTreeChild(CTreeChildLookup& children, const std::u16string& text,
+HTREEITEM FindOrInsertTreeChild(CTreeChildLookup& children, std::u16string_view text,
                                 HTREEITEM parent, int image, int selectedImage,
                                 std::uintptr_t itemData) {
     if (const HTREEITEM child = children.Find(parent, text)) return child;
@@ -46,16 +46,28 @@ HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string path, int image, int se
 HTREEITEM InsertTreePath(CTreeChildLookup& children, std::u16string path, int image,
                          int selectedImage, std::uintptr_t itemData) {
     std::replace(path.begin(), path.end(), u'/', u'\\');
-    const int separators = CountPathSeparators(path);
-    HTREEITEM parent = TVI_ROOT;
-    // Cut the path once instead of searching it again for every component.
-    std::size_t from = 0;
-    for (int i = 0; i < separators && parent; ++i) {
-        const std::size_t end = path.find(u'\\', from);
-        parent = FindOrInsertTreeChild(children, path.substr(from, end - from), parent, image,
-                                       selectedImage, itemData);
+    // The components up to the last separator this path shares with the one placed before are
+    // the items placed then: the tree only grows, so a lookup would find them again.
+    CTreeChildLookup::CPlacedPath& last = children.LastPath();
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(path.begin(), path.end(), last.text.begin(), last.text.end()).first -
+        path.begin());
+    std::size_t from = 0, reused = 0;
+    for (std::size_t end = path.find(u'\\'); end < common && reused < last.items.size();
+         end = path.find(u'\\', from)) {
+        from = end + 1;
+        ++reused;
+    }
+    last.items.resize(reused);
+    HTREEITEM parent = reused ? last.items.back() : TVI_ROOT;
+    for (std::size_t end = path.find(u'\\', from); end != std::u16string::npos && parent;
+         end = path.find(u'\\', from)) {
+        parent = FindOrInsertTreeChild(children, std::u16string_view(path).substr(from, end - from),
+                                       parent, image, selectedImage, itemData);
+        if (parent) last.items.push_back(parent);
         from = end + 1;
     }
+    last.text = std::move(path);
     return parent;
 }
 

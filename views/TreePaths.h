@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "TreeChildLookup.h"
 #include "TreeCtrl.h"
@@ -15,7 +16,7 @@ std::u16string GetPathComponent(const std::u16string& path, int n);
 int CountPathSeparators(const std::u16string& path);
 // The first child of parent with exactly that text, inserted with the images and item data
 // when missing (an existing child keeps its own).
-HTREEITEM FindOrInsertTreeChild(CTreeChildLookup& children, const std::u16string& text,
+HTREEITEM FindOrInsertTreeChild(CTreeChildLookup& children, std::u16string_view text,
                                 HTREEITEM parent, int image, int selectedImage,
                                 std::uintptr_t itemData);
 // The item of the path's deepest component followed by a separator, inserting what is

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "TreeCtrl.h"
@@ -69,7 +70,9 @@ private:
     const std::vector<int>& ChildrenOf(int node) const;
     void SetDescendantsCheckOf(int node, bool checked);
 
-    std::vector<Node> m_Nodes;
+    // A deque grows without moving the nodes it holds: a vector of a million nodes would hold
+    // twice their memory and freeze the window while it moved them all to grow.
+    std::deque<Node> m_Nodes;
     std::vector<int> m_TopLevel;
     // Serial number of m_Nodes[0]; moves past every number handed out on each clear.
     std::uint64_t m_nFirstSerial = 1;

@@ -1,9 +1,11 @@
+#include <map>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "DataViewer.h"
 #include "MemoryViews.h"
+#include "TextUtil.h"
 #include "TreePaths.h"
 
 TEST(TreePathsTest, PathComponentsAndSeparators) {
@@ -127,40 +129,65 @@ TEST(TreeItemPathListTest, FirstPairWinsBothWays) {
     EXPECT_EQ(index.GetCount(), 0u);
 }
 
-// Every lookup answers what the walk of the pairs from the head answers, over many keys and
-// items repeated in every order; a copy answers the same.
+// Every lookup answers what the walk of the pairs from the head answers, over few keys and
+// items repeated in every order and over many (a tree with a folder per document); a copy
+// answers the same.
 TEST(TreeItemPathListTest, LookupsAgreeWithAWalkOfThePairs) {
-    std::vector<TreeItemTag> tags(12);
-    std::vector<std::pair<std::u16string, HTREEITEM>> pairs;
-    CTreeItemPathList index;
-    std::mt19937 random(7);
-    for (int i = 0; i < 400; ++i) {
-        const std::u16string key(1, static_cast<char16_t>(u'a' + random() % 9));
-        const HTREEITEM item = &tags[random() % (tags.size() - 1)];  // the last one never
-        index.Add(key, item);
-        pairs.emplace_back(key, item);
-    }
-    const CTreeItemPathList copy = index;
-    const auto odd = [&tags](HTREEITEM item) { return (item - &tags[0]) % 2 == 1; };
-    const CTreeItemPathList* const answering[] = {&index, &copy};
-    for (const CTreeItemPathList* lookups : answering) {
-        ASSERT_EQ(lookups->GetCount(), pairs.size());
-        for (char16_t letter = u'a'; letter <= u'k'; ++letter) {
-            const std::u16string key(1, letter);
-            HTREEITEM first = nullptr, firstOdd = nullptr;
-            for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
-                if (it->first != key) continue;
-                first = it->second;
-                if (odd(it->second)) firstOdd = it->second;
+    const struct { int keys, items, pairs; } sizes[] = {{9, 12, 400}, {5000, 8000, 30000}};
+    for (const auto& size : sizes) {
+        std::vector<TreeItemTag> tags(size.items);
+        std::vector<std::pair<std::u16string, HTREEITEM>> pairs;
+        CTreeItemPathList index;
+        std::mt19937 random(7);
+        const auto keyText = [](int number) {
+            return u"k" + std::u16string(number % 7, u'/') +
+                   DecimalText(static_cast<unsigned>(number));
+        };
+        for (int i = 0; i < size.pairs; ++i) {
+            const std::u16string key = keyText(static_cast<int>(random() % size.keys));
+            const HTREEITEM item = &tags[random() % (tags.size() - 1)];  // the last one never
+            index.Add(key, item);
+            pairs.emplace_back(key, item);
+        }
+        // What the walk from the head finds first: the earliest pair of each key and item.
+        const auto odd = [&tags](HTREEITEM item) { return (item - &tags[0]) % 2 == 1; };
+        std::map<std::u16string, HTREEITEM> first, firstOdd;
+        std::map<HTREEITEM, std::u16string> firstKey;
+        for (const auto& [key, item] : pairs) {
+            first.try_emplace(key, item);
+            if (odd(item)) firstOdd.try_emplace(key, item);
+            firstKey.try_emplace(item, key);
+        }
+        const CTreeItemPathList copy = index;
+        const CTreeItemPathList* const answering[] = {&index, &copy};
+        for (const CTreeItemPathList* lookups : answering) {
+            ASSERT_EQ(lookups->GetCount(), pairs.size());
+            for (int number = 0; number < size.keys + 2; ++number) {
+                const std::u16string key = keyText(number);
+                const auto known = first.find(key), knownOdd = firstOdd.find(key);
+                ASSERT_EQ(lookups->FindItem(key), known == first.end() ? nullptr : known->second);
+                ASSERT_EQ(lookups->FindItemIf(key, odd),
+                          knownOdd == firstOdd.end() ? nullptr : knownOdd->second);
             }
-            EXPECT_EQ(lookups->FindItem(key), first);
-            EXPECT_EQ(lookups->FindItemIf(key, odd), firstOdd);
-        }
-        for (TreeItemTag& tag : tags) {
-            std::u16string firstKey;
-            for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
-                if (it->second == &tag) firstKey = it->first;
-            EXPECT_EQ(lookups->FindPath(&tag), firstKey);
+            for (TreeItemTag& tag : tags) {
+                const auto known = firstKey.find(&tag);
+                ASSERT_EQ(lookups->FindPath(&tag),
+                          known == firstKey.end() ? std::u16string() : known->second);
+            }
         }
     }
+}
+
+// A pair whose item the tree refused (null) is found by its key, and its key by no item.
+TEST(TreeItemPathListTest, APairWithoutItemIsKeptLikeAnyOther) {
+    CTreeItemPathList index;
+    TreeItemTag tag;
+    index.Add(u"refused", nullptr);
+    index.Add(u"placed", &tag);
+    index.Add(u"later", nullptr);
+    EXPECT_EQ(index.FindItem(u"refused"), nullptr);
+    EXPECT_EQ(index.FindItem(u"placed"), &tag);
+    EXPECT_EQ(index.FindPath(nullptr), u"refused");
+    EXPECT_EQ(index.FindPath(&tag), u"placed");
+    EXPECT_EQ(index.GetCount(), 3u);
 }
