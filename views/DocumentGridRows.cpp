@@ -35,6 +35,7 @@ void CDocumentGridRows::Add(std::span<std::u16string> row) {
     // The index holds both trees' pairs, the "SharePoint" tree's first: a "ParentId" that is
     // also some "DirName" (NULL, empty) must not find a folder of that tree.
     const HTREEITEM siteItem = m_Index.FindItemIf(row[kParentId], isSiteTreeItem);
+    if (m_SitePaths.size() >= kSitePaths && !m_SitePaths.contains(siteItem)) m_SitePaths.clear();
     auto [sitePath, added] = m_SitePaths.try_emplace(siteItem);
     if (added) sitePath->second = ReplaceAll(GetTreeItemPath(m_Tree, siteItem), u"/", u"\\");
     std::array<GridCell, 3> made;

@@ -23,7 +23,9 @@ private:
     const CTreeCtrl& m_Tree;
     CGridCtrl& m_Grid;
     const CUseShGetFileInfo m_Icons;
-    // The documents of a folder share its site-tree path: each folder's is made once.
+    // The documents of a folder share its site-tree path: each folder's is made once while it
+    // is among the last few thousand met, so that a folder per document holds no path per row.
+    static constexpr std::size_t kSitePaths = 4096;
     std::unordered_map<HTREEITEM, std::u16string> m_SitePaths;
 };
 

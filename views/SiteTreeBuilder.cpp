@@ -47,6 +47,14 @@ const std::vector<std::size_t>& CParentColumn::RowsOf(const std::u16string& text
     return rows == m_Rows.end() ? none : rows->second;
 }
 
+void CParentColumn::Drop(const std::vector<bool>& dropped) {
+    for (auto textRows = m_Rows.begin(); textRows != m_Rows.end();) {
+        std::erase_if(textRows->second,
+                      [&dropped](std::size_t row) { return row < dropped.size() && dropped[row]; });
+        textRows = textRows->second.empty() ? m_Rows.erase(textRows) : std::next(textRows);
+    }
+}
+
 void CParentColumn::Clear() {
     m_Rows.clear();
     m_nRows = 0;
@@ -91,6 +99,7 @@ void CSiteTreeBuilder::AddDocRow(std::span<std::u16string> row) {
 }
 
 HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
+    DropDocumentsLeadingNowhere();
     const HTREEITEM root = InsertTreePath(ChildrenIn(tree), kSiteTreeRoot, kDatabaseImage,
                                           kDatabaseImage, kSiteTreeItemData);
     // The top-level sites: those whose parent is the missing value, in row order.
@@ -162,6 +171,23 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key,
             InsertChildNodes2(id, m_DocLeafName, m_DocId, m_DocParentId, path, tree, true);
         InsertChildNodes(id, m_DocListId, m_DocId, m_DocLeafName, path, tree, true);
     }
+}
+
+void CSiteTreeBuilder::DropDocumentsLeadingNowhere() {
+    std::vector<bool> dropped(m_DocId.size());
+    for (std::size_t row = 0; row < m_DocId.size(); ++row) {
+        // Millions of rows take longer than the window may stay frozen.
+        if (row % kRowsPerPoll == 0 && Stopped()) break;
+        const std::u16string& id = m_DocId[row];
+        if (IsFolderRow(row) || m_DocParentId.Names(id) || m_DocListId.Names(id) ||
+            m_ListWebId.Names(id))
+            continue;
+        dropped[row] = true;
+        std::u16string().swap(m_DocId[row]);
+        std::u16string().swap(m_DocLeafName[row]);
+    }
+    m_DocListId.Drop(dropped);
+    m_DocParentId.Drop(dropped);
 }
 
 void CSiteTreeBuilder::ReleaseColumns() {

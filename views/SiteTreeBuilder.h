@@ -23,6 +23,8 @@ public:
 
     // Appends the next row's text.
     void Add(std::u16string&& text);
+    // Forgets the rows marked, as if they had never been added.
+    void Drop(const std::vector<bool>& dropped);
     // The rows that hold the text, in row order.
     const std::vector<std::size_t>& RowsOf(const std::u16string& text) const;
     bool Names(const std::u16string& text) const { return !RowsOf(text).empty(); }
@@ -93,6 +95,10 @@ private:
     static constexpr std::size_t kRowsPerPoll = 1024;
 
     bool Stopped() const { return m_PollStop && m_PollStop(); }
+    // Drops the "AllDocs" rows that can neither be placed (not folders) nor lead a step further
+    // (no parent column names their id): a step that met them would pass them by, so none
+    // meets them, and their texts need not be held while the tree is built.
+    void DropDocumentsLeadingNowhere();
     // False for a key that names nothing (empty or NULL) or that would start the chain again.
     bool MayStep(const std::u16string& key) const;
     bool IsFolderRow(std::size_t row) const;

@@ -213,6 +213,32 @@ TEST_F(SiteTreeTest, DeepAndRepeatedChainsEndWithoutExhaustingTheStack) {
     EXPECT_EQ(m_Viewer.m_PathList.FindItem(u"r1"), first);
 }
 
+// A document is never placed, but a folder that names it as its parent or its list is placed
+// below an item of the document's name; the documents that nothing names add nothing.
+TEST_F(SiteTreeTest, DocumentsLeadOnlyWhereAFolderNamesThem) {
+    const auto webs = Webs(m_Folder, {{u"w1", u"NULL", u"Home"}});
+    const auto lists = Lists(m_Folder, {{u"w1", u"l2", u"Docs"}});
+    const auto docs = Docs(m_Folder, {{u"dA", u"A", u"l2", 1, u"root"},
+                                      {u"dX", u"x.docx", u"l2", 0, u"dA"},
+                                      {u"dC", u"C", u"l2", 1, u"dX"},
+                                      {u"dY", u"y.docx", u"l2", 0, u"root"},
+                                      {u"dE", u"E", u"dY", 1, u"root"},
+                                      {u"dZ", u"z.docx", u"l2", 0, u"dA"}});
+    EXPECT_TRUE(Build(webs.get(), lists.get(), docs.get()));
+    EXPECT_EQ(m_Tree.Dump(),
+              "SharePoint Actual [43/43] 40\n"
+              "  Home [1/1] 40\n"
+              "    Docs [48/49] 40\n"
+              "      A [48/49] 40\n"
+              "        x.docx [48/49] 40\n"
+              "          C [48/49] 40\n"
+              "      C [48/49] 40\n"
+              "      y.docx [48/49] 40\n"
+              "        E [48/49] 40\n");
+    EXPECT_EQ(m_Viewer.m_PathList.FindItem(u"dX"), nullptr);
+    EXPECT_EQ(m_Viewer.m_PathList.FindItem(u"dZ"), nullptr);
+}
+
 TEST_F(SiteTreeTest, KeysThatNameNothingPlaceNothing) {
     const StringArray column = {u"", u"NULL"};
     for (const std::u16string key : {u"", u"NULL"}) {
