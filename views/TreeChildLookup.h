@@ -1,17 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "TreeCtrl.h"
 
-// Finds a tree item's child by its text without walking the siblings each time: a map per
-// parent, made from one walk of the parent's children the first time that parent is asked
-// about and kept up to date with the children inserted through it. It answers the first child
-// with the text, as the sibling walk does, as long as nothing else inserts under a parent it
-// has walked; a builder keeps one for the run of its own insertions.
+// Finds a tree item's child by its text without walking the siblings each time: one hash table
+// of every child by its parent and text, a parent's children recorded by one walk the first
+// time that parent is asked about and kept up to date with the children inserted through the
+// lookup. It answers the first child with the text, as the sibling walk does, as long as
+// nothing else inserts under a parent it has walked; a builder keeps one for the run of its
+// own insertions. The table holds no texts: a candidate's text is compared in the tree.
 class CTreeChildLookup {
 public:
     explicit CTreeChildLookup(CTreeCtrl& tree) : m_Tree(tree) {}
@@ -33,16 +35,24 @@ public:
     CPlacedPath& LastPath() { return m_LastPath; }
 
 private:
-    struct CTextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::u16string_view text) const {
-            return std::hash<std::u16string_view>()(text);
-        }
+    // A child with its parent and the hash of both; a null child marks a free slot.
+    struct CSlot {
+        HTREEITEM parent = nullptr;
+        HTREEITEM child = nullptr;
+        std::size_t hash = 0;
     };
-    using CChildren = std::unordered_map<std::u16string, HTREEITEM, CTextHash, std::equal_to<>>;
-    CChildren& ChildrenOf(HTREEITEM parent);
+
+    static std::size_t Hash(HTREEITEM parent, std::u16string_view text);
+    // Records the children a parent had before the lookup first met it.
+    void WalkOnce(HTREEITEM parent);
+    HTREEITEM Lookup(HTREEITEM parent, std::u16string_view text, std::size_t hash) const;
+    // Records a child unless an earlier child of its parent has its text.
+    void Record(HTREEITEM parent, HTREEITEM child, std::u16string_view text);
 
     CTreeCtrl& m_Tree;
-    std::unordered_map<HTREEITEM, CChildren> m_Children;
+    // Open addressing over a power of two, at most half full.
+    std::vector<CSlot> m_Slots;
+    std::size_t m_nUsed = 0;
+    std::unordered_set<HTREEITEM> m_Walked;
     CPlacedPath m_LastPath;
 };

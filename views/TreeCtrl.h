@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The tree the views fill, as they use it: items inserted as the last child of a parent, each
 // with a text, an image, a selected image and an item data value. The user interface
@@ -23,6 +24,11 @@ public:
     virtual bool SetItemData(HTREEITEM item, std::uintptr_t data) = 0;
     virtual std::uintptr_t GetItemData(HTREEITEM item) const = 0;
     virtual std::u16string GetItemText(HTREEITEM item) const = 0;
+    // Whether the item's text is exactly that text; a tree that keeps its texts answers without
+    // making a copy.
+    virtual bool ItemTextIs(HTREEITEM item, std::u16string_view text) const {
+        return GetItemText(item) == text;
+    }
     // The first child (of TVI_ROOT: the first top-level item), or null.
     virtual HTREEITEM GetChildItem(HTREEITEM item) const = 0;
     virtual HTREEITEM GetNextSiblingItem(HTREEITEM item) const = 0;

@@ -52,6 +52,10 @@ std::u16string CQtTreeCtrl::GetItemText(HTREEITEM item) const {
     return m_Model.Text(item).toStdU16String();
 }
 
+bool CQtTreeCtrl::ItemTextIs(HTREEITEM item, std::u16string_view text) const {
+    return m_Model.TextIs(item, text);
+}
+
 HTREEITEM CQtTreeCtrl::GetChildItem(HTREEITEM item) const {
     return m_Model.FirstChild(item);
 }

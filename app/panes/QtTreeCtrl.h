@@ -22,6 +22,7 @@ public:
     bool SetItemData(HTREEITEM item, std::uintptr_t data) override;
     std::uintptr_t GetItemData(HTREEITEM item) const override;
     std::u16string GetItemText(HTREEITEM item) const override;
+    bool ItemTextIs(HTREEITEM item, std::u16string_view text) const override;
     HTREEITEM GetChildItem(HTREEITEM item) const override;
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const override;
     HTREEITEM GetParentItem(HTREEITEM item) const override;

@@ -85,6 +85,12 @@ QString CTreeItemModel::Text(HTREEITEM item) const {
     return node < 0 ? QString() : m_Nodes[node].text;
 }
 
+bool CTreeItemModel::TextIs(HTREEITEM item, std::u16string_view text) const {
+    const int node = NodeOf(item);
+    const QStringView wanted(text.data(), static_cast<qsizetype>(text.size()));
+    return node < 0 ? wanted.isEmpty() : QStringView(m_Nodes[node].text) == wanted;
+}
+
 std::uintptr_t CTreeItemModel::Data(HTREEITEM item) const {
     const int node = NodeOf(item);
     return node < 0 ? 0 : m_Nodes[node].data;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "TreeCtrl.h"
@@ -30,6 +31,8 @@ public:
     HTREEITEM HandleOf(const QModelIndex& index) const;
 
     QString Text(HTREEITEM item) const;
+    // Whether the item's text (empty for no item) is exactly that text.
+    bool TextIs(HTREEITEM item, std::u16string_view text) const;
     std::uintptr_t Data(HTREEITEM item) const;
     bool SetData(HTREEITEM item, std::uintptr_t data);
     HTREEITEM FirstChild(HTREEITEM item) const;

@@ -30,6 +30,10 @@ std::u16string CMemoryTree::GetItemText(HTREEITEM item) const {
     return At(item)->strText;
 }
 
+bool CMemoryTree::ItemTextIs(HTREEITEM item, std::u16string_view text) const {
+    return At(item)->strText == text;
+}
+
 HTREEITEM CMemoryTree::GetChildItem(HTREEITEM item) const {
     const auto& children = item == TVI_ROOT ? m_TopLevel : At(item)->children;
     return children.empty() ? nullptr : children.front();

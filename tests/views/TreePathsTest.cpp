@@ -92,6 +92,31 @@ TEST(TreePathsTest, ChildLookupFindsTheFirstChildOfAText) {
               "    team [48/49] 50\n");
 }
 
+// Thousands of children of one text set under two parents, placed in turns from paths that
+// share all but their last components, each found again under its own parent.
+TEST(TreePathsTest, ChildLookupKeepsManyChildrenApartByParent) {
+    CMemoryTree tree;
+    CTreeChildLookup children(tree);
+    constexpr int kChildren = 3000;
+    std::vector<HTREEITEM> placed;
+    for (int i = 0; i < kChildren; ++i)
+        for (const std::u16string parent : {u"a\\x\\", u"b\\x\\"})
+            placed.push_back(
+                InsertTreePath(children, parent + u"F" + DecimalText(i) + u"\\", 48, 49, 40));
+    const HTREEITEM a = tree.Find({u"a", u"x"}), b = tree.Find({u"b", u"x"});
+    ASSERT_EQ(tree.GetChildItem(TVI_ROOT), tree.Find({u"a"}));
+    for (int i = 0; i < kChildren; ++i) {
+        const std::u16string text = u"F" + DecimalText(i);
+        ASSERT_EQ(children.Find(a, text), placed[2 * i]);
+        ASSERT_EQ(children.Find(b, text), placed[2 * i + 1]);
+        ASSERT_EQ(tree.GetParentItem(placed[2 * i]), a);
+        // A lookup of its own walks the children again (a few suffice).
+        if (i % 500 == 0)
+            ASSERT_EQ(InsertTreePath(tree, u"b\\x\\" + text + u"\\", 1, 1, 0), placed[2 * i + 1]);
+    }
+    EXPECT_EQ(children.Find(a, u"F" + DecimalText(kChildren)), nullptr);
+}
+
 TEST(TreePathsTest, ExpandTreeParentsExpandsAncestorsOnly) {
     CMemoryTree tree;
     const HTREEITEM team = InsertTreePath(tree, u"SharePoint\\sites\\team\\", 48, 49, 50);
