@@ -8,17 +8,18 @@ bool BuildSiteTree(const CSqlDataContainer& container, CDataViewer& viewer, cons
     CSiteTreeBuilder build(viewer.m_PathList, u"NULL", [&viewer] { return viewer.PollStop(); });
     // The rows go straight into the build's columns; each row only lets pending messages
     // through, its stop is looked at by the build.
-    const auto read = [&](const CSqlTable* table, const StringArray& wanted, auto addRow) {
-        viewer.ReadTableRows(
-            container, table, wanted, [](std::size_t) {},
-            [&](std::span<std::u16string> row) {
-                (build.*addRow)(row);
-                viewer.PollStop();
-            });
+    const auto read = [&](const CSqlTable* table, const StringArray& wanted, auto addRow,
+                          const std::function<void(std::size_t)>& reserve) {
+        viewer.ReadTableRows(container, table, wanted, reserve, [&](std::span<std::u16string> row) {
+            (build.*addRow)(row);
+            viewer.PollStop();
+        });
     };
-    read(webs, CSiteTreeBuilder::kWebColumns, &CSiteTreeBuilder::AddWebRow);
-    read(allLists, CSiteTreeBuilder::kListColumns, &CSiteTreeBuilder::AddListRow);
-    read(allDocs, CSiteTreeBuilder::kDocColumns, &CSiteTreeBuilder::AddDocRow);
+    const auto none = [](std::size_t) {};
+    read(webs, CSiteTreeBuilder::kWebColumns, &CSiteTreeBuilder::AddWebRow, none);
+    read(allLists, CSiteTreeBuilder::kListColumns, &CSiteTreeBuilder::AddListRow, none);
+    read(allDocs, CSiteTreeBuilder::kDocColumns, &CSiteTreeBuilder::AddDocRow,
+         [&build](std::size_t rows) { build.ReserveDocRows(rows); });
     viewer.m_hSharePointActualRoot = build.Build(tree);
     build.ReleaseColumns();
     return true;

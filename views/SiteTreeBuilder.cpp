@@ -90,6 +90,12 @@ void CSiteTreeBuilder::AddListRow(std::span<std::u16string> row) {
     m_ListTitle.push_back(std::move(row[2]));
 }
 
+void CSiteTreeBuilder::ReserveDocRows(std::size_t rows) {
+    m_DocId.reserve(rows);
+    m_DocLeafName.reserve(rows);
+    m_DocIsFolder.reserve(rows);
+}
+
 void CSiteTreeBuilder::AddDocRow(std::span<std::u16string> row) {
     m_DocId.push_back(std::move(row[0]));
     m_DocLeafName.push_back(std::move(row[1]));

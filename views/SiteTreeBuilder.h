@@ -57,6 +57,9 @@ public:
     // The columns each table's rows are read in, in the order Add*Row takes them.
     static const StringArray kWebColumns, kListColumns, kDocColumns;
 
+    // Makes room for as many "AllDocs" rows at once: their columns are the largest, and
+    // growing them row by row would hold them twice while they move.
+    void ReserveDocRows(std::size_t rows);
     // Take one row's texts (moved out of the row).
     void AddWebRow(std::span<std::u16string> row);
     void AddListRow(std::span<std::u16string> row);

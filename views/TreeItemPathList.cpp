@@ -1,8 +1,9 @@
 #include "TreeItemPathList.h"
 
 namespace {
-std::size_t TextHash(const std::u16string& text) {
-    return std::hash<std::u16string>()(text);
+std::uint32_t TextHash(const std::u16string& text) {
+    const std::size_t hash = std::hash<std::u16string>()(text);
+    return static_cast<std::uint32_t>(hash ^ hash >> 32);
 }
 
 // Tree handles are addresses or serial numbers: multiplying spreads their low bits.
@@ -11,42 +12,54 @@ std::size_t ItemHash(HTREEITEM item) {
                                     17);
 }
 
-// The table size for entries, at most half full.
+// The table size for entries, at most three quarters full.
 std::size_t SlotsFor(std::size_t entries) {
     std::size_t slots = 16;
-    while (slots < 2 * entries)
+    while (3 * slots < 4 * entries)
         slots *= 2;
     return slots;
 }
+
+bool Crowded(std::size_t entries, std::size_t slots) {
+    return 4 * entries > 3 * slots;
+}
+
+constexpr std::uint32_t SlotNumber(std::uint64_t slot) {
+    return static_cast<std::uint32_t>(slot);
+}
+constexpr std::uint32_t SlotHash(std::uint64_t slot) {
+    return static_cast<std::uint32_t>(slot >> 32);
+}
 }  // namespace
 
-std::ptrdiff_t CTreeItemPathList::FindKey(const std::u16string& text, std::size_t hash) const {
+std::ptrdiff_t CTreeItemPathList::FindKey(const std::u16string& text, std::uint32_t hash) const {
     if (m_KeySlots.empty()) return -1;
     const std::size_t mask = m_KeySlots.size() - 1;
-    for (std::size_t slot = hash & mask; m_KeySlots[slot] != kFreeSlot; slot = (slot + 1) & mask) {
-        const std::size_t number = m_KeySlots[slot] - 1;
-        const CKey& key = m_Keys[number];
-        if (key.hash == hash && key.text == text) return static_cast<std::ptrdiff_t>(number);
+    for (std::size_t at = hash & mask; m_KeySlots[at] != kFreeSlot; at = (at + 1) & mask) {
+        const std::uint64_t slot = m_KeySlots[at];
+        if (SlotHash(slot) != hash) continue;
+        const std::size_t number = SlotNumber(slot) - 1;
+        if (m_Keys[number].text == text) return static_cast<std::ptrdiff_t>(number);
     }
     return -1;
 }
 
-void CTreeItemPathList::AddKeySlot(std::uint32_t keyNumber) {
-    if (2 * m_Keys.size() > m_KeySlots.size()) {
-        m_KeySlots.assign(SlotsFor(m_Keys.size()), kFreeSlot);
-        // Every key but the new one goes back in, the new one below.
-        for (std::uint32_t number = 0; number < keyNumber; ++number)
-            AddKeySlot(number);
+void CTreeItemPathList::AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash) {
+    if (m_KeySlots.empty() || Crowded(m_Keys.size(), m_KeySlots.size())) {
+        std::vector<std::uint64_t> old(SlotsFor(m_Keys.size()), kFreeSlot);
+        old.swap(m_KeySlots);
+        for (const std::uint64_t slot : old)
+            if (slot != kFreeSlot) AddKeySlot(SlotNumber(slot) - 1, SlotHash(slot));
     }
     const std::size_t mask = m_KeySlots.size() - 1;
-    std::size_t slot = m_Keys[keyNumber].hash & mask;
-    while (m_KeySlots[slot] != kFreeSlot)
-        slot = (slot + 1) & mask;
-    m_KeySlots[slot] = keyNumber + 1;
+    std::size_t at = hash & mask;
+    while (m_KeySlots[at] != kFreeSlot)
+        at = (at + 1) & mask;
+    m_KeySlots[at] = std::uint64_t{hash} << 32 | (keyNumber + 1u);
 }
 
 void CTreeItemPathList::AddItemSlot(HTREEITEM item, std::size_t keyNumber) {
-    if (2 * (m_nItems + 1) > m_ItemSlots.size()) {
+    if (m_ItemSlots.empty() || Crowded(m_nItems + 1, m_ItemSlots.size())) {
         std::vector<CItemSlot> old(SlotsFor(m_nItems + 1));
         old.swap(m_ItemSlots);
         m_nItems = 0;
@@ -67,12 +80,12 @@ void CTreeItemPathList::AddItemSlot(HTREEITEM item, std::size_t keyNumber) {
 
 void CTreeItemPathList::Add(const std::u16string& key, HTREEITEM item) {
     ++m_nPairs;
-    const std::size_t hash = TextHash(key);
+    const std::uint32_t hash = TextHash(key);
     std::ptrdiff_t number = FindKey(key, hash);
     if (number < 0) {
         number = static_cast<std::ptrdiff_t>(m_Keys.size());
-        m_Keys.push_back({key, hash, item, {}});
-        AddKeySlot(static_cast<std::uint32_t>(number));
+        m_Keys.push_back({key, item, {}});
+        AddKeySlot(static_cast<std::uint32_t>(number), hash);
     } else {
         CKey& known = m_Keys[static_cast<std::size_t>(number)];
         const HTREEITEM last = known.later.empty() ? known.first : known.later.back();

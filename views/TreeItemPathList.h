@@ -37,7 +37,6 @@ private:
     // left out (it cannot change which one a lookup finds first).
     struct CKey {
         std::u16string text;
-        std::size_t hash;
         HTREEITEM first;
         std::vector<HTREEITEM> later;
     };
@@ -46,17 +45,18 @@ private:
         HTREEITEM item = nullptr;
         std::size_t keyNumber = 0;
     };
-    static constexpr std::uint32_t kFreeSlot = 0;
+    // A key slot: the key's hash in the high half, its number + 1 in the low half; 0 is free.
+    static constexpr std::uint64_t kFreeSlot = 0;
 
     // The number of the key with that text and hash, or none (-1).
-    std::ptrdiff_t FindKey(const std::u16string& text, std::size_t hash) const;
-    void AddKeySlot(std::uint32_t keyNumber);
+    std::ptrdiff_t FindKey(const std::u16string& text, std::uint32_t hash) const;
+    void AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash);
     void AddItemSlot(HTREEITEM item, std::size_t keyNumber);
 
     std::size_t m_nPairs = 0;
     std::deque<CKey> m_Keys;  // in the order of their first pair
-    // Open addressing over powers of two, at most half full: key number + 1, or kFreeSlot.
-    std::vector<std::uint32_t> m_KeySlots;
+    // Open addressing over powers of two, at most three quarters full.
+    std::vector<std::uint64_t> m_KeySlots;
     std::vector<CItemSlot> m_ItemSlots;
     std::size_t m_nItems = 0;
     // The key of the first pair of no item (a place the tree refused), which no slot can hold.
