@@ -46,52 +46,53 @@ void SetModified(int file, std::optional<std::chrono::sys_seconds> modified) {
 bool CSaveDestination::MakeFolder(
     const std::vector<std::string>& folders, fs::path& folder, bool& renamed, std::string& error,
     const std::function<void(const fs::path&, const std::string&)>& beforeDisk) {
-    // Every document asks for its folder: a folder made once is found by its names at once.
+    // Every document asks for its folder: a folder made once is found by its names at once, and
+    // a folder made where its names lead was not renamed on the way.
     std::string names;
     for (const std::string& name : folders)
-        names.append(name).push_back('/');
-    const auto made = m_Made.find(names);
-    if (made != m_Made.end()) {
-        folder = made->second.first;
-        renamed = made->second.second;
+        names.append(names.empty() ? "" : "/").append(name);
+    if (const auto known = m_Known.find(names); known != m_Known.end()) {
+        folder = m_Root / known->second;
+        renamed = known->second != names;
         return true;
     }
-    folder = m_Root;
+    std::string made;  // below the root
     renamed = false;
     for (const std::string& name : folders) {
-        const fs::path wanted = folder / name;
+        std::string wanted = made.empty() ? name : made + '/' + name;
         const auto known = m_Known.find(wanted);
         if (known != m_Known.end()) {
-            folder = known->second;
-            renamed = renamed || folder.filename() != name;
+            made = known->second;
+            renamed = renamed || made.substr(made.rfind('/') + 1) != name;
             continue;
         }
-        if (beforeDisk) beforeDisk(folder, name);
-        bool made = false;
-        for (unsigned n = 1; n <= CDocumentFile::kMaxNumber && !made; ++n) {
-            const fs::path path =
-                n == 1 ? wanted : folder / (name + " (" + std::to_string(n) + ")");
+        const fs::path parent = made.empty() ? m_Root : m_Root / made;
+        if (beforeDisk) beforeDisk(parent, name);
+        bool found = false;
+        for (unsigned n = 1; n <= CDocumentFile::kMaxNumber && !found; ++n) {
+            const std::string numbered = n == 1 ? name : name + " (" + std::to_string(n) + ")";
+            const fs::path path = parent / numbered;
             std::error_code created, looked;
             const bool madeNow = fs::create_directory(path, created);
             const fs::file_status status = fs::symlink_status(path, looked);
             // Exists already (as a folder and not as a link to one) or is made now; anything
             // else of that name sends the folder to the next numbered name.
             if (madeNow || fs::is_directory(status)) {
-                m_Known.emplace(wanted, path);
+                made = made.empty() ? numbered : made + '/' + numbered;
+                m_Known.emplace(std::move(wanted), made);
                 renamed = renamed || n > 1;
-                folder = path;
-                made = true;
+                found = true;
             } else if (!fs::exists(status)) {
                 error = created ? created.message() : looked.message();
                 return false;
             }
         }
-        if (!made) {
+        if (!found) {
             error = "every numbered form of the folder name is taken";
             return false;
         }
     }
-    m_Made.emplace(std::move(names), std::pair(folder, renamed));
+    folder = made.empty() ? m_Root : m_Root / made;
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,12 +31,11 @@ public:
 
 private:
     std::filesystem::path m_Root;
-    // Folders already made or found to be folders, by the path their names lead to, so that
-    // each is looked at once and keeps its numbered form.
-    std::map<std::filesystem::path, std::filesystem::path> m_Known;
-    // The folders made, by their names joined with "/" (names hold no "/"), with whether a
-    // numbered name stands in on the way.
-    std::unordered_map<std::string, std::pair<std::filesystem::path, bool>> m_Made;
+    // Folders already made or found to be folders (below the root, names joined with "/",
+    // which names never hold), by the path their names lead to, so that each is looked at once
+    // and keeps its numbered form. Texts rather than paths: a save may make a folder for every
+    // document.
+    std::unordered_map<std::string, std::string> m_Known;
 };
 
 // One file written into a folder of the destination. The content goes to a file without a

@@ -187,6 +187,14 @@ TEST(SaveDestinationTest, FoldersAreMadeButNeverEnteredThroughALinkOrAFile) {
         EXPECT_TRUE(renamed);
         ASSERT_TRUE(destination.MakeFolder({"plain (2)"}, folder, renamed, error));
         EXPECT_FALSE(renamed);
+        // A new folder below one renamed before is renamed on the way too.
+        ASSERT_TRUE(
+            destination.MakeFolder({"link", "new" + std::to_string(pass)}, folder, renamed, error));
+        EXPECT_EQ(folder, destination.GetRoot() / "link (2)" / ("new" + std::to_string(pass)));
+        EXPECT_TRUE(renamed);
+        ASSERT_TRUE(destination.MakeFolder({"plain (2)", "inside"}, folder, renamed, error));
+        EXPECT_EQ(folder, destination.GetRoot() / "plain (2)" / "inside");
+        EXPECT_FALSE(renamed);
     }
     EXPECT_TRUE(fs::is_empty(outside.Path()));
     EXPECT_EQ(Content(destination.GetRoot() / "plain"), "a file");
