@@ -4,6 +4,7 @@
 
 #include "DataFile.h"
 #include "IAMPageParser.h"
+#include "TextUtil.h"
 
 std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t headerWord,
                             std::int32_t objectId, const std::u16string& path) {
@@ -29,36 +30,64 @@ bool ReadDataPageHeader(const std::u16string& path, std::uint32_t page, PageHead
 }
 
 bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
-                      const std::u16string& path) {
+                      const std::u16string& path, TableDamage& damage) {
+    damage = TableDamage();
     std::uint32_t s = table.m_Pages.IsEmpty() ? 0 : *table.m_Pages.begin();
     bool fallback = s == 0;
     if (container.PollStop()) return false;
     CDataFile file;
     if (!file.Open(path)) return false;
     table.m_Pages.Clear();
-    while (s != 0) {
+    const auto isOwn = [&](std::uint32_t p, PageHeader& header) {
+        return file.ReadHeader(p, header) && header.nWord == page::kDataPage &&
+               header.nObjectId == static_cast<std::uint32_t>(table.m_nObjId);
+    };
+    for (std::uint32_t previous = 0; s != 0;) {
         if (container.PollStop()) return false;
         PageHeader header;
-        if (!file.ReadHeader(s, header) || header.nWord != page::kDataPage) {
+        const bool own = isOwn(s, header);
+        // The chain's first page has none before it: a link back to a page that is not one of
+        // the table's, or that does not lead on to it, lost the pages before.
+        PageHeader before;
+        if (own && previous == 0 && header.nPrevPage != 0 &&
+            (!isOwn(header.nPrevPage, before) || before.nNextPage != s)) {
             fallback = true;
+            damage.Add(table_damage::kPageChainBroken,
+                       u"page " + DecimalText(s) + u" follows page " +
+                           DecimalText(header.nPrevPage) + u", which is not one of its own");
+        }
+        // A page already listed means the next links loop. Either way the rest of the chain
+        // is lost; the IAM chain may still list its pages.
+        const bool loop = own && table.m_Pages.Contains(s);
+        if (!own || loop) {
+            fallback = true;
+            // The start page comes from a scan or the catalog: only a link can break.
+            if (previous != 0)
+                damage.Add(table_damage::kPageChainBroken,
+                           u"page " + DecimalText(previous) +
+                               (loop ? u" leads back to page " : u" leads to page ") +
+                               DecimalText(s) +
+                               (loop ? u": the chain loops" : u", which is not one of its own"));
             break;
         }
-        // A page already listed means the next links loop: the chain ends there.
-        if (!table.m_Pages.Append(s)) break;
+        table.m_Pages.Append(s);
+        previous = s;
         s = header.nNextPage;
     }
     file.Close();
     if (fallback) {
         table.m_nFirstIAM = FindFirstPage(container, page::kIamPage, table.m_nObjId, path);
-        CSqlIAMPageParser().ParseIAMChain(table, path, container.m_pStopCallback,
-                                          container.m_pStopContext);
+        CSqlIAMPageParser chain;
+        chain.ParseIAMChain(table, path, container.m_pStopCallback, container.m_pStopContext);
+        damage.nFlags |= chain.GetDamage();
+        damage.details.insert(damage.details.end(), chain.GetDamageDetails().begin(),
+                              chain.GetDamageDetails().end());
     }
     return true;
 }
 
 bool ScanFirstIAMPages(const CSqlDataContainer& container) {
-    const auto* firstIamPages =
-        container.GetPageDirectory(container.m_strFilePath).FirstIamPages();
+    const auto* firstIamPages = container.GetPageDirectory(container.m_strFilePath).FirstIamPages();
     if (!firstIamPages) return false;
     for (const auto& [objectId, iamPage] : *firstIamPages) {
         if (container.PollStop()) return false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DataFile.h"
+#include "ParseReport.h"
 #include "SqlDataContainer.h"
 
 // Whole-file scans and page-chain walks used by the catalog readers. Each polls the
@@ -20,9 +21,11 @@ std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t he
 bool ReadDataPageHeader(const std::u16string& path, std::uint32_t page, PageHeader& header);
 
 // Builds a system table's page list from its start page (the list's first entry) along the
-// next links; a broken chain falls back to the table's IAM chain.
+// next links; a chain that loops or leads to a page that is not a data page of the table falls
+// back to the table's IAM chain, as does a start page of 0. damage receives what broke (the
+// pages named) and what the IAM chain found.
 bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
-                      const std::u16string& path);
+                      const std::u16string& path, TableDamage& damage);
 
 // Gives every table of the container that has no first IAM page yet the lowest-numbered IAM
 // page of its object without a predecessor (SQL Server 2000 files).

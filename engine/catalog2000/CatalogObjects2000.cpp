@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ByteReader.h"
+#include "CatalogConsistency.h"
 #include "CatalogCounters.h"
 #include "CatalogRowReader.h"
 #include "PageChain.h"
@@ -33,9 +34,6 @@ STColumnIdentity TakeIdentity(const std::vector<std::uint8_t>& autoval) {
     identity.nSecondValue = reader.I32Or(4);
     return identity;
 }
-
-// Placeholder for the columns of a table that sysobjects does not list.
-constexpr char16_t kPlaceholderPrefix[] = u"RecTab##";
 
 // A sysindexes "keys" entry: 32 bytes per key column.
 namespace index_key {
@@ -101,12 +99,7 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
         if (!owner && number == 0 && column->m_nXOffset != 0) {
             // A table column whose table sysobjects lacks: keep it in a placeholder table so
             // the table's rows can still be read.
-            owningTable = new CSqlTable;
-            owningTable->SetName(kPlaceholderPrefix + AsciiToUtf16(std::to_string(placeholders++)));
-            owningTable->m_nObjId = ownerId;
-            owningTable->SetObjType(u"U ");
-            container->m_pObjects->AddNode(owningTable);
-            RaiseTableCount();
+            owningTable = AddPlaceholderTable(*container, ownerId, placeholders++);
         }
         if (owningTable)
             owningTable->m_pColumns->AddNode(column);

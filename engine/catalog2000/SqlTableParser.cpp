@@ -4,10 +4,9 @@
 #include <optional>
 
 #include "CatalogLookup.h"
-#include "DataPageParser.h"
-#include "FileManager.h"
 #include "PageChain.h"
 #include "SysTableLayouts2000.h"
+#include "SysTablePages.h"
 
 namespace {
 
@@ -39,11 +38,9 @@ std::optional<bool> CSqlTableParser::ReadSysTable(CSqlDataContainer* container,
         start = first;
     descriptor->m_Pages.Clear();
     descriptor->m_Pages.Append(start);
-    CollectPageChain(*container, *descriptor, path);
-
-    descriptor->m_strRecordFile = CFileManager().GetWorkFilePath(u"");
-    CDataPageParser(container->m_pStopCallback, container->m_pStopContext)
-        .ReadTablePages(descriptor.get(), path);
+    TableDamage damage;
+    CollectPageChain(*container, *descriptor, path, damage);
+    ReadSysTablePages(*container, *descriptor, damage);
     // The descriptor takes its record file with it.
     return (this->*decoder)(container, descriptor.get());
 }

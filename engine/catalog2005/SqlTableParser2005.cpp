@@ -1,12 +1,12 @@
 #include "SqlTableParser2005.h"
 
 #include "BaseTableLayouts2005.h"
+#include "BootPage.h"
 #include "CatalogLookup.h"
 #include "DataFile.h"
-#include "DataPageParser.h"
-#include "FileManager.h"
 #include "PageChain.h"
 #include "PageDirectory.h"
+#include "SysTablePages.h"
 
 namespace {
 constexpr int kBaseTableCount = 13;
@@ -17,6 +17,7 @@ constexpr int kColParsStep = 3;
 bool CSqlTableParser2005::Parse(CSqlDataContainer* container) {
     m_pContainer = container;
     if (!container) return false;
+    m_nVersion = ReadDatabaseVersion(container->m_strFilePath);
     container->SetProgressRange(kBaseTableCount);
     container->SetProgressPos(0);
     if (container->PollStop()) return false;
@@ -151,16 +152,24 @@ bool CSqlTableParser2005::ReadBaseTable(CSqlDataContainer* container, const char
                                     : CatalogStartPage(*container, objectId);
     descriptor.m_Pages.Append(first);
     PageHeader header;
+    TableDamage damage;
     if (firstPage == FirstPage::CatalogOrScan && !ReadDataPageHeader(path, first, header)) {
         descriptor.m_Pages.Clear();
         ScanSysObjValuesPages(&descriptor, path);
     } else {
-        CollectPageChain(*container, descriptor, path);
+        CollectPageChain(*container, descriptor, path, damage);
     }
-    descriptor.m_strRecordFile = CFileManager().GetWorkFilePath(u"");
-    CDataPageParser(container->m_pStopCallback, container->m_pStopContext)
-        .ReadTablePages(&descriptor, path);
+    ReadSysTablePages(*container, descriptor, damage, Keeps(objectId));
     return (this->*loader)(container, &descriptor);
+}
+
+bool CSqlTableParser2005::Keeps(std::int32_t objectId) const {
+    constexpr std::uint16_t kSql2008 = 655;
+    if (!m_nVersion) return true;
+    if (objectId == base_table::kSysRsCols) return *m_nVersion >= kSql2008;
+    if (objectId == base_table::kSysRowsetColumns || objectId == base_table::kSysHobtColumns)
+        return *m_nVersion < kSql2008;
+    return true;
 }
 
 bool CSqlTableParser2005::ScanSysObjValuesPages(CSqlTable* table, const std::u16string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "SqlDataContainer.h"
@@ -79,6 +80,13 @@ private:
     bool ReadBaseTable(CSqlDataContainer* container, const char16_t* name, std::int32_t objectId,
                        LayoutBuilder layout, FirstPage firstPage, Loader loader);
 
+    // Whether the file's version of SQL Server keeps the base table: SQL Server 2008 replaced
+    // sysrowsetcolumns and syshobtcolumns by sysrscols, whose object id a 2005 file gives
+    // another table. Damage is reported only on the tables the version keeps.
+    bool Keeps(std::int32_t objectId) const;
+
     std::int16_t m_nPageSize = 8192;
     CSqlDataContainer* m_pContainer = nullptr;
+    // The database version the boot page gives; none when it cannot be read.
+    std::optional<std::uint16_t> m_nVersion;
 };

@@ -1,6 +1,7 @@
 // Loaders of the catalog objects and of what locates each table's rows: rowsets, columns,
 // record positions and allocation units.
 #include "ByteReader.h"
+#include "CatalogConsistency.h"
 #include "CatalogCounters.h"
 #include "CatalogLookup.h"
 #include "CatalogRowReader.h"
@@ -117,14 +118,7 @@ bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable
         CSqlObject* owner = FindObjectById(*container, rows.Int32(kId));
         if (!owner && rows.Int16(kNumber) == 0) {
             // Columns whose table the object list lacks still get a table to be read into.
-            auto* placeholder = new CSqlTable;
-            placeholder->SetName(u"RecTab##" + AsciiToUtf16(std::to_string(placeholders)));
-            placeholder->m_nObjId = rows.Int32(kId);
-            placeholder->SetObjType(u"U ");
-            container->m_pObjects->AddNode(placeholder);
-            ++placeholders;
-            RaiseTableCount();
-            owner = placeholder;
+            owner = AddPlaceholderTable(*container, rows.Int32(kId), placeholders++);
         }
         if (auto* owningTable = dynamic_cast<CSqlTable*>(owner))
             owningTable->m_pColumns->AddNode(column);
@@ -170,7 +164,8 @@ bool CSqlTableParser2005::LoadSysHobtColumns(CSqlDataContainer* container, CSqlT
 }
 
 bool CSqlTableParser2005::LoadSysRsCols(CSqlDataContainer* container, CSqlTable* table) {
-    enum { kRsId = 0, kRsColId = 1, kOffset = 9, kNullBit = 10, kBitPos = 11 };
+    enum { kRsId = 0, kRsColId = 1, kStatus = 8, kOffset = 9, kNullBit = 10, kBitPos = 11 };
+    constexpr std::int32_t kDropped = 2, kUniquifier = 16;
     if (!container || !table) return false;
     CCatalogRowReader rows(*container, *table);
     if (!rows.Open()) return false;
@@ -179,9 +174,18 @@ bool CSqlTableParser2005::LoadSysRsCols(CSqlDataContainer* container, CSqlTable*
             FindTableByRowsetId(*container, static_cast<std::uint64_t>(rows.Int64(kRsId)));
         if (!owner) continue;
         // A column the rowset adds itself (a uniquifier) has rowset column id 0: no column.
-        CSqlColumn* column =
-            FindColumnById(*owner, static_cast<std::uint32_t>(rows.Int32(kRsColId)));
-        if (!column) continue;
+        const auto columnId = static_cast<std::uint32_t>(rows.Int32(kRsColId));
+        CSqlColumn* column = FindColumnById(*owner, columnId);
+        if (!column) {
+            // A column its rows hold, neither dropped nor the rowset's own, whose entry in
+            // syscolpars is missing: its values would be lost without a word.
+            if (columnId != 0 && (rows.Int32(kStatus) & (kDropped | kUniquifier)) == 0)
+                ReportCatalogEntry(*container, *owner,
+                                   u"its column list could not be read whole: column " +
+                                       DecimalText(columnId) +
+                                       u" of its rows has no entry in the catalog");
+            continue;
+        }
         // The leaf-level values are the low halves.
         column->m_nXOffset = static_cast<std::int16_t>(rows.Int32(kOffset));
         column->m_nColOrder = static_cast<std::int16_t>(rows.Int32(kNullBit));

@@ -9,6 +9,7 @@
 #include "EngineFlags.h"
 #include "IAMPage.h"
 #include "ParseReport.h"
+#include "TablePageCheck.h"
 
 namespace {
 // The record offset of a slot, or 0 when the slot entry holds no usable offset.
@@ -30,6 +31,7 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
     m_pStop = stop;
     m_pStopContext = context;
     m_nDamage = table_damage::kNone;
+    m_DamageDetails.clear();
     if (g_bStopParsing) return false;
     CDataFile file;
     if (!file.Open(path)) {
@@ -38,6 +40,7 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
     }
     const std::uint32_t pageCount = file.GetPageCount();
     CDataPageParser repair(stop, context);
+    CTablePageCheck check(table, file);
     std::unordered_set<std::uint32_t> visited;
     PageBuffer buffer;
     for (std::uint32_t current = table.m_nFirstIAM; current != 0;) {
@@ -45,12 +48,18 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
         PageHeader header;
         // A chain that loops or leads to a page that is no IAM page of this file was damaged:
         // the pages its lost part maps are missing from the list.
-        if (!visited.insert(current).second || !file.ReadPage(current, buffer, header) ||
-            header.nWord != page::kIamPage) {
-            m_nDamage |= file.HoldsPage(current) ? table_damage::kPageMapBroken
-                                                 : table_damage::kPagesPastEnd;
+        const bool loop = !visited.insert(current).second;
+        if (loop || !file.ReadPage(current, buffer, header) || header.nWord != page::kIamPage) {
+            if (!file.HoldsPage(current)) {
+                m_nDamage |= table_damage::kPagesPastEnd;
+            } else {
+                check.IamLinkBroken(current, loop);
+            }
             break;
         }
+        // An IAM page that fails its checks or is another table's still maps what it maps:
+        // the data pages' own checks tell which of those hold the table's rows.
+        check.VerifyIam(current, buffer, header);
         if (!repair.RepairTornPage(buffer)) break;
         const ByteReader reader(buffer);
         std::uint32_t startPage = 0;
@@ -83,6 +92,9 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
         }
         current = header.nNextPage;
     }
+    const TableDamage found = check.GetDamage();
+    m_nDamage |= found.nFlags;
+    m_DamageDetails = found.details;
     return !g_bStopParsing;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DataFile.h"
 #include "SqlDataContainer.h"
@@ -18,8 +19,11 @@ public:
     // page already met ends the chain.
     bool ParseIAMChain(CSqlTable& table, const std::u16string& path, StopCallback stop,
                        void* context);
-    // Why the last chain was not followed to its end (table_damage flags); kNone when it was.
+    // Why the last chain was not followed to its end, or which of its IAM pages are damaged
+    // (table_damage flags); kNone when it was followed whole over sound pages.
     unsigned GetDamage() const { return m_nDamage; }
+    // The IAM pages named, with what was found on them.
+    const std::vector<std::u16string>& GetDamageDetails() const { return m_DamageDetails; }
     // Appends the pages of the extents marked in the bitmap at slot-1 record offset + 4, for
     // an IAM page whose interval starts at startPage.
     bool ParseExtentBitmap(CSqlTable& table, const PageBuffer& iamPage, std::size_t slot1Offset,
@@ -30,4 +34,5 @@ private:
     StopCallback m_pStop = nullptr;
     void* m_pStopContext = nullptr;
     unsigned m_nDamage = 0;
+    std::vector<std::u16string> m_DamageDetails;
 };

@@ -1,5 +1,7 @@
 #include "ParseReport.h"
 
+#include "TextUtil.h"
+
 namespace {
 struct DamageText {
     unsigned nFlag;
@@ -16,7 +18,22 @@ constexpr DamageText kDamageTexts[] = {
      u"some of its pages fail their checksum or were torn in writing; their rows were kept"},
     {table_damage::kAllocationUnknown,
      u"pages it lists that hold no rows of it could not be told unused or damaged"},
+    {table_damage::kPageChainBroken, u"the chain of its pages is broken"},
+    {table_damage::kCatalogEntryDamaged, u"its catalog entry is damaged"},
 };
+
+std::u16string JoinReasons(unsigned damage, const std::vector<std::u16string>& details) {
+    std::u16string reason;
+    auto add = [&reason](const std::u16string& text) {
+        if (!reason.empty()) reason += u"; ";
+        reason += text;
+    };
+    for (const DamageText& text : kDamageTexts)
+        if (damage & text.nFlag) add(text.pText);
+    for (const std::u16string& detail : details)
+        add(detail);
+    return reason;
+}
 }  // namespace
 
 void CParseReport::Clear() {
@@ -30,14 +47,23 @@ void CParseReport::SetFileReason(std::u16string reason) {
 
 void CParseReport::AddTable(const std::u16string& table, unsigned damage,
                             const std::vector<std::u16string>& details) {
-    std::u16string reason;
-    auto add = [&reason](const std::u16string& text) {
-        if (!reason.empty()) reason += u"; ";
-        reason += text;
-    };
-    for (const DamageText& text : kDamageTexts)
-        if (damage & text.nFlag) add(text.pText);
-    for (const std::u16string& detail : details)
-        add(detail);
+    std::u16string reason = JoinReasons(damage, details);
+    for (TableEntry& entry : m_Tables)
+        if (entry.strTable == table) {
+            entry.strReason += u"; " + reason;
+            return;
+        }
     m_Tables.push_back({table, std::move(reason)});
+}
+
+void CParseReport::AddCatalogTable(const std::u16string& table, unsigned damage,
+                                   const std::vector<std::u16string>& details) {
+    m_Tables.push_back(
+        {table, u"a table of the catalog, whose damage can hide or misname other tables; " +
+                    JoinReasons(damage, details)});
+}
+
+std::u16string parse_reason::CutShortReason(std::uint32_t pages, std::uint32_t headerPages) {
+    return u"the file ends after page " + DecimalText(pages) + u" of " + DecimalText(headerPages) +
+           u": it was cut short";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ constexpr unsigned kPagesFailChecks = 32;
 constexpr unsigned kAllocationUnknown = 64;
 // Its records differ in number from the catalog's row count (said by a detail alone).
 constexpr unsigned kRowCountDiffers = 128;
+// Its pages' next links loop or lead to a page that is not its own (a catalog table's chain).
+constexpr unsigned kPageChainBroken = 256;
+// The catalog's entry for it is damaged: no place for its rows, no name, columns missing.
+constexpr unsigned kCatalogEntryDamaged = 512;
 }  // namespace table_damage
 
 // Why one user table was not read whole: table_damage flags and, in words, what was found
@@ -50,9 +55,14 @@ public:
     void Clear();
     // The file's own reason; the first one given stays.
     void SetFileReason(std::u16string reason);
-    // A table not read whole, with the table_damage flags that say why and the details.
+    // A table not read whole, with the table_damage flags that say why and the details. A
+    // table named before keeps its one entry, which the new reasons extend.
     void AddTable(const std::u16string& table, unsigned damage,
                   const std::vector<std::u16string>& details = {});
+    // A table of the catalog that was not read whole: the tables, names and columns it holds
+    // may be missing or wrong.
+    void AddCatalogTable(const std::u16string& table, unsigned damage,
+                         const std::vector<std::u16string>& details);
 
     bool IsEmpty() const { return m_strFileReason.empty() && m_Tables.empty(); }
     const std::u16string& GetFileReason() const { return m_strFileReason; }
@@ -72,6 +82,11 @@ inline constexpr char16_t kNoSystemTables[] =
     u"no system table of the chosen format was found in the file";
 inline constexpr char16_t kCatalogCutShort[] =
     u"the list of tables lies partly past the end of the file; some tables may be missing";
+inline constexpr char16_t kCatalogDamaged[] =
+    u"its catalog is damaged: tables, their names or their columns may be missing";
 inline constexpr char16_t kTablesIncomplete[] = u"some tables could not be read whole";
 inline constexpr char16_t kStopped[] = u"the load was stopped";
+
+// A file shorter than the size its own header gives: pages whole pages of headerPages.
+std::u16string CutShortReason(std::uint32_t pages, std::uint32_t headerPages);
 }  // namespace parse_reason

@@ -1,10 +1,15 @@
 #include "Interface2K.h"
 
+#include <optional>
+
 #include "BootPage.h"
+#include "CatalogConsistency.h"
 #include "CatalogRowReader.h"
 #include "DataFile.h"
 #include "EngineFlags.h"
+#include "FileHeaderPage.h"
 #include "IAMPageParser.h"
+#include "PageAllocation.h"
 #include "PageDirectory.h"
 #include "PregressStatus.h"
 #include "SqlTableParser.h"
@@ -21,6 +26,22 @@ const char16_t* OtherFormatReason(const std::u16string& path) {
     const auto version2005 = IsVersion2005Format(*version);
     if (!version2005 || *version2005 == g_bFileVersion2005) return nullptr;
     return *version2005 ? parse_reason::kFormat2005 : parse_reason::kFormat2000;
+}
+
+// The file ends before the size its header gives: the pages past its end are lost.
+std::optional<std::u16string> CutShortReason(const std::u16string& path) {
+    const std::optional<std::uint32_t> headerPages = ReadFileHeaderSize(path);
+    CDataFile file;
+    if (!headerPages || !file.Open(path) || file.GetPageCount() >= *headerPages)
+        return std::nullopt;
+    return parse_reason::CutShortReason(file.GetPageCount(), *headerPages);
+}
+
+// The first PFS page that cannot be read: pages of tables can no longer be told stale or lost.
+std::u16string DamagedPfsReason(const std::u16string& path) {
+    CDataFile file;
+    if (!file.Open(path)) return {};
+    return CPageAllocation(file).DescribeDamagedPfsPages();
 }
 
 bool HoldsSystemTable(const CSqlDataContainer& container) {
@@ -75,19 +96,18 @@ bool CInterface2K::SetStopParsing() {
 
 bool CInterface2K::ParseFile(CSqlDataContainer* container) {
     if (!container) return false;
-    CPageDirectory& directory =
-        container->NewPageDirectory(CPageDirectory::Answers::Provisional);
+    CPageDirectory& directory = container->NewPageDirectory(CPageDirectory::Answers::Provisional);
     const CPageReadWatch watch(directory);
     const bool parsed = ParseCatalogAndTables(container);
     if (g_bStopParsing) return parsed;
     switch (directory.ConfirmProvisional()) {
-    case CPageDirectory::Confirmation::Confirmed:
-        return parsed;
-    case CPageDirectory::Confirmation::Stopped:
-        container->m_ParseReport.SetFileReason(parse_reason::kStopped);
-        return false;
-    case CPageDirectory::Confirmation::Wrong:
-        break;
+        case CPageDirectory::Confirmation::Confirmed:
+            return parsed;
+        case CPageDirectory::Confirmation::Stopped:
+            container->m_ParseReport.SetFileReason(parse_reason::kStopped);
+            return false;
+        case CPageDirectory::Confirmation::Wrong:
+            break;
     }
     // A catalog page answered "none" from the front of the file lies further on: the catalog
     // read may differ, so everything is read again with every answer taken from the whole file.
@@ -107,6 +127,11 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
         report.SetFileReason(reason);
         return false;
     }
+    // A file cut short explains most of what follows: it is said first.
+    if (std::optional<std::u16string> reason = CutShortReason(container->m_strFilePath))
+        report.SetFileReason(*reason);
+    if (std::u16string reason = DamagedPfsReason(container->m_strFilePath); !reason.empty())
+        report.SetFileReason(std::move(reason));
     const bool catalogRead = g_bFileVersion2005 ? CSqlTableParser2005().Parse(container)
                                                 : CSqlTableParser().Parse(container);
     if (g_bStopParsing) {
@@ -117,6 +142,9 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
         report.SetFileReason(parse_reason::kCatalogUnreadable);
         return false;
     }
+    CheckUserTableEntries(*container, g_bFileVersion2005);
+    // Until now only the catalog's tables and entries are named.
+    if (!report.GetTables().empty()) report.SetFileReason(parse_reason::kCatalogDamaged);
     // Without any of its own system tables the catalog is not this file's: whatever tables
     // it lists are still extracted, but the parse is no success.
     if (!HoldsSystemTable(*container))

@@ -91,13 +91,20 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
         for (const std::uint16_t r : records)
             met.reset(r);
         records.clear();
+        // The page is named once, at its first slot that cannot be read.
+        bool named = false;
+        auto unreadable = [&](std::size_t slot) {
+            if (!named) check.SlotUnreadable(p, slot);
+            named = true;
+        };
         for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
             if (PollStop()) return false;
             if (2 * (slot + 1) > page::kSize) break;
             const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
-            if (!page::IsRecordOffset(r)) continue;
-            if (met.test(r)) {
-                m_nDamage |= table_damage::kPagesDamaged;
+            // Offset 0 is the slot of a deleted row.
+            if (r == 0) continue;
+            if (!page::IsRecordOffset(r) || met.test(r)) {
+                unreadable(slot);
                 continue;
             }
             met.set(r);
@@ -108,6 +115,10 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
                 ++written;
             } else if (m_bWriteFailed || g_bStopParsing) {
                 return false;
+            } else if (data_record::HoldsRow(reader.U16Or(r + data_record::kStatus))) {
+                // Ghosts, forwarding stubs and index records hold no row; a record that should
+                // hold one and does not decode is damage.
+                unreadable(slot);
             }
         }
     }

@@ -26,7 +26,9 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     // A stop inside a table's extraction, the last one included, ends the parse.
     if (g_bStopParsing) return false;
     damage.nFlags = chain.GetDamage() | pages.GetDamage();
-    damage.details = pages.GetDamageDetails();
+    damage.details = chain.GetDamageDetails();
+    damage.details.insert(damage.details.end(), pages.GetDamageDetails().begin(),
+                          pages.GetDamageDetails().end());
     // Rows lost to damage, or taken from pages that are not the table's, show in the count.
     if (table.m_nRecords != catalogRows)
         damage.Add(table_damage::kRowCountDiffers, u"read " + DecimalText(table.m_nRecords) +

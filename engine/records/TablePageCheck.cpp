@@ -76,19 +76,51 @@ void CTablePageCheck::PassOver(std::uint32_t page, const PageHeader* header) {
     if (*allocated) AddPage(table_damage::kPagesDamaged, [&] { return Describe(page); });
 }
 
-void CTablePageCheck::Verify(std::uint32_t page, const PageBuffer& buffer) {
+std::u16string CTablePageCheck::VerdictText(std::u16string pageText, const PageBuffer& buffer) {
     switch (VerifyPage(buffer, g_bFileVersion2005)) {
         case PageVerdict::Sound:
             break;
         case PageVerdict::ChecksumFailed:
-            AddPage(table_damage::kPagesFailChecks,
-                    [page] { return PageText(page) + u" fails its checksum"; });
-            break;
+            return pageText + u" fails its checksum";
         case PageVerdict::Torn:
-            AddPage(table_damage::kPagesFailChecks,
-                    [page] { return PageText(page) + u" was torn in writing"; });
-            break;
+            return pageText + u" was torn in writing";
     }
+    return {};
+}
+
+void CTablePageCheck::Verify(std::uint32_t page, const PageBuffer& buffer) {
+    std::u16string verdict = VerdictText(PageText(page), buffer);
+    if (!verdict.empty())
+        AddPage(table_damage::kPagesFailChecks, [&verdict] { return std::move(verdict); });
+}
+
+void CTablePageCheck::SlotUnreadable(std::uint32_t page, std::size_t slot) {
+    AddPage(table_damage::kPagesDamaged, [&] {
+        return PageText(page) + u" holds a record that cannot be read (slot " + DecimalText(slot) +
+               u")";
+    });
+}
+
+void CTablePageCheck::VerifyIam(std::uint32_t page, const PageBuffer& buffer,
+                                const PageHeader& header) {
+    const std::u16string iamPage = u"IAM " + PageText(page);
+    std::u16string verdict = VerdictText(iamPage, buffer);
+    if (!verdict.empty())
+        AddPage(table_damage::kPageMapBroken, [&verdict] { return std::move(verdict); });
+    // On 2005/2008 files a table without an allocation unit in the catalog has no ids to
+    // compare with before its first data page.
+    if ((g_bFileVersion2005 && m_nAllocUnitId == 0) || IsOwn(header)) return;
+    AddPage(table_damage::kPageMapBroken, [&] {
+        return iamPage + u" belongs to another table (object id " + DecimalText(header.nObjectId) +
+               u", index id " + DecimalText(header.nIndexId) + u")";
+    });
+}
+
+void CTablePageCheck::IamLinkBroken(std::uint32_t page, bool loop) {
+    AddPage(table_damage::kPageMapBroken, [&] {
+        if (loop) return u"IAM " + PageText(page) + u" is met twice: the chain of IAM pages loops";
+        return u"the chain of IAM pages leads to a page that is no IAM page: " + Describe(page);
+    });
 }
 
 bool CTablePageCheck::IsOwnLob(const PageHeader& header) const {

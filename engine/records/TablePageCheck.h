@@ -42,6 +42,15 @@ public:
         NotOwn,
     };
     LobVerdict VerifyLob(std::uint32_t page, const PageBuffer* buffer, const PageHeader* header);
+    // Notes a page of the table whose slot holds no record that can be read: an offset
+    // outside the page's records, one met before, or a record that does not decode.
+    void SlotUnreadable(std::uint32_t page, std::size_t slot);
+
+    // An IAM page of the table's chain, as read: notes a failed checksum or torn write, and
+    // ids that are not the table's.
+    void VerifyIam(std::uint32_t page, const PageBuffer& buffer, const PageHeader& header);
+    // The chain's link to a page that was met before in it (loop), or that is no IAM page.
+    void IamLinkBroken(std::uint32_t page, bool loop);
 
     // What was found; the pages beyond those named are counted.
     TableDamage GetDamage() const;
@@ -59,6 +68,8 @@ private:
                                const PageHeader* header) const;
     // What a page in use that is not the table's holds, in words.
     std::u16string Describe(std::uint32_t page);
+    // The page's verdict in words ("page 12 fails its checksum"), or empty when it is sound.
+    static std::u16string VerdictText(std::u16string pageText, const PageBuffer& buffer);
     // Counts a page of damage; describe() is asked for its detail only while pages are named.
     template <class Describer>
     void AddPage(unsigned flag, Describer describe);

@@ -108,8 +108,8 @@ std::uint32_t CDataFileWriter::NewUniformExtent() {
 std::uint32_t CDataFileWriter::NextMixedPage() {
     for (;;) {
         if (m_nMixedNext >= (m_nMixedExtent + 1) * kPagesPerExtent) {
-            m_nMixedExtent = m_nNextFrontExtent <= kFrontMixedExtents ? m_nNextFrontExtent++
-                                                                      : m_nNextExtent++;
+            m_nMixedExtent =
+                m_nNextFrontExtent <= kFrontMixedExtents ? m_nNextFrontExtent++ : m_nNextExtent++;
             m_nMixedNext = m_nMixedExtent * kPagesPerExtent;
             MarkPage(m_nMixedNext, 0);
             m_MixedExtent[m_nMixedExtent] = true;
@@ -244,11 +244,21 @@ void CDataFileWriter::WriteAllocationPages() {
 }
 
 void CDataFileWriter::Finish(std::uint32_t firstSysIndexes) {
-    // The file header page: the file's size and growth, as far as a reader might look.
+    // The file header page: its record's fifth variable-length column is the file's size in
+    // pages, by which a reader tells a file cut short. The columns before it are left empty.
     CPageImage header(0, PageType::FileHeader);
     header.SetObject(99, 0);
-    Bytes fileRecord(4, 0);
+    constexpr std::size_t kVariableColumns = 5;
+    constexpr std::size_t kSizeAt = 4 + 2 + 1 + 2 + 2 * kVariableColumns;
+    Bytes fileRecord(kSizeAt + 4, 0);
+    fileRecord[0] = 0x30;  // a null bitmap and variable-length columns
     PutLE(&fileRecord[2], 4, 2);
+    PutLE(&fileRecord[4], kVariableColumns, 2);
+    PutLE(&fileRecord[7], kVariableColumns, 2);
+    for (std::size_t column = 0; column < kVariableColumns; ++column)
+        PutLE(&fileRecord[9 + 2 * column], column + 1 < kVariableColumns ? kSizeAt : kSizeAt + 4,
+              2);
+    PutLE(&fileRecord[kSizeAt], GetPageCount(), 4);
     header.AddRecord(fileRecord);
     WritePage(header);
 

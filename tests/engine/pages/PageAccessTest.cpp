@@ -150,6 +150,8 @@ TEST_F(PageAccessTest, FindFirstPageWalksBackAlongConsistentLinksOnly) {
     EXPECT_EQ(FindFirstPage(m_Container, page::kDataPage, 5, u"/no/such/file"), 0u);
 }
 
+// A chain that loops, breaks or leads into another table's pages is damage, named by the link
+// that broke; the IAM chain then lists what it can. A start page of 0 is no damage.
 TEST_F(PageAccessTest, CollectPageChainFollowsNextLinksAndFallsBackToTheIamChain) {
     DataFileBuilder file;
     file.PageCount(40);
@@ -159,25 +161,40 @@ TEST_F(PageAccessTest, CollectPageChainFollowsNextLinksAndFallsBackToTheIamChain
     file.Put(20, PageBuilder(20, page::kDataPage).ObjectId(6).Next(21).Slot(0, 96));
     file.Put(
         25, PageBuilder(25, page::kIamPage).ObjectId(6).IamSinglePages({20, 22, 23}).IamBitmap({}));
+    // Object 9's chain leads into object 5's pages; object 10's past the end of the file.
+    file.Put(30, PageBuilder(30, page::kDataPage).ObjectId(9).Next(4).Slot(0, 96));
+    file.Put(31, PageBuilder(31, page::kDataPage).ObjectId(10).Next(900).Slot(0, 96));
     const std::u16string path = Write(file);
 
-    CSqlTable looping;
-    looping.m_nObjId = 5;
-    looping.m_Pages.Append(4);
-    EXPECT_TRUE(CollectPageChain(m_Container, looping, path));
-    EXPECT_EQ(looping.m_Pages.ToVector(), (std::vector<std::uint32_t>{4, 7}));
-
-    CSqlTable broken;
-    broken.m_nObjId = 6;
-    broken.m_Pages.Append(20);
-    EXPECT_TRUE(CollectPageChain(m_Container, broken, path));
-    EXPECT_EQ(broken.m_nFirstIAM, 25u);
-    EXPECT_EQ(broken.m_Pages.ToVector(), (std::vector<std::uint32_t>{20, 22, 23}));
-
-    CSqlTable unknownStart;
-    unknownStart.m_nObjId = 6;
-    EXPECT_TRUE(CollectPageChain(m_Container, unknownStart, path));
-    EXPECT_EQ(unknownStart.m_Pages.ToVector(), (std::vector<std::uint32_t>{20, 22, 23}));
+    struct Case {
+        std::int32_t objectId;
+        std::uint32_t start;
+        std::vector<std::uint32_t> pages;
+        const char16_t* finding;  // null: no damage
+    };
+    const Case cases[] = {
+        {5, 4, {4, 7}, u"page 7 leads back to page 4: the chain loops"},
+        {6, 20, {20, 22, 23}, u"page 20 leads to page 21, which is not one of its own"},
+        {6, 0, {20, 22, 23}, nullptr},
+        {9, 30, {30}, u"page 30 leads to page 4, which is not one of its own"},
+        {10, 31, {31}, u"page 31 leads to page 900, which is not one of its own"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objectId);
+        CSqlTable table;
+        table.m_nObjId = c.objectId;
+        if (c.start != 0) table.m_Pages.Append(c.start);
+        TableDamage damage;
+        EXPECT_TRUE(CollectPageChain(m_Container, table, path, damage));
+        EXPECT_EQ(table.m_Pages.ToVector(), c.pages);
+        if (!c.finding) {
+            EXPECT_TRUE(damage.IsNone());
+            continue;
+        }
+        EXPECT_NE(damage.nFlags & table_damage::kPageChainBroken, 0u);
+        ASSERT_FALSE(damage.details.empty());
+        EXPECT_EQ(damage.details.front(), c.finding);
+    }
 }
 
 TEST_F(PageAccessTest, ScanFirstIamPagesTakesTheLowestIamPageWithoutPredecessor) {

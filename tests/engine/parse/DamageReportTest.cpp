@@ -111,6 +111,8 @@ struct DamageCase {
     const char16_t* finding;
     // The rows the damaged table must still give: all its rows, or none.
     enum class Rows { All, SomeLost, None } rows;
+    // The file's reason in the report.
+    const char16_t* fileReason = u"some tables could not be read whole";
 };
 
 // The table's first data page with its object id changed, as two changed header bytes do.
@@ -188,6 +190,18 @@ const DamageCase kCases[] = {
          return std::nullopt;
      },
      u"was torn in writing", DamageCase::Rows::All},
+    // ... on a 2005/2008 file that kept torn-page detection from SQL Server 2000.
+    {"torn page of a 2008 file", "sql2008-northwind-from2000.mdf", true, u"Customers",
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         for (const std::uint32_t page : sound.DataPages(u"Customers")) {
+             if ((HeaderOf(bytes, page).nFlags & page::kFlagTornBits) == 0) continue;
+             PageAt(bytes, page)[9 * 512 + 511] ^= 0x03;
+             return page;
+         }
+         ADD_FAILURE() << "no torn-page-protected page";
+         return std::nullopt;
+     },
+     u"was torn in writing", DamageCase::Rows::All},
     // Inside an extent the table owns, a page not in use holds another table's data page:
     // passed over in silence, as SQL Server leaves such pages.
     {"stale page of another table", "sql2005-northwind-from2000.mdf", true, u"Order Details",
@@ -217,7 +231,8 @@ const DamageCase kCases[] = {
          ChangeObjectId(sound, bytes, u"Employees");
          return 1;
      },
-     u"could not be read; read 0 rows; the catalog states 9", DamageCase::Rows::None},
+     u"could not be read; read 0 rows; the catalog states 9", DamageCase::Rows::None,
+     u"its allocation page (PFS) 1 could not be read"},
 };
 
 class DamageReportTest : public ::testing::TestWithParam<DamageCase> {};
@@ -240,16 +255,16 @@ TEST_P(DamageReportTest, TheDamagedTableIsReportedAndTheSoundRowsKept) {
     const std::map<std::u16string, std::uint64_t> rows = UserTableRows(run);
     const std::uint64_t tableRows = rows.at(c.table);
     switch (c.rows) {
-    case DamageCase::Rows::All:
-        EXPECT_EQ(tableRows, sound.rows.at(c.table));
-        break;
-    case DamageCase::Rows::SomeLost:
-        EXPECT_GT(tableRows, 0u);
-        EXPECT_LT(tableRows, sound.rows.at(c.table));
-        break;
-    case DamageCase::Rows::None:
-        EXPECT_EQ(tableRows, 0u);
-        break;
+        case DamageCase::Rows::All:
+            EXPECT_EQ(tableRows, sound.rows.at(c.table));
+            break;
+        case DamageCase::Rows::SomeLost:
+            EXPECT_GT(tableRows, 0u);
+            EXPECT_LT(tableRows, sound.rows.at(c.table));
+            break;
+        case DamageCase::Rows::None:
+            EXPECT_EQ(tableRows, 0u);
+            break;
     }
     // Every table the report does not name gives what the sound file gives.
     const CParseReport& report = run.Container().GetParseReport();
@@ -265,7 +280,7 @@ TEST_P(DamageReportTest, TheDamagedTableIsReportedAndTheSoundRowsKept) {
         return;
     }
     EXPECT_FALSE(parsed);
-    EXPECT_EQ(report.GetFileReason(), u"some tables could not be read whole");
+    EXPECT_EQ(report.GetFileReason(), c.fileReason);
     const auto entry =
         std::find_if(report.GetTables().begin(), report.GetTables().end(),
                      [&](const CParseReport::TableEntry& e) { return e.strTable == c.table; });

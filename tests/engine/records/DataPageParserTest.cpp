@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DataPageParser.h"
 #include "EngineFlags.h"
 #include "FileManager.h"
 #include "Fixtures.h"
 #include "PageBuilder.h"
 #include "ParseReport.h"
-#include "TablePageCheck.h"
 #include "PregressStatus.h"
 #include "RecordBuilder.h"
 #include "SqlTypes.h"
+#include "TablePageCheck.h"
 #include "TextUtil.h"
 
 namespace {
@@ -328,6 +330,58 @@ TEST_F(DataPageParserTest, EmptyPageListAndGhostOnlyTables) {
     EXPECT_EQ(m_Table.GetRecords(), 0u);
     EXPECT_TRUE(std::filesystem::exists(PathFromText(m_Table.m_strRecordFile)));
     EXPECT_EQ(std::filesystem::file_size(PathFromText(m_Table.m_strRecordFile)), 0u);
+}
+
+// A slot that holds no readable record is damage, the page named once with its first such
+// slot; a deleted row's slot (offset 0) and a ghost are not. The sound records are kept.
+TEST_F(DataPageParserTest, UnreadableSlotsNameTheirPage) {
+    FourColumns();
+    struct Case {
+        const char* name;
+        std::function<void(PageBuilder&)> damage;
+        const char16_t* detail;  // null: no damage
+    };
+    const Case cases[] = {
+        {"deleted row's slot", [](PageBuilder& page) { page.Slot(2, 0); }, nullptr},
+        {"ghost",
+         [](PageBuilder& page) {
+             page.AddRecord(RecordBuilder(0x003C).Fixed(FourColumnFixed(9)).Columns(4).Build());
+         },
+         nullptr},
+        {"slot into the header", [](PageBuilder& page) { page.Slot(2, 20); },
+         u"page 3 holds a record that cannot be read (slot 2)"},
+        {"slot past the page", [](PageBuilder& page) { page.Slot(2, 9000).Slot(3, 30); },
+         u"page 3 holds a record that cannot be read (slot 2)"},
+        {"slot repeating another", [](PageBuilder& page) { page.Slot(2, page::kHeaderSize); },
+         u"page 3 holds a record that cannot be read (slot 2)"},
+        {"record that does not decode",
+         [](PageBuilder& page) {
+             page.AddRecord({0x30, 0x00, 0x00, 0x00, 0x04, 0x00});  // no fixed part, no columns
+         },
+         u"page 3 holds a record that cannot be read (slot 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageBuilder data = DataPage(3);
+        data.AddRecord(RecordBuilder().Fixed(FourColumnFixed(1)).Columns(4).Build());
+        data.AddRecord(RecordBuilder().Fixed(FourColumnFixed(2)).Columns(4).Build());
+        c.damage(data);
+        DataFileBuilder file;
+        file.Put(3, data);
+        m_Table.m_Pages.Clear();
+        m_Table.m_Pages.Append(3);
+        const auto path = m_Folder.Path() / "data.mdf";
+        file.Write(path);
+        CDataPageParser parser(nullptr, nullptr);
+        EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
+        EXPECT_EQ(m_Table.GetRecords(), 2u);
+        if (!c.detail) {
+            EXPECT_EQ(parser.GetDamage(), table_damage::kNone);
+            continue;
+        }
+        EXPECT_EQ(parser.GetDamage(), table_damage::kPagesDamaged);
+        EXPECT_EQ(parser.GetDamageDetails(), std::vector<std::u16string>{c.detail});
+    }
 }
 
 TEST_F(DataPageParserTest, AFailedWriteIsNoSuccessAndLeavesNoRow) {

@@ -1,0 +1,48 @@
+#include "CatalogConsistency.h"
+
+#include "CatalogCounters.h"
+#include "TextUtil.h"
+
+CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t objectId, int number) {
+    auto* table = new CSqlTable;
+    table->SetName(u"RecTab##" + DecimalText(static_cast<std::uint64_t>(number)));
+    table->m_nObjId = objectId;
+    table->SetObjType(u"U ");
+    container.m_pObjects->AddNode(table);
+    RaiseTableCount();
+    ReportCatalogEntry(container, *table,
+                       u"a table whose name could not be read (object id " +
+                           AsciiToUtf16(std::to_string(objectId)) + u"): its rows are under " +
+                           table->GetName());
+    return table;
+}
+
+void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
+                        std::u16string finding) {
+    container.m_ParseReport.AddTable(table.GetName(), table_damage::kCatalogEntryDamaged,
+                                     {std::move(finding)});
+}
+
+void CheckUserTableEntries(CSqlDataContainer& container, bool version2005) {
+    for (const CSqlObject& object : *container.m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (!table || table->m_strType != u"U ") continue;
+        const bool noColumns = table->m_pColumns->GetItemCount() == 0;
+        // Newer servers list tables that their resource database keeps, with neither storage
+        // nor columns here. A damaged id leaves such an entry too, and its columns then name
+        // a placeholder table, which is reported.
+        if (noColumns && table->GetRowsetId() == 0 && table->m_Pages.IsEmpty()) continue;
+        // The page list holds the first page the storage entry gives, 0 included.
+        if (version2005 && table->GetRowsetId() == 0)
+            ReportCatalogEntry(container, *table, u"the catalog gives it no rowset for its rows");
+        else if (version2005 && table->m_nAllocUnitId == 0)
+            ReportCatalogEntry(container, *table, u"the catalog gives its rows no allocation unit");
+        else if (!version2005 && table->m_Pages.IsEmpty())
+            ReportCatalogEntry(container, *table,
+                               u"the catalog (sysindexes) gives no place for its rows");
+        if (noColumns)
+            ReportCatalogEntry(
+                container, *table,
+                u"its column list could not be read: the catalog gives it no columns");
+    }
+}

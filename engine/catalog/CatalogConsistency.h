@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "SqlDataContainer.h"
+
+// What the catalog says of a table when its entries do not hang together. The catalog readers
+// and the parse name such tables in the container's report: the rows may be read, but under a
+// made-up name, in no place, or with columns missing.
+
+// A user table made for the columns of an object the object list lacks (its entry there could
+// not be read): named "RecTab##<number>", appended to the object list and named in the report.
+CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t objectId, int number);
+
+// Names a table whose catalog entry lacks something, with what it lacks.
+void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
+                        std::u16string finding);
+
+// Names every user table that the catalog gives no place for its rows (version2005: no rowset
+// or no allocation unit; otherwise no sysindexes row of index id 0 or 1) or no columns, unless it
+// has neither. Called once the whole catalog is read, before any table's pages are.
+void CheckUserTableEntries(CSqlDataContainer& container, bool version2005);

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "ByteReader.h"
+#include "DataFile.h"
+#include "DataPageParser.h"
+#include "PageVerification.h"
+#include "ParseRun.h"
+#include "TextUtil.h"
+
+// Damage that reaches the catalog, the pages that map a table's pages or the file's allocation
+// pages, in copies of the real files and of the samples the build writes: the parse is false and
+// the report names the table (a system table for the catalog's own pages) and the page.
+
+namespace {
+using Bytes = std::vector<char>;
+
+Bytes ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::filesystem::path Sample(const char* name) {
+    return std::filesystem::path(SAMPLES_DIR) / name;
+}
+
+std::uint8_t* PageAt(Bytes& bytes, std::uint32_t page) {
+    return reinterpret_cast<std::uint8_t*>(bytes.data() + page::PageOffset(page));
+}
+
+PageHeader HeaderOf(const Bytes& bytes, std::uint32_t page) {
+    return DecodePageHeader(
+        reinterpret_cast<const std::uint8_t*>(bytes.data() + page::PageOffset(page)));
+}
+
+void PutU16(std::uint8_t* at, std::uint16_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void PutU32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t PageCount(const Bytes& bytes) {
+    return static_cast<std::uint32_t>(bytes.size() / page::kSize);
+}
+
+// Gives a changed page the checksum of its new contents, as a server writing it would: what
+// is left to see is the change itself.
+void Reseal(Bytes& bytes, std::uint32_t page) {
+    std::uint8_t* at = PageAt(bytes, page);
+    if (HeaderOf(bytes, page).nFlags & page::kFlagChecksum)
+        PutU32(at + page::kTornBits, PageChecksum(at));
+}
+
+// The data pages of a system table (its object id, an index id below 256), in file order.
+std::vector<std::uint32_t> SystemPages(const Bytes& bytes, std::uint32_t objectId) {
+    std::vector<std::uint32_t> pages;
+    for (std::uint32_t p = 0; p < PageCount(bytes); ++p) {
+        const PageHeader header = HeaderOf(bytes, p);
+        if (header.nPageId == p && header.nWord == page::kDataPage &&
+            header.nObjectId == objectId && header.nIndexId < 256 && header.nSlotCount != 0)
+            pages.push_back(p);
+    }
+    return pages;
+}
+
+// The head of a system table's chain of pages: its first page in the file, walked back along
+// consistent links.
+std::uint32_t ChainHead(const Bytes& bytes, std::uint32_t objectId) {
+    std::uint32_t head = SystemPages(bytes, objectId).front();
+    for (int guard = 0; guard < 1000; ++guard) {
+        const std::uint32_t previous = HeaderOf(bytes, head).nPrevPage;
+        if (previous == 0 || HeaderOf(bytes, previous).nNextPage != head) break;
+        head = previous;
+    }
+    return head;
+}
+
+// A record of a system table: its page, slot and offset.
+struct Record {
+    std::uint32_t page;
+    std::size_t slot;
+    std::size_t offset;
+};
+
+// The first record of the system table that match accepts (its bytes up to the page's end).
+Record FindRecord(const Bytes& bytes, std::uint32_t objectId,
+                  const std::function<bool(const ByteReader&)>& match) {
+    for (const std::uint32_t p : SystemPages(bytes, objectId)) {
+        // The slot array ends in the last sector, which torn-page detection changes.
+        PageBuffer buffer;
+        std::memcpy(buffer.data(), bytes.data() + page::PageOffset(p), page::kSize);
+        CDataPageParser(nullptr, nullptr).RepairTornPage(buffer);
+        const ByteReader page(buffer);
+        for (std::size_t slot = 0; slot < HeaderOf(bytes, p).nSlotCount; ++slot) {
+            const std::uint16_t offset = page.U16Or(page::SlotEntryOffset(slot));
+            if (page::IsRecordOffset(offset) &&
+                match(ByteReader(std::span(buffer).subspan(offset))))
+                return {p, slot, offset};
+        }
+    }
+    ADD_FAILURE() << "no such record of object " << objectId;
+    return {0, 0, 0};
+}
+
+// A record whose 32-bit value at idAt is id and whose bytes hold the UTF-16 text name.
+std::function<bool(const ByteReader&)> RecordOf(std::int32_t id, std::size_t idAt,
+                                                std::u16string_view name = {}) {
+    return [=](const ByteReader& record) {
+        if (record.I32Or(idAt) != id) return false;
+        if (name.empty()) return true;
+        const std::size_t size = name.size() * 2;
+        for (std::size_t at = 0; at + size <= std::min<std::size_t>(record.Size(), 512); ++at) {
+            const auto bytes = record.Bytes(at, size);
+            if (std::memcmp(bytes.data(), name.data(), size) == 0) return true;
+        }
+        return false;
+    };
+}
+
+// Marks a record a ghost (a deleted row not yet cleaned up): it holds no row any more.
+void MakeGhost(Bytes& bytes, const Record& record) {
+    std::uint8_t& status = PageAt(bytes, record.page)[record.offset];
+    status = static_cast<std::uint8_t>((status & ~0x0E) | 6 << 1);
+    Reseal(bytes, record.page);
+}
+
+// The sound file's user tables: object ids and rows, by name.
+struct SoundFile {
+    Bytes bytes;
+    std::map<std::u16string, std::int32_t> ids;
+    std::map<std::u16string, std::uint64_t> rows;
+    std::map<std::u16string, std::uint32_t> firstIam;
+
+    std::int32_t Id(const std::u16string& table) const { return ids.at(table); }
+};
+
+std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run) {
+    std::map<std::u16string, std::uint64_t> rows;
+    for (const CSqlObject& object : *run.Container().m_pObjects)
+        if (const auto* table = dynamic_cast<const CSqlTable*>(&object);
+            table && table->m_strType == u"U ")
+            rows[table->GetName()] = CountRecordFileRows(*table);
+    return rows;
+}
+
+SoundFile ReadSound(const std::filesystem::path& path, bool version2005) {
+    SoundFile sound;
+    sound.bytes = ReadAll(path);
+    ParseRun run(path, version2005);
+    EXPECT_TRUE(run.Run()) << run.ReportText();
+    sound.rows = UserTableRows(run);
+    for (const CSqlObject& object : *run.Container().m_pObjects)
+        if (const auto* table = dynamic_cast<const CSqlTable*>(&object);
+            table && table->m_strType == u"U ") {
+            sound.ids[table->GetName()] = table->m_nObjId;
+            sound.firstIam[table->GetName()] = table->m_nFirstIAM;
+        }
+    return sound;
+}
+
+// One change to a copy of a sound file, and what the report must say.
+struct CatalogCase {
+    const char* name;
+    std::filesystem::path (*file)();
+    bool version2005;
+    // Damages the copy; returns the page the report must name, if any.
+    std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> damage;
+    // The table the report names and what it says of it.
+    const char16_t* table;
+    const char16_t* finding;
+    // The file's reason.
+    const char16_t* fileReason;
+    // Whether every user table still gives the sound file's rows.
+    bool rowsKept;
+};
+
+std::filesystem::path Sample2008() {
+    return Sample("sharepoint-sample-2008.mdf");
+}
+std::filesystem::path Northwind2000() {
+    return RealFixture("sql2000-northwind.mdf");
+}
+std::filesystem::path Northwind2008() {
+    return RealFixture("sql2008-northwind.mdf");
+}
+
+constexpr std::uint32_t kSysObjects = 1, kSysIndexes = 2, kSysColumns = 3;
+constexpr std::uint32_t kSysRowsets = 5, kSysSchObjs = 34, kSysColPars = 41;
+// Record offsets of the ids in the system tables' records.
+constexpr std::size_t kIdAt = 4, kIndIdAt2000 = 18, kIdMajorAt = 13;
+const char16_t* const kCatalogDamaged = parse_reason::kCatalogDamaged;
+const char16_t* const kTablesIncomplete = parse_reason::kTablesIncomplete;
+
+// Points a slot of a record's page outside the page's records.
+std::optional<std::uint32_t> BreakSlot(Bytes& bytes, const Record& record, bool reseal) {
+    PutU16(PageAt(bytes, record.page) + page::SlotEntryOffset(record.slot), 1);
+    if (reseal) Reseal(bytes, record.page);
+    return record.page;
+}
+
+const CatalogCase kCases[] = {
+    // The only sysrowsets page zeroed: every table loses the rowset that finds its pages.
+    {"sysrowsets page zeroed", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::vector<std::uint32_t> pages = SystemPages(sound.bytes, kSysRowsets);
+         EXPECT_EQ(pages.size(), 1u);
+         std::fill_n(PageAt(bytes, pages.front()), page::kSize, 0);
+         return pages.front();
+     },
+     u"sysrowsets", u"is blank", kCatalogDamaged, false},
+    // sysobjects' first page leading to itself: its IAM chain still lists every page.
+    {"sysobjects chain loops", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t head = ChainHead(sound.bytes, kSysObjects);
+         PutU32(PageAt(bytes, head) + page::kNextPage, head);
+         return head;
+     },
+     u"sysobjects", u"leads back to page", kCatalogDamaged, true},
+    // sysobjects' first page lost: the page after it is found, and leads back to a blank page.
+    {"sysobjects first page zeroed", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t head = ChainHead(sound.bytes, kSysObjects);
+         std::fill_n(PageAt(bytes, head), page::kSize, 0);
+         return head;
+     },
+     u"sysobjects", u"is blank", kCatalogDamaged, false},
+    // The heap or clustered-index row of "Customers" gone from sysindexes.
+    {"table without a sysindexes row", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::int32_t id = sound.Id(u"Customers");
+         MakeGhost(bytes, FindRecord(sound.bytes, kSysIndexes, [id](const ByteReader& record) {
+                       return record.I32Or(kIdAt) == id && record.I16Or(kIndIdAt2000) < 2;
+                   }));
+         return std::nullopt;
+     },
+     u"Customers", u"the catalog (sysindexes) gives no place for its rows", kCatalogDamaged, false},
+    {"table without a rowset", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         MakeGhost(bytes, FindRecord(sound.bytes, kSysRowsets,
+                                     RecordOf(sound.Id(u"AllDocs"), kIdMajorAt)));
+         return std::nullopt;
+     },
+     u"AllDocs", u"the catalog gives it no rowset for its rows", kCatalogDamaged, false},
+    // One slot offset of a syscolpars page broken: the page's checksum fails ...
+    {"syscolpars slot broken", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return BreakSlot(bytes,
+                          FindRecord(sound.bytes, kSysColPars,
+                                     RecordOf(sound.Id(u"AllDocs"), kIdAt, u"DirName")),
+                          false);
+     },
+     u"syscolpars", u"fails its checksum", kCatalogDamaged, true},
+    // ... and were it resealed, the slot itself is named, and the column its rows miss.
+    {"syscolpars slot broken and resealed", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return BreakSlot(bytes,
+                          FindRecord(sound.bytes, kSysColPars,
+                                     RecordOf(sound.Id(u"AllDocs"), kIdAt, u"DirName")),
+                          true);
+     },
+     u"syscolpars", u"holds a record that cannot be read (slot", kCatalogDamaged, false},
+    {"column missing from syscolpars", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         MakeGhost(bytes, FindRecord(sound.bytes, kSysColPars,
+                                     RecordOf(sound.Id(u"AllDocs"), kIdAt, u"DirName")));
+         return std::nullopt;
+     },
+     u"AllDocs", u"its column list could not be read whole: column", kCatalogDamaged, false},
+    {"syscolumns slot broken", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return BreakSlot(bytes,
+                          FindRecord(sound.bytes, kSysColumns,
+                                     RecordOf(sound.Id(u"Orders"), kIdAt, u"ShipCity")),
+                          false);
+     },
+     u"syscolumns", u"holds a record that cannot be read (slot", kCatalogDamaged, false},
+    // An object whose sysobjects entry cannot be read: its columns and rows go to a placeholder.
+    {"placeholder table on 2000", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         MakeGhost(bytes, FindRecord(sound.bytes, kSysObjects,
+                                     RecordOf(sound.Id(u"Shippers"), kIdAt, u"Shippers")));
+         return std::nullopt;
+     },
+     u"RecTab##0", u"a table whose name could not be read", kCatalogDamaged, false},
+    {"placeholder table on 2008", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         MakeGhost(bytes, FindRecord(sound.bytes, kSysSchObjs,
+                                     RecordOf(sound.Id(u"AllDocs"), kIdAt, u"AllDocs")));
+         return std::nullopt;
+     },
+     u"RecTab##0", u"its rows are under RecTab##0", kCatalogDamaged, false},
+    // A byte of an IAM page changed: the pages it maps are still read, and their rows kept.
+    {"IAM page fails its checksum", Northwind2008, true,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t iam = sound.firstIam.at(u"Customers");
+         PageAt(bytes, iam)[page::kSize - 200] ^= 0x10;  // free space before the slot array
+         return iam;
+     },
+     u"Customers", u"fails its checksum", kTablesIncomplete, true},
+    {"IAM page of another table", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t iam = sound.firstIam.at(u"Orders");
+         PutU32(PageAt(bytes, iam) + page::kObjectId,
+                static_cast<std::uint32_t>(sound.Id(u"Customers")));
+         return iam;
+     },
+     u"Orders", u"belongs to another table", kTablesIncomplete, true},
+    {"IAM chain loops", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t iam = sound.firstIam.at(u"Orders");
+         PutU32(PageAt(bytes, iam) + page::kNextPage, iam);
+         return iam;
+     },
+     u"Orders", u"is met twice: the chain of IAM pages loops", kTablesIncomplete, true},
+};
+
+class CatalogDamageTest : public ::testing::TestWithParam<CatalogCase> {};
+
+TEST_P(CatalogDamageTest, TheDamageIsNamedAndTheParseIsFalse) {
+    REQUIRE_REAL_FIXTURES();
+    const CatalogCase& c = GetParam();
+    const SoundFile sound = ReadSound(c.file(), c.version2005);
+    Bytes bytes = sound.bytes;
+    const std::optional<std::uint32_t> page = c.damage(sound, bytes);
+    if (HasFailure()) return;
+    TempFolder folder;
+    const auto path = folder.Path() / "damaged.mdf";
+    WriteAll(path, bytes);
+
+    ParseRun run(path, c.version2005);
+    EXPECT_FALSE(run.Run());
+    const CParseReport& report = run.Container().GetParseReport();
+    EXPECT_EQ(report.GetFileReason(), c.fileReason) << run.ReportText();
+    const auto entry =
+        std::find_if(report.GetTables().begin(), report.GetTables().end(),
+                     [&](const CParseReport::TableEntry& e) { return e.strTable == c.table; });
+    ASSERT_NE(entry, report.GetTables().end()) << run.ReportText();
+    EXPECT_NE(entry->strReason.find(c.finding), std::u16string::npos) << run.ReportText();
+    if (page) {
+        EXPECT_NE(entry->strReason.find(u"page " + DecimalText(*page) + u" "), std::u16string::npos)
+            << run.ReportText();
+    }
+    if (c.rowsKept) {
+        EXPECT_EQ(UserTableRows(run), sound.rows) << run.ReportText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CatalogDamageTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+// A page of each system table the catalog readers use, changed: on files with checksums one byte
+// of its free space (the checksum fails), on files with torn-page detection one sector left from
+// an earlier write. Every row is still read, and the table and the page are named.
+TEST(CatalogDamageTest, ADamagedPageOfEachSystemTableIsNamed) {
+    REQUIRE_REAL_FIXTURES();
+    struct SystemTable {
+        std::filesystem::path (*file)();
+        bool version2005;
+        std::uint32_t objectId;
+        const char16_t* name;
+    };
+    const SystemTable tables[] = {
+        {Northwind2000, false, 1, u"sysobjects"},
+        {Northwind2000, false, 3, u"syscolumns"},
+        {Northwind2000, false, 2, u"sysindexes"},
+        {Northwind2000, false, 4, u"systypes"},
+        {Northwind2000, false, 10, u"sysusers"},
+        {Northwind2000, false, 6, u"syscomments"},
+        {Northwind2000, false, 14, u"sysreferences"},
+        {Sample2008, true, 34, u"sysschobjs"},
+        {Sample2008, true, 5, u"sysrowsets"},
+        {Sample2008, true, 41, u"syscolpars"},
+        {Sample2008, true, 3, u"sysrscols"},
+        {Sample2008, true, 7, u"sysallocunits"},
+        {Northwind2008, true, 55, u"sysiscols"},
+        {Northwind2008, true, 54, u"sysidxstats"},
+        {Northwind2008, true, 50, u"sysscalartypes"},
+        {Northwind2008, true, 27, u"sysowners"},
+        {Northwind2008, true, 60, u"sysobjvalues"},
+        {Northwind2008, true, 74, u"syssingleobjrefs"},
+        {[] { return RealFixture("sql2005-subsoniccms.mdf"); }, true, 49, u"sysxprops"},
+    };
+    TempFolder folder;
+    std::map<std::filesystem::path, SoundFile> sounds;
+    for (const SystemTable& table : tables) {
+        SCOPED_TRACE(Utf16ToUtf8(table.name));
+        if (!sounds.contains(table.file()))
+            sounds.emplace(table.file(), ReadSound(table.file(), table.version2005));
+        const SoundFile& sound = sounds.at(table.file());
+        Bytes bytes = sound.bytes;
+        // Some pages of a torn-page file were written before the option was on: a page with
+        // neither checks is read as it stands, and none can tell a change to it.
+        const std::vector<std::uint32_t> pages = SystemPages(bytes, table.objectId);
+        const auto checked = std::find_if(pages.begin(), pages.end(), [&](std::uint32_t p) {
+            return (HeaderOf(bytes, p).nFlags & (page::kFlagChecksum | page::kFlagTornBits)) != 0;
+        });
+        ASSERT_NE(checked, pages.end());
+        const std::uint32_t page = *checked;
+        std::uint8_t* at = PageAt(bytes, page);
+        const PageHeader header = HeaderOf(bytes, page);
+        std::u16string finding;
+        if (header.nFlags & page::kFlagChecksum) {
+            at[page::kSize - 2 * header.nSlotCount - 1] ^= 0x20;
+            finding = u"page " + DecimalText(page) + u" fails its checksum";
+        } else {
+            at[5 * 512 + 511] ^= 0x03;
+            finding = u"page " + DecimalText(page) + u" was torn in writing";
+        }
+        const auto path = folder.Path() / "damaged.mdf";
+        WriteAll(path, bytes);
+        ParseRun run(path, table.version2005);
+        EXPECT_FALSE(run.Run());
+        const CParseReport& report = run.Container().GetParseReport();
+        EXPECT_EQ(report.GetFileReason(), kCatalogDamaged);
+        const auto entry = std::find_if(
+            report.GetTables().begin(), report.GetTables().end(),
+            [&](const CParseReport::TableEntry& e) { return e.strTable == table.name; });
+        ASSERT_NE(entry, report.GetTables().end()) << run.ReportText();
+        EXPECT_NE(entry->strReason.find(finding), std::u16string::npos) << run.ReportText();
+        EXPECT_EQ(UserTableRows(run), sound.rows);
+    }
+}
+
+// A PFS page that fails its own checks leaves no page told stale or lost: the file's reason
+// names it, whatever else is found.
+TEST(CatalogDamageTest, APfsPageFailingItsChecksIsNamed) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        std::filesystem::path (*file)();
+        bool version2005;
+        const char16_t* reason;
+    };
+    const Case cases[] = {
+        {Northwind2008, true, u"its allocation page (PFS) 1 fails its checksum"},
+        {Northwind2000, false, u"its allocation page (PFS) 1 was torn in writing"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.reason));
+        Bytes bytes = ReadAll(c.file());
+        std::uint8_t* pfs = PageAt(bytes, 1);
+        if (HeaderOf(bytes, 1).nFlags & page::kFlagChecksum)
+            pfs[page::kSize - 100] ^= 0x01;
+        else
+            pfs[7 * 512 + 511] ^= 0x03;
+        const auto path = folder.Path() / "damaged.mdf";
+        WriteAll(path, bytes);
+        ParseRun run(path, c.version2005);
+        EXPECT_FALSE(run.Run());
+        EXPECT_EQ(run.Container().GetParseReport().GetFileReason(), c.reason);
+    }
+}
+
+// A file shorter than the size its header gives is named as cut short, first: the other damage
+// follows from it.
+TEST(CatalogDamageTest, AFileCutShortIsNamedFirst) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        std::filesystem::path file;
+        bool version2005;
+    };
+    const Case cases[] = {
+        {Sample2008(), true},
+        {Sample("sharepoint-sample-2000.mdf"), false},
+        {RealFixture("sql2000-pubs.mdf"), false},
+        {RealFixture("sql2008r2-bookshop.mdf"), true},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        Bytes bytes = ReadAll(c.file);
+        const std::uint32_t pages = PageCount(bytes);
+        bytes.resize(page::PageOffset(pages / 2));
+        const auto path = folder.Path() / "cut.mdf";
+        WriteAll(path, bytes);
+        ParseRun run(path, c.version2005);
+        EXPECT_FALSE(run.Run());
+        EXPECT_EQ(run.Container().GetParseReport().GetFileReason(),
+                  u"the file ends after page " + DecimalText(pages / 2) + u" of " +
+                      DecimalText(pages) + u": it was cut short")
+            << run.ReportText();
+    }
+}
+
+}  // namespace
