@@ -1,5 +1,6 @@
 #include "SysTablePages.h"
 
+#include "DataFile.h"
 #include "DataPageParser.h"
 #include "EngineFlags.h"
 #include "FileManager.h"
@@ -9,8 +10,9 @@ void ReadSysTablePages(CSqlDataContainer& container, CSqlTable& descriptor,
     descriptor.m_strRecordFile = CFileManager().GetWorkFilePath(u"");
     CDataPageParser pages(container.m_pStopCallback, container.m_pStopContext);
     pages.ReadTablePages(&descriptor, container.m_strFilePath);
-    // A stop leaves the table part read: that is no damage.
-    if (g_bStopParsing || !report) return;
+    // A stop leaves the table part read: that is no damage. Nor is a data file that cannot be
+    // opened at all: the file's reason says that.
+    if (g_bStopParsing || !report || !CDataFile().Open(container.m_strFilePath)) return;
     TableDamage damage = collected;
     // The catalog's large values (statistics, module texts) name no table, column or row, and
     // sound files keep statistics whose pointers lead nowhere: they are read as far as they go.

@@ -130,8 +130,6 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     // A file cut short explains most of what follows: it is said first.
     if (std::optional<std::u16string> reason = CutShortReason(container->m_strFilePath))
         report.SetFileReason(*reason);
-    if (std::u16string reason = DamagedPfsReason(container->m_strFilePath); !reason.empty())
-        report.SetFileReason(std::move(reason));
     const bool catalogRead = g_bFileVersion2005 ? CSqlTableParser2005().Parse(container)
                                                 : CSqlTableParser().Parse(container);
     if (g_bStopParsing) {
@@ -142,6 +140,10 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
         report.SetFileReason(parse_reason::kCatalogUnreadable);
         return false;
     }
+    // Said once the file proved to hold a catalog: a file that holds none has no PFS pages
+    // either.
+    if (std::u16string reason = DamagedPfsReason(container->m_strFilePath); !reason.empty())
+        report.SetFileReason(std::move(reason));
     CheckUserTableEntries(*container, g_bFileVersion2005);
     // Until now only the catalog's tables and entries are named.
     if (!report.GetTables().empty()) report.SetFileReason(parse_reason::kCatalogDamaged);
