@@ -1,8 +1,8 @@
 #include "AppLook.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
+
+#include "LookStyle.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ CAppLookStyle AppLookStyle(unsigned look, unsigned lastOffice2007Look) {
 }
 
 void ApplyAppLookStyle(const CAppLookStyle& style) {
-    if (QApplication::style()->name().compare(style.styleName, Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(style.styleName));
+    const auto* current = qobject_cast<const CLookStyle*>(QApplication::style());
+    if (!current || current->BaseStyleName() != style.styleName)
+        QApplication::setStyle(new CLookStyle(style.styleName));
     QApplication::setPalette(style.palette);
 }

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTreeView>
 #include <cmath>
+#include <optional>
 
 #include "AppLook.h"
+#include "DlgSqlServerSelectionPage.h"
 #include "LoadedWindow.h"
+#include "QtTreeCtrl.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
 #include "SourceWizard.h"
+#include "TextUtil.h"
 #include "WembaDockView.h"
 
 namespace {
@@ -31,6 +38,8 @@ double Contrast(const QColor& a, const QColor& b) {
 }
 
 constexpr double kLeastContrast = 4.5;
+// The parts of controls that show their state: check boxes, expand arrows, tree lines.
+constexpr double kLeastPartContrast = 3.0;
 const unsigned kLooks[] = {210, 211, 212, 213, 214, 215, 216, 217, 218};
 
 // Each text colour of a palette against the background it is drawn on.
@@ -108,6 +117,119 @@ TEST(LookContrastTest, TheWizardPagesAndTheDocumentListLinksAreReadableInEveryLo
             ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
             EXPECT_TRUE(SaveScreenshot(*wizard, QStringLiteral("look-216-source-wizard")));
         }
+    }
+    frame.OnApplicationLook(kDefaultLook);
+}
+
+// The strongest contrast that a pixel of the area has against the background colour: a part
+// is seen when its outline, however thin, stands out.
+double StrongestContrast(const QImage& image, const QRect& area, const QColor& background) {
+    double strongest = 1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            strongest = std::max(strongest, Contrast(image.pixelColor(x, y), background));
+    return strongest;
+}
+
+// The faintest of the pixels that the style drew on the background in the area (none where it
+// drew nothing): tree lines are drawn in one colour, dotted or whole.
+std::optional<double> FaintestDrawnContrast(const QImage& image, const QRect& area,
+                                            const QColor& background) {
+    std::optional<double> faintest;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.rgb() == background.rgb()) continue;
+            const double contrast = Contrast(pixel, background);
+            faintest = std::min(faintest.value_or(contrast), contrast);
+        }
+    return faintest;
+}
+
+// An unticked box, the arrow of a closed and of an open folder and the lines beside a leaf,
+// measured on the tree as each look paints it, against the tree's own background beside them.
+TEST(LookContrastTest, TheTreesCheckBoxesArrowsAndLinesStandOutInEveryLook) {
+    CScriptedDesktop desktop;
+    LoadedWindow window;
+    CMainFrame& frame = window.Frame();
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    CQtTreeCtrl& tree = frame.GetTreeCtrl();
+    const HTREEITEM open = window.Find({u"SharePoint", u"Shared Documents", u"Archive"});
+    const HTREEITEM leaf = window.Find({u"SharePoint", u"Shared Documents", u"Archive", u"2007"});
+    const HTREEITEM closed =
+        window.Find({u"SharePoint", u"projects", u"Shared Documents", u"Alpha"});
+    ASSERT_TRUE(open && closed && leaf);
+    ASSERT_EQ(tree.GetChildItem(leaf), nullptr);
+    tree.collapseAll();
+    tree.EnsureVisible(leaf);
+    tree.EnsureVisible(closed);
+    tree.setCurrentIndex({});
+    for (const HTREEITEM item : {open, closed, leaf})
+        ASSERT_FALSE(tree.ItemPartRect(item, CQtTreeCtrl::EHit::CheckBox).isEmpty());
+
+    // The area left of an item's box: the branch cell of its own level, or with the cells of
+    // its ancestors' levels.
+    const auto branchArea = [&](HTREEITEM item, bool ownCellOnly) {
+        const QRect row =
+            tree.visualRect(static_cast<CTreeItemModel*>(tree.model())->IndexOf(item));
+        const int left = ownCellOnly ? row.left() - tree.indentation() : 0;
+        return QRect(left, row.top(), row.left() - left, row.height());
+    };
+
+    for (const unsigned look : kLooks) {
+        SCOPED_TRACE(look);
+        frame.OnApplicationLook(look);
+        QTest::qWait(10);
+        const QImage image = tree.viewport()->grab().toImage();
+        const auto background = [&](HTREEITEM item) {
+            const QRect box = tree.ItemPartRect(item, CQtTreeCtrl::EHit::CheckBox);
+            return image.pixelColor(image.width() - 3, box.center().y());
+        };
+        for (const HTREEITEM item : {open, closed, leaf}) {
+            ASSERT_FALSE(tree.GetCheck(item));
+            EXPECT_GE(StrongestContrast(image, tree.ItemPartRect(item, CQtTreeCtrl::EHit::CheckBox),
+                                        background(item)),
+                      kLeastPartContrast)
+                << "the unticked box of " << Utf16ToUtf8(tree.GetItemText(item));
+        }
+        for (const HTREEITEM item : {open, closed})
+            EXPECT_GE(StrongestContrast(image, branchArea(item, true), background(item)),
+                      kLeastPartContrast)
+                << "the arrow of " << Utf16ToUtf8(tree.GetItemText(item));
+        // Fusion draws no lines; the Windows looks draw them dotted.
+        if (const auto lines =
+                FaintestDrawnContrast(image, branchArea(leaf, false), background(leaf)))
+            EXPECT_GE(*lines, kLeastPartContrast) << "the lines beside a leaf";
+        EXPECT_TRUE(SaveScreenshot(tree, QStringLiteral("look-%1-tree").arg(look)));
+
+        // The login page's one check box, on the wizard's page.
+        const std::unique_ptr<CSourceWizard> wizard = MakeSourceWizard(frame);
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+        auto* live = wizard->currentPage()->findChild<QRadioButton*>("liveSqlOption");
+        QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(4, live->height() / 2));
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        ASSERT_EQ(wizard->currentId(), CSourceWizard::kSqlLoginPage);
+        auto* useUdl = wizard->currentPage()->findChild<QCheckBox*>("useUdl");
+        ASSERT_NE(useUdl, nullptr);
+        ASSERT_FALSE(useUdl->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(useUdl);
+        const QRect indicator =
+            useUdl->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, useUdl);
+        const QImage page = wizard->currentPage()->grab().toImage();
+        const QPoint origin = useUdl->mapTo(wizard->currentPage(), QPoint());
+        const QRect box = indicator.translated(origin);
+        EXPECT_GE(StrongestContrast(page, box, page.pixelColor(box.left() - 2, box.center().y())),
+                  kLeastPartContrast)
+            << "the wizard's unticked box";
+        if (look == 216)
+            EXPECT_TRUE(SaveScreenshot(*wizard, QStringLiteral("look-216-sql-login-page")));
     }
     frame.OnApplicationLook(kDefaultLook);
 }
