@@ -148,8 +148,6 @@ void CQtTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     HTREEITEM item = nullptr;
     const EHit hit = event->button() == Qt::LeftButton ? HitTest(event->position().toPoint(), &item)
                                                        : EHit::Nowhere;
-    // The subtree takes the state the item's own box is about to take.
-    if (hit == EHit::CheckBox) SetDescendantsCheck(item, !GetCheck(item));
     QTreeView::mouseReleaseEvent(event);
     if (hit == EHit::Label) emit itemLabelClicked(item);
     setFocus();

@@ -6,8 +6,9 @@
 #include "TreeItemModel.h"
 
 // The check-box tree of folders, sites and tables: the views' tree interface over a tree
-// view of the program's own model. A click on an item's label announces the item; a click on
-// its check box gives the whole subtree the state the box is about to take.
+// view of the program's own model. A click on an item's label announces the item; a tick of its
+// check box, by a click or by Space, gives the whole subtree the item's new state (the model
+// does it); moving the selection with the keys announces nothing.
 class CQtTreeCtrl : public QTreeView, public CTreeCtrl {
     Q_OBJECT
 

@@ -207,8 +207,13 @@ QVariant CTreeItemModel::data(const QModelIndex& index, int role) const {
 
 bool CTreeItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || m_bHeld || role != Qt::CheckStateRole) return false;
-    m_Nodes[index.internalId()].checked = value.toInt() == Qt::Checked;
+    // The view ticks through here whether the mouse or the keyboard (Space) did it: the subtree
+    // takes the item's new state either way, so that the same tick saves the same documents.
+    const int node = static_cast<int>(index.internalId());
+    const bool checked = value.toInt() == Qt::Checked;
+    m_Nodes[node].checked = checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
+    if (!m_Nodes[node].children.empty()) SetDescendantsCheck(HandleOfNode(node), checked);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <csignal>
+#include <map>
 #include <set>
 
 #include "ADORecordset.h"
@@ -358,4 +359,46 @@ TEST_F(SaveCommandTest, TickedFoldersSaveWhatTheirClicksListEachDocumentOnce) {
     EXPECT_EQ(FilesBelow(folder).size(), 13);
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_TRUE(desktop.messages[0].text.startsWith("Documents in the source: 12\n"));
+}
+
+// A folder ticked with the keyboard (Space) saves the same documents as the same folder ticked
+// with the mouse: its whole subtree, in the folder tree and in the site tree alike.
+TEST_F(SaveCommandTest, AKeyboardTickSavesWhatTheSameMouseTickSaves) {
+    window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    ASSERT_TRUE(desktop.messages.empty());
+    CQtTreeCtrl& tree = window.Frame().GetTreeCtrl();
+    const std::vector<std::u16string> cases[] = {
+        {u"SharePoint", u"projects"},
+        {u"SharePoint Actual", u"Contoso Portal", u"Shared Documents"},
+    };
+    for (const std::vector<std::u16string>& path : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(path.back()));
+        const HTREEITEM item = window.Find(path);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(tree.GetChildItem(item), nullptr) << "a folder with a subtree";
+        std::map<QString, QStringList> saved;
+        for (const char* way : {"mouse", "keyboard"}) {
+            for (const HTREEITEM root :
+                 {window.TopLevel(u"SharePoint"), window.TopLevel(u"SharePoint Actual")})
+                tree.SetDescendantsCheck(root, false), tree.SetCheck(root, false);
+            if (way == std::string("mouse"))
+                window.ClickCheckBox(item);
+            else
+                window.PressSpaceOn(item);
+            ASSERT_TRUE(tree.GetCheck(item));
+            const QString folder =
+                destination.filePath(QString::fromStdU16String(path.back()) + "-" + way);
+            QDir().mkpath(folder);
+            desktop.folders = {folder};
+            desktop.messages.clear();
+            ClickSave();
+            ASSERT_EQ(desktop.messages.size(), 1u);
+            EXPECT_TRUE(desktop.messages[0].text.startsWith("The ticked folders were saved"))
+                << desktop.messages[0].text.toStdString();
+            saved[way] = FilesBelow(folder);
+            saved[way].removeAll("Save summary.txt");
+        }
+        EXPECT_GT(saved["mouse"].size(), 1);
+        EXPECT_EQ(saved["keyboard"], saved["mouse"]);
+    }
 }

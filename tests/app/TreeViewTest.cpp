@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <functional>
 #include <vector>
 
 #include "QtTreeCtrl.h"
@@ -64,25 +65,59 @@ TEST_F(TreeViewTest, AClickOnTheIconOrBesideTheItemShowsNothing) {
     EXPECT_TRUE(announced.empty());
 }
 
-TEST_F(TreeViewTest, ACheckBoxClickGivesTheWholeSubtreeTheNewStateWithoutShowingIt) {
-    ClickOn(items.site, CQtTreeCtrl::EHit::CheckBox);
-    EXPECT_TRUE(announced.empty());
-    EXPECT_TRUE(tree.GetCheck(items.site));
-    for (HTREEITEM item : items.BelowSite())
-        EXPECT_TRUE(tree.GetCheck(item));
-    EXPECT_FALSE(tree.GetCheck(items.root));
-    EXPECT_TRUE(SaveScreenshot(view, "tree-view-checked"));
+// A tick is the same tick by mouse or by keyboard: the whole subtree takes the item's state,
+// and nothing is shown.
+TEST_F(TreeViewTest, ATickByClickOrBySpaceGivesTheWholeSubtreeTheNewStateWithoutShowingIt) {
+    struct Way {
+        const char* name;
+        const char* screenshot;
+        std::function<void(HTREEITEM)> tick;
+    };
+    const Way ways[] = {
+        {"a click on the box", "tree-view-checked",
+         [this](HTREEITEM item) { ClickOn(item, CQtTreeCtrl::EHit::CheckBox); }},
+        {"Space on the item", "tree-view-checked-by-space",
+         [this](HTREEITEM item) {
+             ASSERT_TRUE(tree.SelectItem(item));
+             tree.setFocus();
+             QTest::keyClick(&tree, Qt::Key_Space);
+         }},
+    };
+    for (const auto& [way, screenshot, tick] : ways) {
+        SCOPED_TRACE(way);
+        tick(items.site);
+        EXPECT_TRUE(announced.empty());
+        EXPECT_TRUE(tree.GetCheck(items.site));
+        for (HTREEITEM item : items.BelowSite())
+            EXPECT_TRUE(tree.GetCheck(item));
+        EXPECT_FALSE(tree.GetCheck(items.root));
+        EXPECT_TRUE(SaveScreenshot(view, screenshot));
 
-    // Unchecking clears them again, at every depth.
-    ClickOn(items.site, CQtTreeCtrl::EHit::CheckBox);
-    EXPECT_FALSE(tree.GetCheck(items.site));
+        // Unticking clears them again, at every depth.
+        tick(items.site);
+        EXPECT_FALSE(tree.GetCheck(items.site));
+        for (HTREEITEM item : items.BelowSite())
+            EXPECT_FALSE(tree.GetCheck(item));
+
+        // A leaf's box ticks only the leaf.
+        tick(items.list2);
+        EXPECT_TRUE(tree.GetCheck(items.list2));
+        EXPECT_FALSE(tree.GetCheck(items.site));
+        tick(items.list2);
+        EXPECT_FALSE(tree.GetCheck(items.list2));
+    }
+}
+
+// Moving the selection with the keys shows nothing and ticks nothing.
+TEST_F(TreeViewTest, KeyboardMovesOfTheSelectionShowNothing) {
+    ASSERT_TRUE(tree.SelectItem(items.root));
+    tree.setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_End})
+        QTest::keyClick(&tree, key);
+    EXPECT_NE(tree.currentIndex(), tree.model()->index(0, 0));
+    EXPECT_TRUE(announced.empty());
     for (HTREEITEM item : items.BelowSite())
         EXPECT_FALSE(tree.GetCheck(item));
-
-    // A leaf's box checks only the leaf.
-    ClickOn(items.list2, CQtTreeCtrl::EHit::CheckBox);
-    EXPECT_TRUE(tree.GetCheck(items.list2));
-    EXPECT_FALSE(tree.GetCheck(items.site));
 }
 
 TEST_F(TreeViewTest, HandlesOfDeletedItemsAreNeverTakenForLiveOnes) {

@@ -177,6 +177,13 @@ void LoadedWindow::ClickCheckBox(HTREEITEM item) {
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
 }
 
+void LoadedWindow::PressSpaceOn(HTREEITEM item) {
+    CQtTreeCtrl& tree = m_Frame.GetTreeCtrl();
+    ASSERT_TRUE(tree.SelectItem(item));
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Space);
+}
+
 std::vector<std::u16string> LoadedWindow::ListColumn(int column) {
     CSortMFCListCtrl& list = m_Frame.GetListCtrl();
     std::vector<std::u16string> texts;

@@ -47,6 +47,8 @@ public:
     void ClickLabel(HTREEITEM item);
     // Clicks the item's check box, which gives its whole subtree the box's new state.
     void ClickCheckBox(HTREEITEM item);
+    // Makes the item the tree's current one and presses Space on it: the keyboard's tick.
+    void PressSpaceOn(HTREEITEM item);
     // The texts of a list column, row by row.
     std::vector<std::u16string> ListColumn(int column);
     std::vector<std::u16string> ListHeadings();
