@@ -21,6 +21,7 @@ namespace {
 
 const QString kNoSharePointTables = QStringLiteral(
     "No SharePoint tables were found in this file: its tables are under \"Tables\".");
+const QString kNothingRead = QStringLiteral("Nothing could be read from this file.");
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -67,8 +68,13 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
     BuildDataFileViews();
     m_pProgressDlg->hide();
     if (m_bStop) return;
-    // Without "AllDocs" the tree holds only "Tables": say why the SharePoint trees are missing.
-    if (!FindTable(u"AllDocs")) SetStatusText(kNoSharePointTables);
+    // Without "AllDocs" the tree holds only "Tables": say why the SharePoint trees are missing,
+    // unless the catalog gave no table at all, when there is nothing under "Tables" either.
+    const auto tablesItem = static_cast<HTREEITEM>(m_pContainer->m_hTablesItem);
+    if (!parsed && !GetTreeCtrl().GetChildItem(tablesItem))
+        SetStatusText(kNothingRead);
+    else if (!FindTable(u"AllDocs"))
+        SetStatusText(kNoSharePointTables);
     if (!parsed) ReportUnreadDataFile(dataFile);
 }
 

@@ -51,11 +51,17 @@ TEST_P(UnreadableDataFileTest, SaysWhyShowsWhatWasReadAndStaysReadyForTheNextOpe
                   .toStdString());
     // What the catalog reading produced: the "Tables" node, and nothing of SharePoint.
     EXPECT_EQ(window.ChildTexts(TVI_ROOT), std::vector<std::u16string>{u"Tables"});
+    EXPECT_TRUE(window.ChildTexts(window.TopLevel(u"Tables")).empty());
+    // Not that the file has no SharePoint tables: nothing of it was read.
+    EXPECT_EQ(window.Frame().GetStatusText(), "Nothing could be read from this file.");
     EXPECT_FALSE(window.Frame().IsBusy());
+    EXPECT_TRUE(
+        SaveScreenshot(window.Frame(), QStringLiteral("unreadable-%1").arg(GetParam().name)));
 
     window.LoadDataFile(SamplePath("sharepoint-sample-2005.mdf"), true);
     EXPECT_EQ(desktop.messages.size(), 1u);
     EXPECT_NE(window.TopLevel(u"SharePoint Actual"), nullptr);
+    EXPECT_EQ(window.Frame().GetStatusText(), "Ready");
 }
 
 INSTANTIATE_TEST_SUITE_P(
