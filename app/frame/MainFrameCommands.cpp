@@ -97,7 +97,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     SaveWindowState();
-    OnSoftwareHomepage();
+    // The user has chosen to quit: a home page the desktop cannot open now is not worth a
+    // message on the way out (the Help menu's command still says so).
+    CDesktop::Get().Open(GetHomePage());
     event->accept();
 }
 

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 
 #include "LoadedWindow.h"
 #include "MYBCGPURLLinkButton.h"
@@ -58,17 +59,40 @@ TEST(DesktopOpenFailureTest, HelpPagesHomePageAndTheWizardsLinksNameTheFileThatD
     EXPECT_TRUE(desktop.messages.empty());
 }
 
-TEST(DesktopOpenFailureTest, TheHomePageAtCloseIsReportedAndTheWindowStillCloses) {
+// The user has chosen to quit: a home page that does not open at close closes quietly, by the
+// window's close box and by Exit alike, while the home page command still names it.
+TEST(DesktopOpenFailureTest, TheHomePageAtCloseClosesQuietlyWhenItCannotBeOpened) {
     QSettings().remove("HomePage");
+    const std::pair<const char*, std::function<bool(CMainFrame&)>> exits[] = {
+        {"the close box", [](CMainFrame& frame) { return frame.close(); }},
+        {"Exit",
+         [](CMainFrame& frame) {
+             frame.GetExitAction().trigger();
+             return !frame.isVisible();
+         }},
+    };
+    for (const auto& [way, exit] : exits) {
+        SCOPED_TRACE(way);
+        CScriptedDesktop desktop;
+        desktop.openSucceeds = false;
+        CMainFrame frame;
+        frame.SetHelpFolder(kHelpFolder);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        desktop.answers = {CDesktop::Yes};
+        EXPECT_TRUE(exit(frame));
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].text, "Are you sure , you want to close this application?");
+        EXPECT_EQ(desktop.opened, QStringList{kHelpFolder + "homepage.html"});
+    }
+
     CScriptedDesktop desktop;
     desktop.openSucceeds = false;
     CMainFrame frame;
     frame.SetHelpFolder(kHelpFolder);
-    frame.show();
-    desktop.answers = {CDesktop::Yes};
-    EXPECT_TRUE(frame.close());
-    ASSERT_EQ(desktop.messages.size(), 2u);
-    EXPECT_EQ(desktop.messages[1].text, CannotOpen(kHelpFolder + "homepage.html"));
+    frame.GetHomepageAction().trigger();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, CannotOpen(kHelpFolder + "homepage.html"));
     // An address that is not a file is named as it stands.
     QSettings().setValue("HomePage", "https://example.org/plivon");
     frame.GetHomepageAction().trigger();
