@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include "AppLook.h"
 #include "AppTitle.h"
@@ -197,6 +199,29 @@ void CMainFrame::ShowWithSavedState() {
     // where no window manager acts on the maximised state.
     if (const QScreen* available = screen()) setGeometry(available->availableGeometry());
     showMaximized();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (isMaximized()) {
+        m_RestoreGeometry = normalGeometry();
+        return;
+    }
+    if (!(before & Qt::WindowMaximized) || isMinimized() || isFullScreen()) return;
+    // The first run's placement is the whole available area, and a window maximised since
+    // keeps it: restored there, its title bar would lie above the screen. The window goes back
+    // to the available area less its frame instead. It is asked of the native window, after
+    // the restore's own placement: the widget may still hold the maximised placement, which
+    // can equal the one asked for.
+    QWindow* window = windowHandle();
+    const QScreen* display = screen();
+    if (!window || !display) return;
+    const QRect available = display->availableGeometry();
+    const QMargins frame = window->frameMargins();
+    if (!available.contains(m_RestoreGeometry.marginsAdded(frame)))
+        window->setGeometry(available.marginsRemoved(frame));
 }
 
 void CMainFrame::SaveWindowState() const {

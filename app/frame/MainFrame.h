@@ -130,6 +130,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keeps a restored window's frame, title bar included, inside the screen's available area.
+    void changeEvent(QEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
@@ -199,6 +201,8 @@ private:
     std::chrono::nanoseconds m_LastPump{};
     unsigned m_nPollsUnclocked = 0;
     CLoadTimes m_LoadTimes;
+    // Where the window goes when it is restored: its placement from before it was maximised.
+    QRect m_RestoreGeometry;
 };
 
 // The source wizard over the main window, whose help topics its links open.

@@ -41,6 +41,40 @@ TEST(WindowStateTest, TheFirstWindowFillsTheScreensAvailableArea) {
     EXPECT_TRUE(SaveScreenshot(frame, "first-window"));
 }
 
+// "Restore" on the maximised window of the first run, and of a later run that kept its state,
+// puts the frame, title bar included, inside the screen's available area, filling it.
+TEST(WindowStateTest, ARestoredWindowKeepsItsFrameInsideTheAvailableArea) {
+    struct Case {
+        const char* name;
+        // Runs that closed maximised, never restored, before the one restored.
+        int earlierRuns;
+    };
+    for (const Case& c : {Case{"the first run", 0}, Case{"a run after a maximised close", 1}}) {
+        SCOPED_TRACE(c.name);
+        ForgetWindowState();
+        CScriptedDesktop desktop;
+        for (int run = 0; run < c.earlierRuns; ++run) {
+            CMainFrame earlier;
+            earlier.ShowWithSavedState();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&earlier));
+            desktop.answers = {CDesktop::Yes};
+            ASSERT_TRUE(earlier.close());
+        }
+        CMainFrame frame;
+        frame.ShowWithSavedState();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ASSERT_TRUE(frame.isMaximized());
+        frame.showNormal();
+        QTest::qWait(20);
+        const QRect available = frame.screen()->availableGeometry();
+        EXPECT_FALSE(frame.isMaximized());
+        EXPECT_EQ(frame.frameGeometry(), available);
+        EXPECT_LT(frame.frameGeometry().top(), frame.geometry().top()) << "a frame was measured";
+        EXPECT_TRUE(SaveScreenshot(frame, QStringLiteral("restored-window-%1").arg(c.earlierRuns)));
+    }
+    ForgetWindowState();
+}
+
 TEST(WindowStateTest, PlacementSplitterToolBarAndPaneComeBackAfterAClose) {
     ForgetWindowState();
     CScriptedDesktop desktop;
