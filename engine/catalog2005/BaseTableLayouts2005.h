@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "PageDirectory.h"
+
 // Fixed object ids of the SQL Server 2005/2008 system base tables the catalog reader extracts.
 namespace base_table {
 constexpr std::int32_t kSysRsCols = 3;  // 2008 and later: record positions of rowset columns
@@ -16,6 +18,6 @@ constexpr std::int32_t kSysXProps = 49;
 constexpr std::int32_t kSysScalarTypes = 50;
 constexpr std::int32_t kSysIdxStats = 54;
 constexpr std::int32_t kSysIsCols = 55;
-constexpr std::int32_t kSysObjValues = 60;
+constexpr std::int32_t kSysObjValues = CPageDirectory::kSysObjValuesId;
 constexpr std::int32_t kSysSingleObjRefs = 74;
 }  // namespace base_table

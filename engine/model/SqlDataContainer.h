@@ -20,7 +20,7 @@ public:
 };
 
 // One parsed data file: its path, catalog objects and user types, progress bar and stop poll.
-class CSqlDataContainer {
+class CSqlDataContainer : public IStopPoll {
 public:
     CSqlDataContainer();
     CSqlDataContainer(const CSqlDataContainer&) = delete;
@@ -30,7 +30,7 @@ public:
 
     // Calls the stop poll (when there is one), keeps its answer in the engine's stop flag and
     // returns it.
-    bool PollStop() const;
+    bool PollStop() const override;
     // Sends a range and a position to the progress bar, when there is one.
     void SetProgressRange(int maximum) const;
     void SetProgressPos(int position) const;

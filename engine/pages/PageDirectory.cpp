@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "BaseTableLayouts2005.h"
-#include "SqlDataContainer.h"
 
 namespace {
 // Pages of user allocation units carry index ids from 256 on; the scans look for the
@@ -13,7 +11,7 @@ constexpr std::uint32_t kRunPages = 64;
 }  // namespace
 
 const CPageDirectory::Key CPageDirectory::kSysObjValuesKey{
-    page::kDataPage, static_cast<std::uint32_t>(base_table::kSysObjValues)};
+    page::kDataPage, kSysObjValuesId};
 
 std::uint32_t CPageDirectory::s_nFrontPages = CPageDirectory::kFrontPages;
 
@@ -57,7 +55,7 @@ bool CPageDirectory::ScanUntil(Found found) {
     // The file is read in runs of pages, front to back, as fast as the disk gives them.
     std::vector<PageBuffer> run(kRunPages);
     while (m_nScanned < pageCount) {
-        if (m_Container.PollStop()) return false;
+        if (m_Stop.PollStop()) return false;
         const std::uint32_t first = m_nScanned;
         const std::uint32_t count = std::min(kRunPages, pageCount - first);
         ReadHeaders(m_File, first, count, run,
@@ -130,7 +128,7 @@ bool CPageDirectory::ReadUnseen(CDataFile& file) {
     auto seen = [&](std::uint32_t p) { return p < m_Seen.size() && m_Seen[p]; };
     std::vector<PageBuffer> run(kRunPages);
     for (std::uint32_t p = m_nScanned; p < pageCount;) {
-        if (m_Container.PollStop()) return false;
+        if (m_Stop.PollStop()) return false;
         // Pages read already are stepped over; a run of unread ones is read at once.
         while (p < pageCount && seen(p))
             ++p;

@@ -9,7 +9,7 @@
 #include "DataFile.h"
 #include "PageList.h"
 
-class CSqlDataContainer;
+#include "StopCallback.h"
 
 // What the whole-file page scans look for, gathered from the page headers in one forward pass:
 // the first page of each kind and object, the first IAM page without predecessor of each
@@ -32,8 +32,8 @@ public:
     // Provisional answers are for a parse that confirms them (CInterface2K::ParseFile); any
     // other reader of the catalog gets exact ones.
     enum class Answers { Exact, Provisional };
-    CPageDirectory(std::u16string path, const CSqlDataContainer& container, Answers answers)
-        : m_strPath(std::move(path)), m_Container(container),
+    CPageDirectory(std::u16string path, const IStopPoll& stop, Answers answers)
+        : m_strPath(std::move(path)), m_Stop(stop),
           m_bExact(answers == Answers::Exact) {}
     const std::u16string& GetPath() const override { return m_strPath; }
 
@@ -56,6 +56,10 @@ public:
     Confirmation ConfirmProvisional();
     // From now on every answer is exact: a page not found is looked for to the end of the file.
     void AnswerExactly() { m_bExact = true; }
+
+    // SQL Server 2005/2008 keeps long catalog values in sysobjvalues, a table the catalog may
+    // name no start page for: its data pages are listed whole.
+    static constexpr std::uint32_t kSysObjValuesId = 60;
 
     // Tests lower the front to have real files answered provisionally.
     static void SetFrontPages(std::uint32_t pages) { s_nFrontPages = pages; }
@@ -86,7 +90,7 @@ private:
     static std::uint32_t s_nFrontPages;
 
     const std::u16string m_strPath;
-    const CSqlDataContainer& m_Container;
+    const IStopPoll& m_Stop;
     CDataFile m_File;
     // Pages below this one have been noted.
     std::uint32_t m_nScanned = 0;
