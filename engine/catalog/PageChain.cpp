@@ -78,7 +78,7 @@ bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
     if (fallback) {
         table.m_nFirstIAM = FindFirstPage(container, page::kIamPage, table.m_nObjId, path);
         CSqlIAMPageParser chain;
-        chain.ParseIAMChain(table, path, container.m_pStopCallback, container.m_pStopContext);
+        chain.ParseIAMChain(table, path);
         damage.nFlags |= chain.GetDamage();
         damage.details.insert(damage.details.end(), chain.GetDamageDetails().begin(),
                               chain.GetDamageDetails().end());

@@ -48,3 +48,13 @@ PageVerdict VerifyPage(const PageBuffer& page, bool checksums) {
     }
     return PageVerdict::Sound;
 }
+
+void RepairTornPage(PageBuffer& page) {
+    const ByteReader reader(page);
+    if ((reader.U16Or(page::kFlags) & page::kFlagTornBits) == 0) return;
+    const std::uint32_t word = reader.U32Or(page::kTornBits);
+    for (std::size_t sector = 1; sector < kSectors; ++sector) {
+        std::uint8_t& last = page[kSectorSize * sector + kSectorSize - 1];
+        last = static_cast<std::uint8_t>((last & 0xFC) | (word >> (2 * sector) & 3u));
+    }
+}

@@ -22,3 +22,8 @@ enum class PageVerdict {
 // Checks a page as it was read, before any torn-page repair. Checksums are only kept by SQL
 // Server 2005/2008 (checksums true); torn-page bits by every version.
 PageVerdict VerifyPage(const PageBuffer& page, bool checksums);
+
+// Puts back the two bits of each sector's last byte that torn-page detection moved into the
+// header's torn-bits word, when the header's torn-bits flag is set; other pages are left as
+// they are. Sector 0 keeps its last byte: its two bits are not used.
+void RepairTornPage(PageBuffer& page);

@@ -62,8 +62,7 @@ bool SystemTablesReachPastEnd(const CSqlDataContainer& container) {
         CSqlTable pages;
         pages.m_nFirstIAM = table->m_nFirstIAM;
         CSqlIAMPageParser chain;
-        chain.ParseIAMChain(pages, container.m_strFilePath, container.m_pStopCallback,
-                            container.m_pStopContext);
+        chain.ParseIAMChain(pages, container.m_strFilePath);
         if (g_bStopParsing) return false;
         if (chain.GetDamage() & table_damage::kPagesPastEnd) return true;
         for (const std::uint32_t page : pages.m_Pages)

@@ -8,6 +8,7 @@
 #include "DataRecord.h"
 #include "EngineFlags.h"
 #include "PageRunReader.h"
+#include "PageVerification.h"
 #include "ParseReport.h"
 #include "PregressStatus.h"
 #include "SqlTypes.h"
@@ -86,7 +87,7 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
         }
         PageBuffer& buffer = *read;
         check.Verify(p, buffer);
-        if (!RepairTornPage(buffer)) return false;
+        RepairTornPage(buffer);
         const ByteReader reader(buffer);
         for (const std::uint16_t r : records)
             met.reset(r);

@@ -25,16 +25,6 @@ public:
     CDataPageParser(StopCallback stop, void* context) : m_pStop(stop), m_pStopContext(context) {}
     virtual ~CDataPageParser() = default;
 
-    // Puts back the two bits of each sector's last byte that torn-page detection moved into
-    // the header's torn-bits word. False only when a stop was seen.
-    bool RestoreTornBits(PageBuffer& page);
-    // Repairs a page read from the file when its torn-bits flag is set; false only on a stop.
-    bool RepairTornPage(PageBuffer& page);
-    // Reads a page of this file and repairs it when its torn-bits flag is set; false when the
-    // page cannot be read, is not this page, or a stop was seen.
-    bool ReadRepairedPage(CDataFile& file, std::uint32_t page, PageBuffer& buffer,
-                          PageHeader& header);
-
     // Writes one row per data record of the table's listed pages to its record file and sets
     // its record count. True when every listed page was visited and every row written.
     bool ReadTablePages(CSqlTable* table, const std::u16string& path);

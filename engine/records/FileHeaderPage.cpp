@@ -2,8 +2,8 @@
 
 #include "ByteReader.h"
 #include "DataFile.h"
-#include "DataPageParser.h"
 #include "DataRecord.h"
+#include "PageVerification.h"
 
 std::optional<std::uint32_t> ReadFileHeaderSize(const std::u16string& path) {
     CDataFile file;
@@ -13,7 +13,7 @@ std::optional<std::uint32_t> ReadFileHeaderSize(const std::u16string& path) {
         header.nWord != file_header_page::kHeaderWord || header.nSlotCount == 0)
         return std::nullopt;
     // The slot array lies in the last sector, which torn-page detection changes.
-    if (!CDataPageParser(nullptr, nullptr).RepairTornPage(buffer)) return std::nullopt;
+    RepairTornPage(buffer);
     const ByteReader reader(buffer);
     const std::size_t r = reader.U16Or(page::SlotEntryOffset(0));
     if (!page::IsRecordOffset(static_cast<std::uint32_t>(r))) return std::nullopt;

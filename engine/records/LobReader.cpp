@@ -6,6 +6,7 @@
 #include "DataPageParser.h"
 #include "DataRecord.h"
 #include "EngineFlags.h"
+#include "PageVerification.h"
 #include "ParseReport.h"
 #include "TablePageCheck.h"
 #include "ValueFile.h"
@@ -72,9 +73,9 @@ bool CDataPageParser::LoadLobRecord(const LobRef& ref, std::size_t& q) {
                     return false;
             }
         }
-        if (!read || (header.nWord != page::kLobPage && header.nWord != page::kLobPage2) ||
-            !RepairTornPage(m_LobPage))
+        if (!read || (header.nWord != page::kLobPage && header.nWord != page::kLobPage2))
             return false;
+        RepairTornPage(m_LobPage);
         m_nLobPage = ref.nPage;
     }
     // The data of a page failing its checks is kept, and the value said to be damaged.

@@ -15,8 +15,7 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     // takes its pages from that chain alone.
     if (table.m_nFirstIAM != 0) table.m_Pages.Clear();
     CSqlIAMPageParser chain;
-    chain.ParseIAMChain(table, container.m_strFilePath, container.m_pStopCallback,
-                        container.m_pStopContext);
+    chain.ParseIAMChain(table, container.m_strFilePath);
     table.m_strRecordFile = CFileManager().GetWorkFilePath(u"");
     if (g_bStopParsing) return false;
     // Until the table is read its record count is the catalog's row count.

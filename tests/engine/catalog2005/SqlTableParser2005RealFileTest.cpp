@@ -192,7 +192,7 @@ TEST_P(Catalog2005RealFileTest, UserTablesColumnsPositionsAndRows) {
             EXPECT_EQ(columns, want.columns);
         }
 
-        CSqlIAMPageParser().ParseIAMChain(*table, m_Container->m_strFilePath, nullptr, nullptr);
+        CSqlIAMPageParser().ParseIAMChain(*table, m_Container->m_strFilePath);
         table->m_strRecordFile = CFileManager().GetWorkFilePath(u"");
         CDataPageParser(nullptr, nullptr).ReadTablePages(table, m_Container->m_strFilePath);
         EXPECT_EQ(table->GetRecords(), want.nRows);

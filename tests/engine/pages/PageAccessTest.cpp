@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "DataPageParser.h"
 #include "EngineFlags.h"
 #include "Fixtures.h"
 #include "IAMPageParser.h"
 #include "PageBuilder.h"
 #include "PageChain.h"
+#include "PageVerification.h"
 #include "TextUtil.h"
 
 namespace {
@@ -30,7 +30,7 @@ protected:
     std::vector<std::uint32_t> IamPages(std::uint32_t firstIam, const std::u16string& path) {
         CSqlTable table;
         table.m_nFirstIAM = firstIam;
-        EXPECT_TRUE(CSqlIAMPageParser().ParseIAMChain(table, path, nullptr, nullptr));
+        EXPECT_TRUE(CSqlIAMPageParser().ParseIAMChain(table, path));
         return table.m_Pages.ToVector();
     }
 
@@ -56,21 +56,21 @@ TEST(TornPageRepairTest, RestoresBitsZeroAndOneOfEachSectorButTheFirst) {
         PageBuffer page{};
         for (std::size_t s = 0; s < 16; ++s)
             page[512 * s + 511] = c.before;
+        PutU16(&page[page::kFlags], page::kFlagTornBits);
         PutU32(&page[page::kTornBits], c.word);
-        ASSERT_TRUE(CDataPageParser(nullptr, nullptr).RestoreTornBits(page));
+        RepairTornPage(page);
         EXPECT_EQ(page[511], c.before) << "sector 0 is left alone";
         EXPECT_EQ(page[1023], c.sector1After) << std::hex << c.word;
         EXPECT_EQ(page[8191], c.sector15After) << std::hex << c.word;
     }
 }
 
-TEST(TornPageRepairTest, AStopLeavesThePageAndAnswersFalse) {
+TEST(TornPageRepairTest, APageWithoutTheTornBitsFlagIsLeftAsItIs) {
     PageBuffer page{};
     PutU32(&page[page::kTornBits], 0xFFFFFFFF);
-    auto stop = [](int, void*) { return true; };
-    EXPECT_FALSE(CDataPageParser(stop, nullptr).RestoreTornBits(page));
+    RepairTornPage(page);
     EXPECT_EQ(page[1023], 0);
-    g_bStopParsing = false;
+    EXPECT_EQ(page[8191], 0);
 }
 
 TEST_F(PageAccessTest, IamChainListsSinglePagesThenExtentsOnce) {
@@ -235,14 +235,14 @@ TEST(RealPageAccessTest, RepairedSql2000PagesHaveSlotArraysInsideThePage) {
                              "sql2000-distmdl.mdf"}) {
         CDataFile file;
         ASSERT_TRUE(file.Open(TextFromPath(RealFixture(name)))) << name;
-        CDataPageParser parser(nullptr, nullptr);
         int torn = 0;
         for (std::uint32_t p = 0; p < file.GetPageCount(); ++p) {
             PageBuffer buffer;
             PageHeader header;
             if (!file.ReadHeader(p, header) || (header.nFlags & page::kFlagTornBits) == 0) continue;
             if (header.nWord != page::kDataPage && header.nWord != page::kIamPage) continue;
-            ASSERT_TRUE(parser.ReadRepairedPage(file, p, buffer, header));
+            ASSERT_TRUE(file.ReadPage(p, buffer, header));
+            RepairTornPage(buffer);
             ++torn;
             for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
                 const std::uint16_t offset =
@@ -255,7 +255,8 @@ TEST(RealPageAccessTest, RepairedSql2000PagesHaveSlotArraysInsideThePage) {
         EXPECT_GT(torn, 0) << name;
         PageBuffer boot;
         PageHeader bootHeader;
-        ASSERT_TRUE(parser.ReadRepairedPage(file, 9, boot, bootHeader));
+        ASSERT_TRUE(file.ReadPage(9, boot, bootHeader));
+        RepairTornPage(boot);
         EXPECT_EQ(boot[page::SlotEntryOffset(0)] | boot[page::SlotEntryOffset(0) + 1] << 8, 96)
             << name;
     }
@@ -283,8 +284,7 @@ TEST(RealPageAccessTest, FindsSysobjectsAndReadsUserIamChainsOfPubs) {
             continue;
         CSqlTable table;
         table.m_nFirstIAM = p;
-        ASSERT_TRUE(
-            CSqlIAMPageParser().ParseIAMChain(table, container.m_strFilePath, nullptr, nullptr));
+        ASSERT_TRUE(CSqlIAMPageParser().ParseIAMChain(table, container.m_strFilePath));
         for (std::uint32_t listed : table.m_Pages) {
             PageHeader data;
             if (!file.ReadHeader(listed, data) || data.nWord != page::kDataPage) continue;

@@ -105,7 +105,7 @@ Record FindRecord(const Bytes& bytes, std::uint32_t objectId,
         // The slot array ends in the last sector, which torn-page detection changes.
         PageBuffer buffer;
         std::memcpy(buffer.data(), bytes.data() + page::PageOffset(p), page::kSize);
-        CDataPageParser(nullptr, nullptr).RepairTornPage(buffer);
+        RepairTornPage(buffer);
         const ByteReader page(buffer);
         for (std::size_t slot = 0; slot < HeaderOf(bytes, p).nSlotCount; ++slot) {
             const std::uint16_t offset = page.U16Or(page::SlotEntryOffset(slot));

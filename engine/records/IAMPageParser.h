@@ -17,8 +17,8 @@ public:
     // Appends the pages that the IAM chain starting at the table's first IAM page maps: per IAM
     // page, its single pages, then the pages of its extents. Only IAM pages are followed, and a
     // page already met ends the chain.
-    bool ParseIAMChain(CSqlTable& table, const std::u16string& path, StopCallback stop,
-                       void* context);
+    // It ends at the engine's stop flag, which the caller's stop poll keeps.
+    bool ParseIAMChain(CSqlTable& table, const std::u16string& path);
     // Why the last chain was not followed to its end, or which of its IAM pages are damaged
     // (table_damage flags); kNone when it was followed whole over sound pages.
     unsigned GetDamage() const { return m_nDamage; }
@@ -30,9 +30,6 @@ public:
                            std::size_t byteCount, std::uint32_t startPage);
 
 private:
-    std::int16_t m_nPageSize = static_cast<std::int16_t>(page::kSize);
-    StopCallback m_pStop = nullptr;
-    void* m_pStopContext = nullptr;
     unsigned m_nDamage = 0;
     std::vector<std::u16string> m_DamageDetails;
 };

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ByteReader.h"
-#include "DataPageParser.h"
 #include "EngineFlags.h"
 #include "IAMPage.h"
+#include "PageVerification.h"
 #include "ParseReport.h"
 #include "TablePageCheck.h"
 
@@ -26,10 +26,7 @@ bool MapsAnyExtent(const PageBuffer& buffer, std::size_t first, std::size_t end)
 }
 }  // namespace
 
-bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& path,
-                                      StopCallback stop, void* context) {
-    m_pStop = stop;
-    m_pStopContext = context;
+bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& path) {
     m_nDamage = table_damage::kNone;
     m_DamageDetails.clear();
     if (g_bStopParsing) return false;
@@ -39,7 +36,6 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
         return false;
     }
     const std::uint32_t pageCount = file.GetPageCount();
-    CDataPageParser repair(stop, context);
     CTablePageCheck check(table, file);
     std::unordered_set<std::uint32_t> visited;
     PageBuffer buffer;
@@ -60,7 +56,7 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
         // An IAM page that fails its checks or is another table's still maps what it maps:
         // the data pages' own checks tell which of those hold the table's rows.
         check.VerifyIam(current, buffer, header);
-        if (!repair.RepairTornPage(buffer)) break;
+        RepairTornPage(buffer);
         const ByteReader reader(buffer);
         std::uint32_t startPage = 0;
         if (const std::size_t slot0 = SlotRecordOffset(buffer, 0)) {
