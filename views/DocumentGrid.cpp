@@ -3,8 +3,7 @@
 
 bool FillDocumentGrid(const CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl& tree,
                       CGridCtrl& grid) {
-    const auto* allDocs =
-        dynamic_cast<const CSqlTable*>(container.m_pObjects->SearchNode(u"AllDocs"));
+    const CSqlTable* allDocs = container.FindTable(u"AllDocs");
     CDocumentGridRows rows(viewer.m_PathList, tree, grid);
     // The rows go into the grid as they are read, none held beside it; a stopped read still
     // shows the rows read before the stop.

@@ -15,10 +15,6 @@ void CDocumentSaver::SaveOnly(CDocumentSelection selection) {
     m_Summary.m_bTickedFolders = true;
 }
 
-const CSqlTable* FindTable(const CSqlDataContainer& container, const std::u16string& name) {
-    return dynamic_cast<const CSqlTable*>(container.m_pObjects->SearchNode(name));
-}
-
 std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& container) {
     const CParseReport& report = container.GetParseReport();
     std::vector<std::u16string> tables;
@@ -27,7 +23,7 @@ std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& cont
         const bool named = std::any_of(
             report.GetTables().begin(), report.GetTables().end(),
             [&](const CParseReport::TableEntry& entry) { return entry.strTable == name; });
-        const bool missing = !container.m_pObjects || !FindTable(container, name);
+        const bool missing = !container.FindTable(name);
         if (named || missing) tables.push_back(name);
     }
     return tables;

@@ -128,9 +128,6 @@ private:
 // "DirName/LeafName", as the summary names a document.
 std::u16string DocumentPath(const CSourceDocument& document);
 
-// The source's table of that name, or null when the object of that name is not a table.
-const CSqlTable* FindTable(const CSqlDataContainer& container, const std::u16string& name);
-
 // The tables Save reads ("AllDocs", "AllDocStreams") that a parse which failed did not read
 // whole: those its report names, and those missing, which a failed parse may have missed.
 std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& container);

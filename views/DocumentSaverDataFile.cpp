@@ -273,8 +273,8 @@ bool ReadNewestStreams(const CSqlTable& streams, StopCallback stop, void* stopCo
 }  // namespace
 
 bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
-    const CSqlTable* allDocs = FindTable(container, u"AllDocs");
-    const CSqlTable* streams = FindTable(container, u"AllDocStreams");
+    const CSqlTable* allDocs = container.FindTable(u"AllDocs");
+    const CSqlTable* streams = container.FindTable(u"AllDocStreams");
     if (!allDocs) {
         m_Summary.m_bNoDocumentTable = true;
         m_Summary.m_bCounted = true;

@@ -30,8 +30,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 CSqlTable* CMainFrame::FindTable(const std::u16string& name) const {
-    if (!m_pContainer || !m_pContainer->m_pObjects) return nullptr;
-    return dynamic_cast<CSqlTable*>(m_pContainer->m_pObjects->SearchNode(name));
+    return m_pContainer ? m_pContainer->FindTable(name) : nullptr;
 }
 
 void CMainFrame::EmptyWorkFolder() {

@@ -19,6 +19,10 @@ void CSqlDataContainer::ClearCatalog() {
     m_pUserTypes = new CSqlList<CSqlUserType>;
 }
 
+CSqlTable* CSqlDataContainer::FindTable(const std::u16string& name) const {
+    return m_pObjects ? dynamic_cast<CSqlTable*>(m_pObjects->SearchNode(name)) : nullptr;
+}
+
 bool CSqlDataContainer::PollStop() const {
     return PollStopCallback(m_pStopCallback, m_pStopContext);
 }

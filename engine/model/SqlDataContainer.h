@@ -42,6 +42,9 @@ public:
     // Deletes every object (each table removes its record file) and user type read so far.
     void ClearCatalog();
     const CParseReport& GetParseReport() const { return m_ParseReport; }
+    // The table of that name; null when no object has it or the object of that name is not a
+    // table.
+    CSqlTable* FindTable(const std::u16string& name) const;
 
     std::u16string m_strFilePath;
     CSqlList<CSqlObject>* m_pObjects;

@@ -102,6 +102,33 @@ TEST(SqlDataContainerTest, NewContainerIsEmpty) {
     EXPECT_FALSE(container.PollStop());
 }
 
+// A table is found by its exact name; an object of that name that is not a table, or the first
+// of two objects of the name, answers for the name.
+TEST(SqlDataContainerTest, FindsATableByItsName) {
+    CSqlDataContainer container;
+    auto* table = new CSqlTable;
+    table->m_nObjId = 1;
+    table->SetName(u"AllDocs");
+    container.m_pObjects->AddNode(table);
+    container.m_pObjects->AddNode(NewObject(2, u"Webs"));  // a view, say
+    auto* shadowed = new CSqlTable;
+    shadowed->m_nObjId = 3;
+    shadowed->SetName(u"Webs");
+    container.m_pObjects->AddNode(shadowed);
+    const struct {
+        std::u16string name;
+        const CSqlTable* expected;
+    } cases[] = {{u"AllDocs", table},
+                 {u"alldocs", nullptr},
+                 {u"Webs", nullptr},
+                 {u"", nullptr},
+                 {u"AllLists", nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(container.FindTable(c.name), c.expected) << Utf16ToUtf8(c.name);
+    container.ClearCatalog();
+    EXPECT_EQ(container.FindTable(u"AllDocs"), nullptr);
+}
+
 TEST(PregressStatusTest, CounterRaisedThreeTimesReadsThree) {
     CPregressStatus::SetRecordsCount(0);
     for (int i = 0; i < 3; ++i)
