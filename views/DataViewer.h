@@ -11,7 +11,7 @@
 #include "ListCtrl.h"
 #include "SqlDataContainer.h"
 #include "TreeCtrl.h"
-#include "TreeItemPathList.h"
+#include "ViewerState.h"
 
 using StringArray = std::vector<std::u16string>;
 
@@ -27,9 +27,10 @@ constexpr int kFolderImage = 48;
 constexpr int kOpenFolderImage = 49;
 constexpr int kTableImage = 57;
 
-// The view state of a parsed data file: the index between tree items and folder keys, the
-// roots of the two SharePoint trees and the table each item of the "Tables" node stands for.
-class CDataViewer {
+// The view state of a parsed data file: the shared state, and the table each item of the
+// "Tables" node stands for. The stop poll serves the tree builders' own loops; the column
+// readers poll the container's.
+class CDataViewer : public CViewerState {
 public:
     CDataViewer() = default;
     virtual ~CDataViewer() = default;
@@ -76,17 +77,6 @@ public:
     void AddTableItem(HTREEITEM item, const CSqlTable* table);
     // Empties the index and the table items before a load, as the tree is emptied.
     void RemoveAll();
-
-    // Calls the stop poll of the tree builders' own loops (none means "go on"); the column
-    // readers poll the container's. Polling lets the window's events through, so the progress
-    // moves and a close request is answered while the trees are built.
-    bool PollStop() const { return m_pStopCallback && m_pStopCallback(0, m_pStopContext); }
-
-    CTreeItemPathList m_PathList;
-    HTREEITEM m_hSharePointRoot = nullptr;
-    HTREEITEM m_hSharePointActualRoot = nullptr;
-    StopCallback m_pStopCallback = nullptr;
-    void* m_pStopContext = nullptr;
 
 private:
     // ReadTableColumns' and ReadTableRows' reading: perRow takes the rows when no list is given.

@@ -6,9 +6,8 @@
 #include "ADORecordset.h"
 #include "DataViewer.h"
 
-// The view state of a live server: the index between tree items and folder keys, the roots of
-// the two SharePoint trees, and the stop poll and progress bar its builders use.
-class CLiveDataViewer {
+// The view state of a live server: the shared state, and the progress bar its builders use.
+class CLiveDataViewer : public CViewerState {
 public:
     CLiveDataViewer() = default;
 
@@ -31,13 +30,5 @@ public:
     // The "Document List" grid rows, reading "AllDocs" on the recordset's connection.
     bool FillDocumentGrid(CADORecordset* recordset, CTreeCtrl& tree, CGridCtrl& grid);
 
-    // Calls the stop poll (none means "go on").
-    bool PollStop() const { return m_pStopCallback && m_pStopCallback(0, m_pStopContext); }
-
-    CTreeItemPathList m_PathList;
-    HTREEITEM m_hSharePointRoot = nullptr;
-    HTREEITEM m_hSharePointActualRoot = nullptr;
-    StopCallback m_pStopCallback = nullptr;
-    void* m_pStopContext = nullptr;
     IProgressBar* m_pProgress = nullptr;
 };

@@ -3,7 +3,6 @@
 // the progress dialog and Stop, then the summary.
 #include <QProgressBar>
 #include <QStringList>
-#include <array>
 
 #include "AppTitle.h"
 #include "ConnectionStringSyntax.h"
@@ -114,15 +113,13 @@ bool CMainFrame::ConfirmSaveOfPartialSource() {
 }
 
 std::optional<CDocumentSelection> CMainFrame::TickedFolders() {
-    const bool live = m_nSourceMode == 2;
-    const CTreeItemPathList& paths = live ? m_LiveViewer.m_PathList : m_DataViewer.m_PathList;
+    const CViewerState& viewer =
+        m_nSourceMode == 2 ? static_cast<const CViewerState&>(m_LiveViewer) : m_DataViewer;
     CQtTreeCtrl& tree = GetTreeCtrl();
     CDocumentSelection selection;
     bool ticked = false;
     std::vector<HTREEITEM> items;
-    for (HTREEITEM root :
-         live ? std::array{m_LiveViewer.m_hSharePointRoot, m_LiveViewer.m_hSharePointActualRoot}
-              : std::array{m_DataViewer.m_hSharePointRoot, m_DataViewer.m_hSharePointActualRoot})
+    for (HTREEITEM root : {viewer.m_hSharePointRoot, viewer.m_hSharePointActualRoot})
         if (tree.IsItem(root)) items.push_back(root);
     // Every item of the two trees; a ticked one adds what a click on it lists.
     while (!items.empty()) {
@@ -133,7 +130,7 @@ std::optional<CDocumentSelection> CMainFrame::TickedFolders() {
             items.push_back(child);
         if (!tree.GetCheck(item)) continue;
         ticked = true;
-        const std::u16string key = paths.FindPath(item);
+        const std::u16string key = viewer.m_PathList.FindPath(item);
         if (key.empty()) continue;
         const std::uintptr_t data = tree.GetItemData(item);
         if (data == kFolderTreeItemData)
