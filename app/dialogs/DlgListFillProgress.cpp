@@ -1,15 +1,13 @@
 #include "DlgListFillProgress.h"
 
-#include <QCloseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "BusyAnimation.h"
 
 CDlgListFillProgress::CDlgListFillProgress(QWidget* parent)
-    : QDialog(parent), m_pCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    : CStopDialog(parent), m_pCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Please Wait.."));
-    setModal(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new CBusyAnimation(this), 0, Qt::AlignHCenter);
     layout->addStretch();
@@ -17,19 +15,5 @@ CDlgListFillProgress::CDlgListFillProgress(QWidget* parent)
     // The dialog's drawn size, or more where its button's text needs it.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     resize(QSize(348, 132).expandedTo(sizeHint()));
-    connect(m_pCancel, &QPushButton::clicked, this, &CDlgListFillProgress::OnCancel);
-}
-
-void CDlgListFillProgress::OnCancel() {
-    emit stopRequested();
-    hide();
-}
-
-void CDlgListFillProgress::reject() {
-    OnCancel();
-}
-
-void CDlgListFillProgress::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    OnCancel();
+    connect(m_pCancel, &QPushButton::clicked, this, &CStopDialog::OnStop);
 }

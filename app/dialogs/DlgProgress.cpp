@@ -1,6 +1,5 @@
 #include "DlgProgress.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -10,13 +9,12 @@
 #include "Desktop.h"
 
 CDlgProgress::CDlgProgress(QWidget* parent)
-    : QDialog(parent),
+    : CStopDialog(parent),
       m_pText(new QLabel(QStringLiteral("Static"), this)),
       m_pProgress(new QProgressBar(this)),
       m_pProgress2(new QProgressBar(this)),
       m_pStop(new QPushButton(QStringLiteral("Stop"), this)) {
     setWindowTitle(QStringLiteral(" Please wait while the current process finishes\u2026."));
-    setModal(false);
     m_pText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pProgress->setTextVisible(false);
     m_pProgress->setMaximumHeight(14);
@@ -31,7 +29,7 @@ CDlgProgress::CDlgProgress(QWidget* parent)
     // whole text, so the dialog grows with the counts).
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     resize(QSize(474, 230).expandedTo(sizeHint()));
-    connect(m_pStop, &QPushButton::clicked, this, &CDlgProgress::OnStop);
+    connect(m_pStop, &QPushButton::clicked, this, &CStopDialog::OnStop);
 }
 
 void CDlgProgress::SetText(const QString& text) {
@@ -42,20 +40,8 @@ QString CDlgProgress::GetText() const {
     return m_pText->text();
 }
 
-void CDlgProgress::OnStop() {
-    const CDesktop::Answer answer = CDesktop::Get().MessageBox(
-        this, QStringLiteral("Do you really want to stop current process?"), ApplicationTitle(),
-        CDesktop::YesNo, CDesktop::NoIcon);
-    if (answer != CDesktop::Yes) return;
-    emit stopRequested();
-    hide();
-}
-
-void CDlgProgress::reject() {
-    OnStop();
-}
-
-void CDlgProgress::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    OnStop();
+bool CDlgProgress::GrantStop() {
+    return CDesktop::Get().MessageBox(
+               this, QStringLiteral("Do you really want to stop current process?"),
+               ApplicationTitle(), CDesktop::YesNo, CDesktop::NoIcon) == CDesktop::Yes;
 }

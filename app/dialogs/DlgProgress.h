@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "StopDialog.h"
 
 class QLabel;
 class QProgressBar;
@@ -8,7 +8,7 @@ class QPushButton;
 
 // The please-wait window of a load: the running counts, the progress bar the engine and the
 // live builders drive, and Stop, which asks before it stops the load.
-class CDlgProgress : public QDialog {
+class CDlgProgress : public CStopDialog {
     Q_OBJECT
 
 public:
@@ -20,16 +20,9 @@ public:
     QProgressBar& GetSecondProgressBar() { return *m_pProgress2; }
     QPushButton& GetStopButton() { return *m_pStop; }
 
-    // Asks "Do you really want to stop current process?"; on Yes asks the main window to stop
-    // the load and hides the dialog.
-    void OnStop();
-
-signals:
-    void stopRequested();
-
 protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
+    // Asks "Do you really want to stop current process?": granted on Yes.
+    bool GrantStop() override;
 
 private:
     QLabel* m_pText;

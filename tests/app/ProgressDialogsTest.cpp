@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <deque>
 
 #include "DlgListFillProgress.h"
 #include "DlgProgress.h"
@@ -95,6 +96,52 @@ TEST(ProgressDialogsTest, CancelOfTheListFillingStopsWithoutAQuestion) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(frame.IsStopRequested());
     EXPECT_TRUE(desktop.messages.empty());
+}
+
+// The button, Escape and the close box are one way out of either dialog: the load's asks first
+// and stays on No, the list filling's stops at once.
+TEST(ProgressDialogsTest, TheButtonEscapeAndTheCloseBoxStopAlike) {
+    enum class Way { Button, Escape, CloseBox };
+    const struct {
+        const char* name;
+        bool load;  // the load's dialog, or the list filling's
+        Way way;
+        std::deque<CDesktop::Answer> answers;
+        bool stops;
+    } cases[] = {
+        {"load, Stop, Yes", true, Way::Button, {CDesktop::Yes}, true},
+        {"load, Escape, No", true, Way::Escape, {CDesktop::No}, false},
+        {"load, Escape, Yes", true, Way::Escape, {CDesktop::Yes}, true},
+        {"load, close box, No", true, Way::CloseBox, {CDesktop::No}, false},
+        {"list, Cancel", false, Way::Button, {}, true},
+        {"list, Escape", false, Way::Escape, {}, true},
+        {"list, close box", false, Way::CloseBox, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedDesktop desktop;
+        desktop.answers = c.answers;
+        CMainFrame frame;
+        QDialog& dialog =
+            c.load ? static_cast<QDialog&>(frame.GetProgressDlg()) : frame.GetListFillDlg();
+        QPushButton& button = c.load ? frame.GetProgressDlg().GetStopButton()
+                                     : frame.GetListFillDlg().GetCancelButton();
+        dialog.show();
+        switch (c.way) {
+            case Way::Button:
+                QTest::mouseClick(&button, Qt::LeftButton);
+                break;
+            case Way::Escape:
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                break;
+            case Way::CloseBox:
+                dialog.close();
+                break;
+        }
+        EXPECT_EQ(frame.IsStopRequested(), c.stops);
+        EXPECT_EQ(dialog.isVisible(), !c.stops);
+        EXPECT_EQ(desktop.messages.size(), c.answers.size());
+    }
 }
 
 }  // namespace
