@@ -57,7 +57,9 @@ public:
     bool ReadHeader(std::uint32_t page, PageHeader& header);
     // As ReadHeader, with the whole page. A page asked for right after the one before it is
     // read with the pages that follow it (up to kReadAheadPages), and those are then taken
-    // from memory: LOB pages are mostly read in file order.
+    // from memory: LOB pages are mostly read in file order. This serves the readers that follow
+    // links from page to page with no list of what comes next (large values, IAM chains, PFS
+    // pages); a table's data pages, whose list is known, go through CPageRunReader instead.
     bool ReadPage(std::uint32_t page, PageBuffer& buffer, PageHeader& header);
     // Reads count consecutive pages from first on into out[0 .. count) with one read, as they
     // stand, without checking them; false when they cannot all be read.

@@ -18,6 +18,10 @@
 // through a handle of its own, so that the kernel's copy of the pages overlaps the decoding.
 // It is taken only when that is the run asked for next, and then treated as if read at that
 // moment: the same pages, the same checks, and the page-read observer told on this thread.
+//
+// CDataFile's own read-ahead stays for the readers without a list: it can only guess, from pages
+// asked for in file order, and reads on the caller's thread. Here the list says what comes next,
+// so no page outside it is read and the next run is read while this one is decoded.
 class CPageRunReader {
 public:
     static constexpr std::uint32_t kRunPages = 64;  // 512 KiB
