@@ -29,12 +29,6 @@ std::string ReadText(const std::filesystem::path& path) {
     return text.str();
 }
 
-const CSqlTable* FindTable(CSqlDataContainer& container, const std::u16string& name) {
-    for (const CSqlObject& object : *container.m_pObjects)
-        if (object.GetName() == name) return dynamic_cast<const CSqlTable*>(&object);
-    return nullptr;
-}
-
 // A user table's rows as read back from its record file, by column name; value files are read.
 std::vector<std::map<std::string, std::optional<Bytes>>> ReadRows(const CSqlTable& table) {
     std::vector<std::string> names;
@@ -104,10 +98,10 @@ TEST_P(SampleTest, EngineReadsTheSharePointTables) {
     ParseRun run(path, GetParam() != MdfFormat::Sql2000);
     ASSERT_TRUE(run.Run());
 
-    const CSqlTable* docs = FindTable(run.Container(), u"AllDocs");
-    const CSqlTable* webs = FindTable(run.Container(), u"Webs");
-    const CSqlTable* lists = FindTable(run.Container(), u"AllLists");
-    const CSqlTable* streams = FindTable(run.Container(), u"AllDocStreams");
+    const CSqlTable* docs = run.Container().FindTable(u"AllDocs");
+    const CSqlTable* webs = run.Container().FindTable(u"Webs");
+    const CSqlTable* lists = run.Container().FindTable(u"AllLists");
+    const CSqlTable* streams = run.Container().FindTable(u"AllDocStreams");
     ASSERT_TRUE(docs && webs && lists && streams);
     EXPECT_EQ(docs->GetRecords(), summary.allDocsRows);
     EXPECT_EQ(webs->GetRecords(), 3u);

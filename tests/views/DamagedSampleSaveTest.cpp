@@ -105,8 +105,8 @@ TEST(DamagedSampleSaveTest, ALargeValuePageFailingItsChecksIsNamedAndItsDocument
             reason.find("page " + std::to_string(page) + ", of its large values, " + c.verdict),
             std::string::npos)
             << reason;
-        EXPECT_EQ(FindTable(run.Container(), u"AllDocStreams")->GetRecords(),
-                  FindTable(sound.Container(), u"AllDocStreams")->GetRecords());
+        EXPECT_EQ(run.Container().FindTable(u"AllDocStreams")->GetRecords(),
+                  sound.Container().FindTable(u"AllDocStreams")->GetRecords());
 
         TempFolder destination;
         CDocumentSaver saver(TextFromPath(destination.Path()));
@@ -132,7 +132,7 @@ TEST(DamagedSampleSaveTest, AColumnSaveNeedsMissingFromAllDocsStopsSaveNamingIt)
     const char* sample = "sharepoint-sample-2008.mdf";
     ParseRun sound(fs::path(SAMPLES_DIR) / sample, true);
     ASSERT_TRUE(sound.Run());
-    const std::int32_t allDocs = FindTable(sound.Container(), u"AllDocs")->GetObjId();
+    const std::int32_t allDocs = sound.Container().FindTable(u"AllDocs")->GetObjId();
     for (const char16_t* column : {u"DirName", u"LeafName", u"Size", u"DocFlags"}) {
         SCOPED_TRACE(Utf16ToUtf8(column));
         TempFolder folder;
@@ -166,7 +166,7 @@ TEST(DamagedSampleSaveTest, AColumnSaveNeedsMissingFromAllDocsStopsSaveNamingIt)
         ASSERT_TRUE(broken);
         ParseRun run(copy, true);
         run.Run();
-        const CSqlTable* docs = FindTable(run.Container(), u"AllDocs");
+        const CSqlTable* docs = run.Container().FindTable(u"AllDocs");
         ASSERT_NE(docs, nullptr);
 
         TempFolder destination;
