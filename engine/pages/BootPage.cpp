@@ -3,15 +3,31 @@
 #include "ByteReader.h"
 #include "DataFile.h"
 
-std::optional<std::uint16_t> ReadDatabaseVersion(const std::u16string& path) {
+namespace {
+std::optional<std::uint16_t> ReadBootWord(const std::u16string& path, std::size_t offset) {
     CDataFile file;
     PageBuffer buffer;
     PageHeader header;
     if (!file.Open(path) || !file.ReadPage(boot_page::kPage, buffer, header) ||
         header.nWord != boot_page::kHeaderWord)
         return std::nullopt;
-    // The word lies in the page's first sector, which torn-page detection leaves alone.
-    return ByteReader(buffer).U16Or(boot_page::kVersion);
+    // The words lie in the page's first sector, which torn-page detection leaves alone.
+    return ByteReader(buffer).U16Or(offset);
+}
+}  // namespace
+
+std::optional<std::uint16_t> ReadDatabaseVersion(const std::u16string& path) {
+    return ReadBootWord(path, boot_page::kVersion);
+}
+
+std::optional<std::uint16_t> ReadDatabaseCreateVersion(const std::u16string& path) {
+    return ReadBootWord(path, boot_page::kCreateVersion);
+}
+
+bool MayKeepStaleRowCounts(const std::u16string& path, bool version2005) {
+    if (!version2005) return true;
+    const auto created = ReadDatabaseCreateVersion(path);
+    return created && *created <= boot_page::kVersion2000;
 }
 
 std::optional<bool> IsVersion2005Format(std::uint16_t version) {

@@ -11,10 +11,21 @@ namespace boot_page {
 constexpr std::uint32_t kPage = 9;
 constexpr std::uint16_t kHeaderWord = 0x0D01;
 constexpr std::size_t kVersion = 100;
+constexpr std::size_t kCreateVersion = 102;
+// SQL Server 2000's database version.
+constexpr std::uint16_t kVersion2000 = 539;
 }  // namespace boot_page
 
 // The database version of a data file; none when its boot page cannot be read.
 std::optional<std::uint16_t> ReadDatabaseVersion(const std::u16string& path);
+
+// The database version the data file was created with; none when its boot page cannot be read.
+std::optional<std::uint16_t> ReadDatabaseCreateVersion(const std::u16string& path);
+
+// Whether the catalog's row counts of a data file may be stale: SQL Server 2000 kept them
+// loosely, and a database created by it keeps such counts after an upgrade until they are
+// corrected (DBCC UPDATEUSAGE). Later versions keep them exact.
+bool MayKeepStaleRowCounts(const std::u16string& path, bool version2005);
 
 // The page format of a database version: true for SQL Server 2005 and later (the 2005/2008
 // reader), false for SQL Server 2000; none for a version this program does not know.

@@ -39,6 +39,30 @@ std::u16string JoinReasons(unsigned damage, const std::vector<std::u16string>& d
 void CParseReport::Clear() {
     m_strFileReason.clear();
     m_Tables.clear();
+    m_StaleCounts.clear();
+}
+
+void CParseReport::AddStaleCount(const std::u16string& table, std::uint64_t read,
+                                 std::uint64_t stated) {
+    m_StaleCounts.push_back({table, read, stated});
+}
+
+std::u16string CParseReport::StaleCountsText() const {
+    if (m_StaleCounts.empty()) return {};
+    std::u16string text =
+        u"The catalog's row count differs for these tables; SQL Server 2000, and databases "
+        u"upgraded from it, can keep stale counts: ";
+    for (std::size_t i = 0; i < m_StaleCounts.size(); ++i) {
+        if (i > 0) text += u"; ";
+        if (i == kStaleCountsNamed) {
+            text += u"and " + DecimalText(m_StaleCounts.size() - i) + u" more";
+            break;
+        }
+        const StaleCount& count = m_StaleCounts[i];
+        text += count.strTable + u": read " + DecimalText(count.nRead) +
+                u" rows, the catalog states " + DecimalText(count.nStated);
+    }
+    return text;
 }
 
 void CParseReport::SetFileReason(std::u16string reason) {

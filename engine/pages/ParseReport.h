@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ constexpr unsigned kCatalogEntryDamaged = 512;
 struct TableDamage {
     unsigned nFlags = table_damage::kNone;
     std::vector<std::u16string> details;
+    // Set, with nothing else, when only its records' number differs from the catalog's row
+    // count and the count may be stale: the rows read.
+    std::optional<std::uint64_t> staleCountRead;
 
     bool IsNone() const { return nFlags == table_damage::kNone && details.empty(); }
     void Add(unsigned flag, std::u16string detail) {
@@ -51,6 +55,12 @@ public:
         std::u16string strTable;
         std::u16string strReason;
     };
+    // A table read whole whose row count in the catalog differs, where the count may be stale.
+    struct StaleCount {
+        std::u16string strTable;
+        std::uint64_t nRead;
+        std::uint64_t nStated;
+    };
 
     void Clear();
     // The file's own reason; the first one given stays.
@@ -64,6 +74,16 @@ public:
     void AddCatalogTable(const std::u16string& table, unsigned damage,
                          const std::vector<std::u16string>& details);
 
+    // A table whose count differs while no damage was found on its pages: no failure.
+    void AddStaleCount(const std::u16string& table, std::uint64_t read, std::uint64_t stated);
+    const std::vector<StaleCount>& GetStaleCounts() const { return m_StaleCounts; }
+    // The stale counts in plain words, for the load's message; empty when there are none.
+    std::u16string StaleCountsText() const;
+
+    // Tables named one by one in the stale counts' words; more are counted.
+    static constexpr std::size_t kStaleCountsNamed = 20;
+
+    // True when nothing failed; stale counts are no failure.
     bool IsEmpty() const { return m_strFileReason.empty() && m_Tables.empty(); }
     const std::u16string& GetFileReason() const { return m_strFileReason; }
     const std::vector<TableEntry>& GetTables() const { return m_Tables; }
@@ -71,6 +91,7 @@ public:
 private:
     std::u16string m_strFileReason;
     std::vector<TableEntry> m_Tables;
+    std::vector<StaleCount> m_StaleCounts;
 };
 
 // The file-level reasons.

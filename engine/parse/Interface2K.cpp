@@ -153,6 +153,8 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     else if (SystemTablesReachPastEnd(*container))
         report.SetFileReason(parse_reason::kCatalogCutShort);
     CPregressStatus::SetState(1);
+    const bool countsMayBeStale =
+        MayKeepStaleRowCounts(container->m_strFilePath, g_bFileVersion2005);
 
     const int objects = container->m_pObjects->GetItemCount();
     container->SetProgressRange(objects);
@@ -161,12 +163,16 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     for (CSqlObject& object : *container->m_pObjects) {
         auto* table = dynamic_cast<CSqlTable*>(&object);
         if (table && table->m_strType == u"U ") {
+            const std::uint64_t catalogRows = table->m_nRecords;
             TableDamage damage;
-            if (!ExtractUserTable(*container, *table, damage)) {
+            if (!ExtractUserTable(*container, *table, damage, countsMayBeStale)) {
                 report.SetFileReason(parse_reason::kStopped);
                 return false;
             }
-            if (!damage.IsNone()) report.AddTable(table->GetName(), damage.nFlags, damage.details);
+            if (damage.staleCountRead)
+                report.AddStaleCount(table->GetName(), *damage.staleCountRead, catalogRows);
+            else if (!damage.IsNone())
+                report.AddTable(table->GetName(), damage.nFlags, damage.details);
         }
         container->SetProgressPos(++position);
     }

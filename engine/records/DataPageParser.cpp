@@ -33,6 +33,7 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     m_bWriteFailed = false;
     m_nDamage = table_damage::kNone;
     m_DamageDetails.clear();
+    m_UnusedPagesWithRows = {};
     m_nLobBytes = 0;
     m_SharedValues.clear();
     m_SharedOrder.clear();
@@ -49,6 +50,7 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     const TableDamage found = check.GetDamage();
     m_nDamage |= found.nFlags;
     m_DamageDetails = found.details;
+    m_UnusedPagesWithRows = check.GetUnusedPagesWithRows();
     m_DataFile.Close();
     // The rows still gathered reach the file before anything can read it, after a stop too; a
     // failed write drops those gathered since the last one.
@@ -81,7 +83,7 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             continue;
         }
         PageBuffer* read = pages.Read(p, header);
-        if (!read || !check.HoldsRows(p, header)) {
+        if (!read || !check.HoldsRows(p, header, *read)) {
             check.PassOver(p, read ? &header : nullptr);
             continue;
         }

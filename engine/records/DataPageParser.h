@@ -12,6 +12,7 @@
 
 #include "DataFile.h"
 #include "EngineFlags.h"
+#include "ParseReport.h"
 #include "RecordFile.h"
 #include "SqlDataContainer.h"
 
@@ -33,6 +34,9 @@ public:
     unsigned GetDamage() const { return m_nDamage; }
     // What the last ReadTablePages found where, in words (pages named with what they hold).
     const std::vector<std::u16string>& GetDamageDetails() const { return m_DamageDetails; }
+    // The last ReadTablePages' pages of the table that the PFS marks unused yet that hold
+    // rows (see CTablePageCheck::GetUnusedPagesWithRows).
+    const TableDamage& GetUnusedPagesWithRows() const { return m_UnusedPagesWithRows; }
     // Decodes the record at offset r of the page into one row of the table's record file;
     // true when the row was added to the record file.
     bool ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
@@ -111,6 +115,7 @@ private:
     bool m_bWriteFailed = false;
     unsigned m_nDamage = 0;
     std::vector<std::u16string> m_DamageDetails;
+    TableDamage m_UnusedPagesWithRows;
     // The LOB records gathered for the value being gathered, by page and record offset: a
     // sound file stores each record once in a value.
     std::unordered_set<std::uint64_t> m_ValueRecords;

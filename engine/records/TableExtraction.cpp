@@ -7,7 +7,8 @@
 #include "ParseReport.h"
 #include "TextUtil.h"
 
-bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, TableDamage& damage) {
+bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, TableDamage& damage,
+                      bool countsMayBeStale) {
     damage = TableDamage();
     if (g_bStopParsing) return false;
     // The catalog's start page can be stale and name a page that now belongs to another
@@ -28,10 +29,21 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     damage.details = chain.GetDamageDetails();
     damage.details.insert(damage.details.end(), pages.GetDamageDetails().begin(),
                           pages.GetDamageDetails().end());
+    if (table.m_nRecords == catalogRows) return true;
+    // Rows missing where pages of the table's own, that the PFS marks unused, hold rows: those
+    // pages are named as where the rows most likely are.
+    if (table.m_nRecords < catalogRows) {
+        const TableDamage& unused = pages.GetUnusedPagesWithRows();
+        damage.nFlags |= unused.nFlags;
+        damage.details.insert(damage.details.end(), unused.details.begin(), unused.details.end());
+    }
+    if (countsMayBeStale && damage.IsNone()) {
+        damage.staleCountRead = table.m_nRecords;
+        return true;
+    }
     // Rows lost to damage, or taken from pages that are not the table's, show in the count.
-    if (table.m_nRecords != catalogRows)
-        damage.Add(table_damage::kRowCountDiffers, u"read " + DecimalText(table.m_nRecords) +
-                                                       u" rows; the catalog states " +
-                                                       DecimalText(catalogRows));
+    damage.Add(table_damage::kRowCountDiffers, u"read " + DecimalText(table.m_nRecords) +
+                                                   u" rows; the catalog states " +
+                                                   DecimalText(catalogRows));
     return true;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "ByteReader.h"
+#include "DataRecord.h"
 #include "EngineFlags.h"
 #include "PageVerification.h"
 #include "TextUtil.h"
@@ -13,6 +15,30 @@ std::u16string PageText(std::uint32_t page) {
 }
 
 // The allocation unit whose pages carry these header ids on 2005/2008 files.
+// The records of a data page, as read, that hold rows.
+std::size_t RowRecords(const PageHeader& header, const PageBuffer& read) {
+    // The slot array ends at the last sector's last byte, whose low bits torn-page detection
+    // keeps in the header: they are put back in a copy.
+    PageBuffer buffer = read;
+    const ByteReader original(read);
+    if (original.U16Or(page::kFlags) & page::kFlagTornBits) {
+        const std::uint32_t word = original.U32Or(page::kTornBits);
+        for (std::size_t sector = 1; sector < page::kSize / 512; ++sector) {
+            std::uint8_t& last = buffer[512 * sector + 511];
+            last = static_cast<std::uint8_t>((last & 0xFC) | (word >> (2 * sector) & 3));
+        }
+    }
+    const ByteReader reader(buffer);
+    std::size_t rows = 0;
+    for (std::size_t slot = 0; slot < header.nSlotCount && 2 * (slot + 1) <= page::kSize; ++slot) {
+        const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
+        if (page::IsRecordOffset(r) &&
+            data_record::HoldsRow(reader.U16Or(r + data_record::kStatus)))
+            ++rows;
+    }
+    return rows;
+}
+
 std::uint64_t AllocUnitOf(const PageHeader& header) {
     return std::uint64_t{header.nIndexId} << 48 | std::uint64_t{header.nObjectId} << 16;
 }
@@ -40,12 +66,32 @@ bool CTablePageCheck::IsOwn(const PageHeader& header) const {
            ownIn2000(static_cast<std::uint32_t>(m_nAllocUnitId >> 16));
 }
 
-bool CTablePageCheck::HoldsRows(std::uint32_t page, const PageHeader& header) {
+bool CTablePageCheck::HoldsRows(std::uint32_t page, const PageHeader& header,
+                                const PageBuffer& buffer) {
     if (header.nWord != page::kDataPage) return false;
     if (g_bFileVersion2005 && m_nAllocUnitId == 0 && !m_nReference) m_nReference = header.nObjectId;
     if (!IsOwn(header)) return false;
+    if (!m_bUserTable) return true;
     // A PFS page that cannot be read leaves the page to its ids.
-    return !m_bUserTable || m_Allocation.IsAllocated(page).value_or(true);
+    if (m_Allocation.IsAllocated(page).value_or(true)) return true;
+    const std::size_t rows = RowRecords(header, buffer);
+    if (rows == 0) return false;
+    if (m_UnusedPagesWithRows.details.size() == kPagesNamed) {
+        ++m_nUnusedPagesUnnamed;
+        return false;
+    }
+    m_UnusedPagesWithRows.Add(table_damage::kPagesDamaged,
+                              PageText(page) + u" holds " + DecimalText(rows) +
+                                  u" rows of it, yet its allocation page (PFS) marks it unused");
+    return false;
+}
+
+TableDamage CTablePageCheck::GetUnusedPagesWithRows() const {
+    TableDamage damage = m_UnusedPagesWithRows;
+    if (m_nUnusedPagesUnnamed != 0)
+        damage.details.push_back(u"and " + DecimalText(m_nUnusedPagesUnnamed) +
+                                 u" more pages like these");
+    return damage;
 }
 
 template <class Describer>

@@ -23,7 +23,7 @@ public:
     // True when a listed page with this header holds the table's rows: a data page with the
     // table's ids that, for a user table, the PFS does not mark unused (its rows were
     // deleted).
-    bool HoldsRows(std::uint32_t page, const PageHeader& header);
+    bool HoldsRows(std::uint32_t page, const PageHeader& header, const PageBuffer& buffer);
     // A listed page that holds none of the table's rows. header: as read, or none when the
     // page could not be read or is not this page. The table's own index pages and unused data
     // pages, and pages not in use, are passed over in silence; any other page in use is
@@ -54,6 +54,10 @@ public:
 
     // What was found; the pages beyond those named are counted.
     TableDamage GetDamage() const;
+    // The user table's own pages, by its ids, that the PFS marks unused yet that hold records
+    // of rows, as damage: in a sound file leftovers of deleted rows, where rows are missing
+    // their likely place.
+    TableDamage GetUnusedPagesWithRows() const;
 
     // Pages named one by one in the report; a table with more says how many more.
     static constexpr std::size_t kPagesNamed = 10;
@@ -89,6 +93,8 @@ private:
     std::size_t m_nPagesNamed = 0;
     std::size_t m_nPagesUnnamed = 0;
     std::unordered_set<std::uint32_t> m_UnreadablePfs;
+    TableDamage m_UnusedPagesWithRows;
+    std::size_t m_nUnusedPagesUnnamed = 0;
     std::vector<std::uint64_t> m_LobAllocUnitIds;
     // The pages of large values found damaged, each counted once.
     std::unordered_set<std::uint32_t> m_DamagedLobPages;

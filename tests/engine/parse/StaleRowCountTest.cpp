@@ -1,0 +1,190 @@
+// A catalog row count that differs from the rows read: a stale count where the file's server
+// kept counts loosely and nothing is found wrong with the table's pages; damage where the
+// counts are kept exact, or where pages of the table that the PFS marks unused hold the rows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "ByteReader.h"
+#include "PageFormat.h"
+#include "PageVerification.h"
+#include "ParseRun.h"
+#include "TextUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A page changed in place keeps a checksum that matches, as a server would have written it.
+void Rechecksum(Bytes& file, std::size_t page) {
+    std::uint8_t* at = file.data() + page * page::kSize;
+    if ((ByteReader({at, page::kSize}).U16Or(page::kFlags) & page::kFlagChecksum) == 0) return;
+    const std::uint32_t checksum = PageChecksum(at);
+    std::memcpy(at + page::kTornBits, &checksum, 4);
+}
+
+struct TableFacts {
+    std::int32_t nObjectId = 0;
+    std::uint64_t nRows = 0;
+    std::vector<std::uint32_t> pages;  // its data pages with rows, from a sound parse
+};
+
+// What a sound parse of the fixture says of the table.
+TableFacts Facts(const fs::path& fixture, bool version2005, const std::u16string& name) {
+    ParseRun run(fixture, version2005);
+    EXPECT_TRUE(run.Run()) << run.ReportText();
+    TableFacts facts;
+    const auto* table =
+        dynamic_cast<const CSqlTable*>(run.Container().m_pObjects->SearchNode(name));
+    EXPECT_NE(table, nullptr);
+    if (!table) return facts;
+    facts.nObjectId = table->GetObjId();
+    facts.nRows = table->GetRecords();
+    const Bytes file = ReadAll(fixture);
+    for (const std::uint32_t p : table->m_Pages) {
+        const std::uint8_t* at = file.data() + std::size_t{p} * page::kSize;
+        const ByteReader header({at, page::kSize});
+        if (header.U16Or(0) == page::kDataPage && header.U16Or(page::kSlotCount) > 0)
+            facts.pages.push_back(p);
+    }
+    return facts;
+}
+
+std::uint64_t Count(const ByteReader& reader, std::size_t at) {
+    return reader.U32Or(at) | std::uint64_t{reader.U32Or(at + 4)} << 32;
+}
+
+// Sets the catalog's row count of the table from rows to rows + 1: the "rowcnt" of its
+// sysindexes row on 2000 files, the "rcrows" of its sysrowsets row on 2005/2008 files. True
+// when the row was found.
+bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table) {
+    // Offsets in the record: the table's id, the index id, the count.
+    const std::size_t idAt = version2005 ? 13 : 4;
+    const std::size_t indexAt = version2005 ? 17 : 18;
+    const std::size_t countAt = version2005 ? 31 : 44;
+    for (std::size_t p = 0; p < file.size() / page::kSize; ++p) {
+        std::uint8_t* at = file.data() + p * page::kSize;
+        const ByteReader reader({at, page::kSize});
+        if (reader.U16Or(0) != page::kDataPage) continue;
+        for (std::size_t slot = 0; slot < reader.U16Or(page::kSlotCount); ++slot) {
+            const std::uint16_t r = reader.U16Or(page::SlotEntryOffset(slot));
+            if (r < page::kHeaderSize || r + countAt + 8 > page::kSize) continue;
+            if (reader.U32Or(r + idAt) != static_cast<std::uint32_t>(table.nObjectId) ||
+                reader.U16Or(r + indexAt) > 1 || Count(reader, r + countAt) != table.nRows)
+                continue;
+            const std::uint64_t raised = table.nRows + 1;
+            std::memcpy(at + r + countAt, &raised, 8);
+            Rechecksum(file, p);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clears the PFS's allocated bit of a page (the first PFS page maps it).
+void MarkUnused(Bytes& file, std::uint32_t page) {
+    file[page::kSize + page::kPfsBytes + page] &= static_cast<std::uint8_t>(~page::kPfsAllocated);
+    Rechecksum(file, 1);
+}
+
+}  // namespace
+
+TEST(StaleRowCountTest, ACountDiffersAloneIsStaleWhereCountsAreKeptLooselyElseDamage) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        const char* fixture;
+        bool version2005;
+        bool stale;  // counts may be stale: the file is a 2000 one or was created by 2000
+    };
+    const Case cases[] = {
+        {"sql2000-pubs.mdf", false, true},
+        {"sql2005-pubs-from2000.mdf", true, true},
+        {"sql2008-northwind-from2000.mdf", true, true},
+        {"sql2008-pubs.mdf", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::u16string name =
+            std::string(c.fixture).find("northwind") != std::string::npos ? u"Region" : u"roysched";
+        const TableFacts table = Facts(RealFixture(c.fixture), c.version2005, name);
+        Bytes file = ReadAll(RealFixture(c.fixture));
+        ASSERT_TRUE(RaiseCatalogCount(file, c.version2005, table));
+        TempFolder folder;
+        const fs::path copy = folder.Path() / "stale.mdf";
+        std::ofstream(copy, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+
+        ParseRun run(copy, c.version2005);
+        const std::u16string read = DecimalText(table.nRows);
+        const std::u16string stated = DecimalText(table.nRows + 1);
+        if (c.stale) {
+            EXPECT_TRUE(run.Run()) << run.ReportText();
+            const CParseReport& report = run.Container().GetParseReport();
+            EXPECT_TRUE(report.IsEmpty());
+            ASSERT_EQ(report.GetStaleCounts().size(), 1u);
+            EXPECT_EQ(report.StaleCountsText(),
+                      u"The catalog's row count differs for these tables; SQL Server 2000, and "
+                      u"databases upgraded from it, can keep stale counts: " +
+                          name + u": read " + read + u" rows, the catalog states " + stated);
+        } else {
+            EXPECT_FALSE(run.Run());
+            const CParseReport& report = run.Container().GetParseReport();
+            EXPECT_TRUE(report.GetStaleCounts().empty());
+            ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
+            EXPECT_EQ(report.GetTables()[0].strTable, name);
+            EXPECT_EQ(report.GetTables()[0].strReason,
+                      u"read " + read + u" rows; the catalog states " + stated);
+        }
+    }
+}
+
+// A page of the table's own that the PFS marks unused, yet that holds its rows, is damage
+// whatever the file's version: the page is named with the rows it holds.
+TEST(StaleRowCountTest, RowsOnAPageThePfsMarksUnusedAreDamageNamingThePage) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        const char* fixture;
+        bool version2005;
+    };
+    const Case cases[] = {
+        {"sql2000-pubs.mdf", false},
+        {"sql2005-pubs-from2000.mdf", true},
+        {"sql2008-pubs.mdf", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const TableFacts table = Facts(RealFixture(c.fixture), c.version2005, u"roysched");
+        ASSERT_EQ(table.pages.size(), 1u);
+        const std::uint32_t page = table.pages[0];
+        Bytes file = ReadAll(RealFixture(c.fixture));
+        MarkUnused(file, page);
+        TempFolder folder;
+        const fs::path copy = folder.Path() / "unused.mdf";
+        std::ofstream(copy, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+
+        ParseRun run(copy, c.version2005);
+        EXPECT_FALSE(run.Run());
+        const CParseReport& report = run.Container().GetParseReport();
+        EXPECT_TRUE(report.GetStaleCounts().empty());
+        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
+        EXPECT_EQ(report.GetTables()[0].strTable, u"roysched");
+        EXPECT_EQ(report.GetTables()[0].strReason,
+                  u"some of its pages are damaged; page " + DecimalText(page) + u" holds " +
+                      DecimalText(table.nRows) +
+                      u" rows of it, yet its allocation page (PFS) marks it unused; read 0 rows; "
+                      u"the catalog states " +
+                      DecimalText(table.nRows));
+    }
+}
