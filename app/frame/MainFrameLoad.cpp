@@ -74,7 +74,11 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
         SetStatusText(kNothingRead);
     else if (!FindTable(u"AllDocs"))
         SetStatusText(kNoSharePointTables);
-    if (!parsed) ReportUnreadDataFile(dataFile);
+    if (!parsed)
+        ReportUnreadDataFile(dataFile);
+    else if (!m_pContainer->GetParseReport().GetStaleCounts().empty())
+        // A stale count is no failure, but the user is told why the numbers differ.
+        ShowMessage(StaleCountsMessage(m_pContainer->GetParseReport()));
 }
 
 void CMainFrame::BuildDataFileViews() {

@@ -7,6 +7,10 @@ namespace {
 constexpr int kTablesNamed = 20;
 }  // namespace
 
+QString StaleCountsMessage(const CParseReport& report) {
+    return QString::fromStdU16String(report.StaleCountsText()) + QStringLiteral(".");
+}
+
 QString ParseReportMessage(const QString& dataFile, const CParseReport& report) {
     QStringList lines;
     const QString reason = QString::fromStdU16String(report.GetFileReason());
@@ -28,5 +32,7 @@ QString ParseReportMessage(const QString& dataFile, const CParseReport& report) 
     }
     if (lines.isEmpty())
         lines << QStringLiteral("The data file \"%1\" could not be read whole.").arg(dataFile);
+    // Counts that may be stale are no damage: apart, after what is.
+    if (!report.GetStaleCounts().empty()) lines << QString() << StaleCountsMessage(report);
     return lines.join('\n');
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <set>
@@ -116,6 +117,50 @@ TEST_F(SaveCommandTest, AFileSizeLimitFailsTheWritesItStopsAndSaysSo) {
     EXPECT_TRUE(summary.readAll().contains(
         "projects/Shared Documents/Alpha/Specifications/Design.pdf: its file could not be "
         "written (File too large)"));
+}
+
+// A LOB page of "AllDocStreams" failing its checksum: the load names the table and the page,
+// and Save, once the user agrees to save what was read, writes the document and names it in
+// its closing message as possibly damaged.
+TEST_F(SaveCommandTest, ADocumentReadFromAPageFailingItsChecksumIsWrittenAndNamed) {
+    QFile sample(SamplePath("sharepoint-sample-2008.mdf"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray bytes = sample.readAll();
+    // A byte in the middle of the content of "Design.pdf".
+    const auto& documents = SampleDocuments();
+    const auto design = std::find_if(documents.begin(), documents.end(),
+                                     [](const auto& d) { return d.leafName == "Design.pdf"; });
+    ASSERT_NE(design, documents.end());
+    const std::string content = SampleDocumentContent(*design);
+    const qsizetype at =
+        bytes.indexOf(QByteArray::fromStdString(content.substr(content.size() / 2, 64)));
+    ASSERT_GE(at, 0);
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    const QString damaged = destination.filePath("damaged.mdf");
+    QFile copy(damaged);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+
+    window.LoadDataFile(damaged, true);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.contains(
+        QStringLiteral("AllDocStreams: some of its pages fail their checksum or were torn in "
+                       "writing; their rows were kept; page %1, of its large values, fails its "
+                       "checksum.")
+            .arg(at / 8192)))
+        << desktop.messages[0].text.toStdString();
+    const QString saved = destination.filePath("saved");
+    QDir().mkpath(saved);
+    desktop.folders = {saved};
+    desktop.answers = {CDesktop::Yes};
+    ClickSave();
+    ASSERT_EQ(desktop.messages.size(), 3u);
+    EXPECT_EQ(FilesBelow(saved).size(), 13);
+    EXPECT_TRUE(desktop.messages[2].text.contains(
+        "Documents written whose content may be damaged (read from pages that fail their "
+        "checks): 1\n    projects/Shared Documents/Alpha/Specifications/Design.pdf\n"))
+        << desktop.messages[2].text.toStdString();
 }
 
 TEST_F(SaveCommandTest, AnOpticalMediumIsRefusedAndACancelledChooserSavesNothing) {
