@@ -392,11 +392,12 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
                      : "a/missing.txt: no content in the database\n";
         EXPECT_NE(text.find(line), std::string::npos) << text;
         // A length that is not the size is named in the closing message too.
-        if (!c.report)
+        if (!c.report) {
             EXPECT_NE(summary.CountsText().find("  its content's length is not its \"Size\": 1\n"
                                                 "    a/short.txt (3 bytes; its \"Size\" says 9)\n"),
                       std::string::npos)
                 << summary.CountsText();
+        }
     }
 }
 
