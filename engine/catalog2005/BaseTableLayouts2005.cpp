@@ -1,15 +1,12 @@
 #include "BaseTableLayouts2005.h"
 
-#include "SqlTableParser2005.h"
 #include "SysTableLayout.h"
 
-// Column layouts of the base tables as their records hold them: type id, length, and the
-// fixed offset or -k for the k-th variable column.
 namespace {
 
 using namespace sql_type;
 
-constexpr SysColumnLayout kSysSchObjs[] = {
+constexpr SysColumnLayout kSysSchObjsLayout[] = {
     {u"id", kInt, 4, 4},
     {u"name", kNVarChar, 256, -1},
     {u"nsid", kInt, 4, 8},
@@ -23,13 +20,13 @@ constexpr SysColumnLayout kSysSchObjs[] = {
     {u"modified", kDateTime, 8, 36},
 };
 
-constexpr SysColumnLayout kSysRowsets[] = {
+constexpr SysColumnLayout kSysRowsetsLayout[] = {
     {u"rowsetid", kBigInt, 8, 4},  {u"ownertype", kTinyInt, 1, 12}, {u"idmajor", kInt, 4, 13},
     {u"idminor", kInt, 4, 17},     {u"numpart", kInt, 4, 21},       {u"status", kInt, 4, 25},
     {u"fgidfs", kSmallInt, 2, 29}, {u"rcrows", kBigInt, 8, 31},
 };
 
-constexpr SysColumnLayout kSysColPars[] = {
+constexpr SysColumnLayout kSysColParsLayout[] = {
     {u"id", kInt, 4, 4},           {u"number", kSmallInt, 2, 8},
     {u"colid", kInt, 4, 10},       {u"name", kNVarChar, 256, -1},
     {u"xtype", kTinyInt, 1, 14},   {u"utype", kInt, 4, 15},
@@ -40,13 +37,13 @@ constexpr SysColumnLayout kSysColPars[] = {
     {u"chk", kInt, 4, 41},         {u"idtval", kVarBinary, 64, -2},
 };
 
-constexpr SysColumnLayout kSysRowsetColumns[] = {
+constexpr SysColumnLayout kSysRowsetColumnsLayout[] = {
     {u"rowsetid", kBigInt, 8, 4},    {u"rowsetcolid", kInt, 4, 12},
     {u"hobtcolid", kInt, 4, 16},     {u"status", kInt, 4, 20},
     {u"rcmodified", kBigInt, 8, 24}, {u"maxinrowlen", kSmallInt, 2, 32},
 };
 
-constexpr SysColumnLayout kSysHobtColumns[] = {
+constexpr SysColumnLayout kSysHobtColumnsLayout[] = {
     {u"hobtid", kBigInt, 8, 4},        {u"hobtcolumnid", kInt, 4, 12},
     {u"status", kInt, 4, 16},          {u"ordkey", kSmallInt, 2, 20},
     {u"xtype", kTinyInt, 1, 22},       {u"length", kSmallInt, 2, 23},
@@ -59,7 +56,7 @@ constexpr SysColumnLayout kSysHobtColumns[] = {
 
 // SQL Server 2008 keeps in one table what 2005 splits between sysrowsetcolumns and
 // syshobtcolumns; "offset" and "nullbit" hold the leaf values in their low 16 bits.
-constexpr SysColumnLayout kSysRsCols[] = {
+constexpr SysColumnLayout kSysRsColsLayout[] = {
     {u"rsid", kBigInt, 8, 4},
     {u"rscolid", kInt, 4, 12},
     {u"hbcolid", kInt, 4, 16},
@@ -75,7 +72,7 @@ constexpr SysColumnLayout kSysRsCols[] = {
     {u"colguid", kVarBinary, 16, -1},
 };
 
-constexpr SysColumnLayout kSysAllocUnits[] = {
+constexpr SysColumnLayout kSysAllocUnitsLayout[] = {
     {u"auid", kBigInt, 8, 4},    {u"type", kTinyInt, 1, 12},      {u"ownerid", kBigInt, 8, 13},
     {u"status", kInt, 4, 21},    {u"fgid", kSmallInt, 2, 25},     {u"pgfirst", kBinary, 6, 27},
     {u"pgroot", kBinary, 6, 33}, {u"pgfirstiam", kBinary, 6, 39}, {u"pcused", kBigInt, 8, 45},
@@ -83,20 +80,20 @@ constexpr SysColumnLayout kSysAllocUnits[] = {
 };
 
 // "intprop" is declared 2 bytes wide although 4 are stored: the loader compares its low half.
-constexpr SysColumnLayout kSysIsCols[] = {
+constexpr SysColumnLayout kSysIsColsLayout[] = {
     {u"idmajor", kInt, 4, 4},        {u"idminor", kInt, 4, 8},  {u"subid", kInt, 4, 12},
     {u"status", kInt, 4, 16},        {u"intprop", kInt, 2, 20}, {u"tinyprop1", kTinyInt, 1, 24},
     {u"tinyprop2", kTinyInt, 1, 25},
 };
 
-constexpr SysColumnLayout kSysIdxStats[] = {
+constexpr SysColumnLayout kSysIdxStatsLayout[] = {
     {u"id", kInt, 4, 4},        {u"indid", kInt, 4, 8},         {u"name", kNVarChar, 256, -1},
     {u"status", kInt, 4, 12},   {u"intprop", kInt, 4, 16},      {u"fillfact", kTinyInt, 1, 20},
     {u"type", kTinyInt, 1, 21}, {u"tinyprop", kTinyInt, 1, 22}, {u"dataspace", kInt, 4, 23},
     {u"lobds", kInt, 4, 27},    {u"rowset", kBigInt, 8, 31},
 };
 
-constexpr SysColumnLayout kSysScalarTypes[] = {
+constexpr SysColumnLayout kSysScalarTypesLayout[] = {
     {u"id", kInt, 4, 4},
     {u"schid", kInt, 4, 8},
     {u"name", kNVarChar, 256, -1},
@@ -112,7 +109,7 @@ constexpr SysColumnLayout kSysScalarTypes[] = {
     {u"chk", kInt, 4, 45},
 };
 
-constexpr SysColumnLayout kSysXProps[] = {
+constexpr SysColumnLayout kSysXPropsLayout[] = {
     {u"class", kTinyInt, 1, 4},
     {u"id", kInt, 4, 5},
     {u"subid", kInt, 4, 9},
@@ -120,7 +117,7 @@ constexpr SysColumnLayout kSysXProps[] = {
     {u"value", kSqlVariant, 8016, -2},
 };
 
-constexpr SysColumnLayout kSysOwners[] = {
+constexpr SysColumnLayout kSysOwnersLayout[] = {
     {u"id", kInt, 4, 4},
     {u"name", kNVarChar, 256, -1},
     {u"type", kChar, 1, 8},
@@ -133,64 +130,32 @@ constexpr SysColumnLayout kSysOwners[] = {
 };
 
 // "imageval" is declared with length -1 (max).
-constexpr SysColumnLayout kSysObjValues[] = {
+constexpr SysColumnLayout kSysObjValuesLayout[] = {
     {u"valclass", kTinyInt, 1, 4},     {u"objid", kInt, 4, 5},
     {u"subobjid", kInt, 4, 9},         {u"valnum", kInt, 4, 13},
     {u"value", kSqlVariant, 8016, -1}, {u"imageval", kVarBinary, -1, -2},
 };
 
-constexpr SysColumnLayout kSysSingleObjRefs[] = {
+constexpr SysColumnLayout kSysSingleObjRefsLayout[] = {
     {u"class", kTinyInt, 1, 4}, {u"depid", kInt, 4, 5},       {u"depsubid", kInt, 4, 9},
     {u"indepid", kInt, 4, 13},  {u"indepsubid", kInt, 4, 17}, {u"status", kInt, 4, 21},
 };
 
-bool Append(CSqlTable* table, std::span<const SysColumnLayout> layout) {
-    if (!table) return false;
-    AppendLayoutColumns(*table, layout, table->m_nObjId);
-    return true;
-}
-
 }  // namespace
 
-bool CSqlTableParser2005::AddSysSchObjsLayout(CSqlTable* table) {
-    return Append(table, kSysSchObjs);
-}
-bool CSqlTableParser2005::AddSysRowsetsLayout(CSqlTable* table) {
-    return Append(table, kSysRowsets);
-}
-bool CSqlTableParser2005::AddSysColParsLayout(CSqlTable* table) {
-    return Append(table, kSysColPars);
-}
-bool CSqlTableParser2005::AddSysRowsetColumnsLayout(CSqlTable* table) {
-    return Append(table, kSysRowsetColumns);
-}
-bool CSqlTableParser2005::AddSysHobtColumnsLayout(CSqlTable* table) {
-    return Append(table, kSysHobtColumns);
-}
-bool CSqlTableParser2005::AddSysRsColsLayout(CSqlTable* table) {
-    return Append(table, kSysRsCols);
-}
-bool CSqlTableParser2005::AddSysAllocUnitsLayout(CSqlTable* table) {
-    return Append(table, kSysAllocUnits);
-}
-bool CSqlTableParser2005::AddSysIsColsLayout(CSqlTable* table) {
-    return Append(table, kSysIsCols);
-}
-bool CSqlTableParser2005::AddSysIdxStatsLayout(CSqlTable* table) {
-    return Append(table, kSysIdxStats);
-}
-bool CSqlTableParser2005::AddSysScalarTypesLayout(CSqlTable* table) {
-    return Append(table, kSysScalarTypes);
-}
-bool CSqlTableParser2005::AddSysXPropsLayout(CSqlTable* table) {
-    return Append(table, kSysXProps);
-}
-bool CSqlTableParser2005::AddSysOwnersLayout(CSqlTable* table) {
-    return Append(table, kSysOwners);
-}
-bool CSqlTableParser2005::AddSysObjValuesLayout(CSqlTable* table) {
-    return Append(table, kSysObjValues);
-}
-bool CSqlTableParser2005::AddSysSingleObjRefsLayout(CSqlTable* table) {
-    return Append(table, kSysSingleObjRefs);
-}
+namespace base_layout {
+const std::span<const SysColumnLayout> kSysSchObjs{kSysSchObjsLayout};
+const std::span<const SysColumnLayout> kSysRowsets{kSysRowsetsLayout};
+const std::span<const SysColumnLayout> kSysColPars{kSysColParsLayout};
+const std::span<const SysColumnLayout> kSysRowsetColumns{kSysRowsetColumnsLayout};
+const std::span<const SysColumnLayout> kSysHobtColumns{kSysHobtColumnsLayout};
+const std::span<const SysColumnLayout> kSysRsCols{kSysRsColsLayout};
+const std::span<const SysColumnLayout> kSysAllocUnits{kSysAllocUnitsLayout};
+const std::span<const SysColumnLayout> kSysIsCols{kSysIsColsLayout};
+const std::span<const SysColumnLayout> kSysIdxStats{kSysIdxStatsLayout};
+const std::span<const SysColumnLayout> kSysScalarTypes{kSysScalarTypesLayout};
+const std::span<const SysColumnLayout> kSysXProps{kSysXPropsLayout};
+const std::span<const SysColumnLayout> kSysOwners{kSysOwnersLayout};
+const std::span<const SysColumnLayout> kSysObjValues{kSysObjValuesLayout};
+const std::span<const SysColumnLayout> kSysSingleObjRefs{kSysSingleObjRefsLayout};
+}  // namespace base_layout
