@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DataFileWriter.h"
-#include "MdfWriter.h"
 #include "Record.h"
+#include "UserTable.h"
 
 namespace mdfw {
 

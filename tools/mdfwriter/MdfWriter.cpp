@@ -22,17 +22,6 @@ std::uint64_t UnitId(std::uint64_t indexPart, std::uint32_t objectPart) {
 
 }  // namespace
 
-UserTable::UserTable(TableDef tableDef, std::int32_t id)
-    : def(std::move(tableDef)), layout(def.columns), nObjectId(id) {}
-
-UserTable::~UserTable() = default;
-
-bool UserTable::HasLobColumns() const {
-    for (const ColumnDef& column : def.columns)
-        if (column.IsTextPointer() || column.IsMax()) return true;
-    return false;
-}
-
 CMdfWriter::CMdfWriter(MdfFormat format, const std::filesystem::path& path)
     : m_File(format, path) {}
 
