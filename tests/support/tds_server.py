@@ -14,11 +14,14 @@ partially length-prefixed values, ntext, text and image with text pointers.
 
 It listens on a free port of 127.0.0.1 and writes "PORT <n>" on standard output once it does.
 Options make it misbehave the ways a test needs: a connection closed in the middle of a table's
-rows or of a long value, or a server that accepts connections and never answers.
+rows or of a long value, an error token in the middle of a table's rows or in place of a row
+with a long value, rows that stop coming until the client cancels, or a server that accepts
+connections and never answers.
 """
 
 import argparse
 import datetime
+import itertools
 import os
 import re
 import select
@@ -87,6 +90,29 @@ def message(token, number, state, severity, text, line=1):
 
 def done(status, count=0, command=0xC1):
     return struct.pack("<BHHQ", DONE, status, command, count)
+
+
+# What SQL Server says when it gives up on a statement in the middle of its rows.
+FAILURES = {
+    1205: (13, 51, "Transaction (Process ID 52) was deadlocked on lock resources with another "
+                   "process and has been chosen as the deadlock victim. Rerun the transaction."),
+    1222: (16, 56, "Lock request time out period exceeded."),
+}
+
+
+def failure(number):
+    severity, state, text = FAILURES.get(number, (16, 1, "Error %d." % number))
+    return message(ERROR, number, state, severity, text)
+
+
+def table_count(option, sql):
+    """The count of a TABLE:N[:NUMBER] option when the query reads TABLE, and the number."""
+    if not option:
+        return None, None
+    table, count, *number = option.split(":")
+    if not re.search(r'(?is)\bfrom\s+[\["]?%s\b' % re.escape(table), sql):
+        return None, None
+    return int(count), int(number[0]) if number else 1205
 
 
 class Closed(Exception):
@@ -450,6 +476,7 @@ class Session:
         # early.
         self.statements_left = 0
         self.batch_ended = False
+        self.value_bytes = 0  # of the column --error-in-value watches, sent so far
 
     # Packets.
 
@@ -686,8 +713,10 @@ class Session:
                 db.commit()
                 self.send(done(DONE_COUNT, max(cursor.rowcount, 0), 0xC3), True)
                 return
-            columns = self.describe(sql, cursor, declared)
-            self.send_rows(sql, columns, cursor)
+            first = cursor.fetchone()
+            columns = self.describe(sql, cursor, declared, first)
+            rows = cursor if first is None else itertools.chain([first], cursor)
+            self.send_rows(sql, columns, rows)
         finally:
             db.close()
 
@@ -706,10 +735,14 @@ class Session:
             db.execute("DROP VIEW temp.tds_result_types")
 
     @staticmethod
-    def describe(sql, cursor, declared):
-        """The result's columns with the types their tables declare."""
+    def describe(sql, cursor, declared, first):
+        """The result's columns with the types their tables declare; an expression that gives
+        bytes in the first row (SUBSTRING of a binary value) is varbinary(max)."""
         names = [d[0] for d in cursor.description]
         declared = (declared + [""] * len(names))[:len(names)]
+        if first is not None:
+            declared = [d or ("varbinary(max)" if isinstance(v, bytes) else "")
+                        for d, v in zip(declared, first)]
         return [Column(n, d, source_table(sql)) for n, d in zip(names, declared)]
 
     def send_rows(self, sql, columns, cursor):
@@ -719,6 +752,14 @@ class Session:
             table, count = options.drop_after_rows.split(":")
             if re.search(r'(?is)\bfrom\s+[\["]?%s\b' % re.escape(table), sql):
                 drop_rows = int(count)
+        error_rows, error_number = table_count(options.error_after_rows, sql)
+        stall_rows, _ = table_count(options.stall_after_rows, sql)
+        error_value = None
+        if options.error_in_value:
+            name, count = options.error_in_value.split(":")
+            names = [c.name.lower() for c in columns]
+            if name.lower() in names:
+                error_value = (names.index(name.lower()), int(count))
         drop_value = None
         if options.drop_in_value:
             name, count = options.drop_in_value.split(":")
@@ -738,6 +779,17 @@ class Session:
         for row in cursor:
             if drop_rows is not None and rows >= drop_rows:
                 self.drop(out)
+            if error_rows is not None and rows >= error_rows:
+                self.send(bytes(out) + failure(error_number) + done(DONE_ERROR, rows), True)
+                return
+            if stall_rows is not None and rows >= stall_rows:
+                self.stall(out)
+                return
+            if error_value and row[error_value[0]] is not None:
+                self.value_bytes += len(as_bytes(row[error_value[0]]))
+                if self.value_bytes > error_value[1]:
+                    self.send(bytes(out) + failure(1222) + done(DONE_ERROR, rows), True)
+                    return
             start = len(out)
             try:
                 values = [null if value is None else encode(value)
@@ -762,12 +814,28 @@ class Session:
         out += done(DONE_COUNT, rows)
         self.send(bytes(out), True)
 
-    def drop(self, data):
-        """Sends what the client gets before the connection goes, then closes it."""
+    def stall(self, data):
+        """Sends the rows so far, then nothing more until the client cancels."""
+        self.flush(data)
+        while True:
+            kind, _ = self.read_message()
+            if kind == ATTENTION:
+                self.server.log("attention")
+                self.send(done(DONE_ATTN, 0, 0), True)
+                return
+
+    def flush(self, data):
+        """Sends data whole, in packets that do not end the message."""
         self.send(bytes(data), False)
         if self.pending:
             self.write(HEADER.pack(TABULAR, 0, len(self.pending) + HEADER.size, 52,
                                           self.packet_id, 0) + self.pending)
+            self.packet_id = (self.packet_id + 1) % 256
+            self.pending = b""
+
+    def drop(self, data):
+        """Sends what the client gets before the connection goes, then closes it."""
+        self.flush(data)
         self.sock.shutdown(socket.SHUT_RDWR)
         raise Closed()
 
@@ -782,6 +850,8 @@ class Server:
     def connect(self):
         db = sqlite3.connect(self.options.database, check_same_thread=False)
         db.text_factory = decode_text
+        db.create_function("DATALENGTH", 1,
+                           lambda v: None if v is None else len(as_bytes(v)), deterministic=True)
         return db
 
     def log(self, text):
@@ -822,6 +892,15 @@ def main():
                         help="answer the login, then never answer again")
     parser.add_argument("--drop-after-rows", metavar="TABLE:N",
                         help="close the connection after N rows of a query on TABLE")
+    parser.add_argument("--error-after-rows", metavar="TABLE:N[:NUMBER]",
+                        help="end a query on TABLE with error NUMBER (1205 unless given) after N "
+                             "rows; the connection goes on")
+    parser.add_argument("--error-in-value", metavar="COLUMN:N",
+                        help="end a query with error 1222 in place of the row whose COLUMN value "
+                             "takes the bytes of that column sent on the connection past N")
+    parser.add_argument("--stall-after-rows", metavar="TABLE:N",
+                        help="send nothing after N rows of a query on TABLE until the client "
+                             "cancels")
     parser.add_argument("--drop-in-value", metavar="COLUMN:N",
                         help="close the connection after N bytes of the first longer value of "
                              "COLUMN")
