@@ -43,18 +43,23 @@ CADORecordset::~CADORecordset() {
 bool CADORecordset::Open(const std::u16string& source, std::shared_ptr<COdbcConnection> connection,
                          int option) {
     Close();
+    m_bFailed = false;
+    m_Failure = {};
     if (!source.empty()) m_strSource = source;
     m_strSource = TrimLeadingSpace(m_strSource);
     if (!m_pConnection) m_pConnection = connection;
     if (!connection) connection = m_pConnection;
 
-    if (option < openUnknown || option > openStoredProc) return false;
+    if (option < openUnknown || option > openStoredProc) {
+        m_bFailed = true;
+        return false;
+    }
     if (!connection) {
-        RecordError(MakeAdoError(kAdoErrorPointer, kSource));
+        Fail(MakeAdoError(kAdoErrorPointer, kSource));
         return false;
     }
     if (!connection->IsConnected()) {
-        RecordError(MakeAdoError(kAdoErrorObjectClosed, kSource));
+        Fail(MakeAdoError(kAdoErrorObjectClosed, kSource));
         return false;
     }
     switch (option) {
@@ -70,7 +75,7 @@ bool CADORecordset::Open(const std::u16string& source, std::shared_ptr<COdbcConn
     }
     CAdoError error;
     if (!connection->AllocateStatement(m_hStatement, error)) {
-        RecordError(error);
+        Fail(error);
         return false;
     }
     m_pActiveConnection = std::move(connection);
@@ -93,7 +98,7 @@ bool CADORecordset::Execute() {
         SQLExecDirectW(m_hStatement.Get(), sql.data(), static_cast<SQLINTEGER>(sql.size() - 1));
     // A statement that touches no rows answers "no data"; it opens no rows either.
     if (!SQL_SUCCEEDED(result) && result != SQL_NO_DATA) {
-        RecordDriverError();
+        Fail(OdbcDiagnostics(m_hStatement));
         return false;
     }
     return true;
@@ -103,7 +108,7 @@ bool CADORecordset::DescribeColumns() {
     m_Columns.clear();
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(m_hStatement.Get(), &count))) {
-        RecordDriverError();
+        Fail(OdbcDiagnostics(m_hStatement));
         return false;
     }
     for (SQLUSMALLINT column = 1; column <= count; ++column) {
@@ -113,7 +118,7 @@ bool CADORecordset::DescribeColumns() {
         if (!SQL_SUCCEEDED(SQLDescribeColW(m_hStatement.Get(), column, name,
                                            static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
                                            &sqlType, &size, &scale, &nullable))) {
-            RecordDriverError();
+            Fail(OdbcDiagnostics(m_hStatement));
             return false;
         }
         SQLWCHAR typeName[256] = {};
@@ -137,7 +142,7 @@ bool CADORecordset::FetchRow() {
     const SQLRETURN result = SQLFetch(m_hStatement.Get());
     if (result == SQL_NO_DATA) return true;
     if (!SQL_SUCCEEDED(result)) {
-        RecordDriverError();
+        Fail(OdbcDiagnostics(m_hStatement));
         return false;
     }
     m_Row.reserve(m_Columns.size());
@@ -257,7 +262,7 @@ void CADORecordset::Close() noexcept {
 
 bool CADORecordset::MoveFirst() {
     if (!IsOpen()) {
-        RecordError(MakeAdoError(kAdoErrorObjectClosed, kSource));
+        Fail(MakeAdoError(kAdoErrorObjectClosed, kSource));
         m_bEOF = true;
         return false;
     }
@@ -272,7 +277,7 @@ bool CADORecordset::MoveFirst() {
 
 bool CADORecordset::MoveNext() {
     if (!IsOpen()) {
-        RecordError(MakeAdoError(kAdoErrorObjectClosed, kSource));
+        Fail(MakeAdoError(kAdoErrorObjectClosed, kSource));
         m_bEOF = true;
         return false;
     }
@@ -341,7 +346,7 @@ CADORecordset::CField* CADORecordset::FindField(const std::u16string& fieldName,
     if (m_Row[index].m_bPending) ProbeBinaryField(index);
     CField& field = m_Row[index];
     if (field.m_bReadFailed) {
-        RecordError(field.m_Error);
+        Fail(field.m_Error);
         return nullptr;
     }
     return &field;
@@ -394,7 +399,7 @@ bool CADORecordset::GetFieldChunk(const std::u16string& fieldName, std::span<std
         return true;
     }
     if (!SQL_SUCCEEDED(result)) {
-        RecordDriverError();
+        Fail(OdbcDiagnostics(m_hStatement));
         return false;
     }
     if (result == SQL_SUCCESS) {
@@ -416,6 +421,23 @@ void CADORecordset::RecordError(const CAdoError& error) {
     m_nLastError = error.m_nCode;
 }
 
-void CADORecordset::RecordDriverError() {
-    RecordError(OdbcDiagnostics(m_hStatement));
+void CADORecordset::Fail(const CAdoError& error) {
+    RecordError(error);
+    m_bFailed = true;
+    m_Failure = error;
+}
+
+std::u16string CADORecordset::GetFailureText() const {
+    if (!m_bFailed) {
+        // The connection went while rows were left: its reason is the driver's words.
+        if (!HasFailed()) return {};
+        const std::u16string reason =
+            m_pActiveConnection ? m_pActiveConnection->GetLostReason() : std::u16string();
+        return MaskConnectionPassword(
+            reason.empty() ? MakeAdoError(kAdoErrorObjectClosed, kSource).m_strDescription
+                           : reason);
+    }
+    std::u16string text = m_Failure.m_strDescription;
+    if (!m_Failure.m_strSource.empty()) text += u" (" + m_Failure.m_strSource + u")";
+    return MaskConnectionPassword(text);
 }

@@ -14,7 +14,8 @@ class CADODatabase;
 
 // A table (or query, or stored procedure) opened on a connection, read row by row: MoveFirst,
 // then per row the field reads and MoveNext, until IsEOF. Failures never throw: they return
-// false and keep the error text in the object; a failed move also ends the walk (IsEOF).
+// false and keep the error text in the object; a failed move also ends the walk (IsEOF), and
+// HasFailed then tells that end from the end of the rows.
 // Binary fields are fetched only when asked for, so that a long value never has to be held
 // whole: GetFieldChunk reads one in pieces. Drivers that return a row's columns only in order
 // can read such a field only before any later column, so a query puts it last.
@@ -43,6 +44,14 @@ public:
     bool MoveNext();
     // True at the end of the rows, and whenever no row can be read (closed, failed).
     bool IsEOF() const;
+    // True when the rows ended in a failure rather than at their end: the open, a fetch or the
+    // read of a value failed, or the connection went while rows were left. Open starts afresh.
+    bool HasFailed() const { return m_bFailed || (!m_bEOF && !IsOpen()); }
+    // True when the open failed because the database has no such table.
+    bool FoundNoTable() const { return m_bFailed && m_Failure.m_bNoSuchTable; }
+    // The driver's words for that failure, with its SQLSTATE and native error; any password it
+    // quotes masked.
+    std::u16string GetFailureText() const;
     // True when the open recordset has a field of that name (in any letter case).
     bool HasField(const std::u16string& fieldName) const;
 
@@ -94,7 +103,8 @@ private:
     // The field of the current row by name, with its index; null (recorded) when there is none.
     CField* FindField(const std::u16string& fieldName, std::size_t& index);
     void RecordError(const CAdoError& error);
-    void RecordDriverError();
+    // Records an error that ends the rows in failure.
+    void Fail(const CAdoError& error);
 
     std::shared_ptr<COdbcConnection> m_pConnection;
     // The connection the open statement runs on, and the session it was allocated in.
@@ -105,6 +115,8 @@ private:
     std::vector<CColumn> m_Columns;
     std::vector<CField> m_Row;
     bool m_bEOF = true;
+    bool m_bFailed = false;
+    CAdoError m_Failure;
     std::uint64_t m_nRowIndex = 0;
 
     std::u16string m_strSource;

@@ -15,6 +15,9 @@ struct CAdoError {
     // The driver reached the server but could not make the login, and the server said nothing:
     // FreeTDS's "Adaptive Server connection failed" alone (Kerberos without a ticket, for one).
     bool m_bLoginNotMade = false;
+    // The statement names a table the database does not have: SQLSTATE 42S02, or the words of
+    // drivers that report it under a general SQLSTATE.
+    bool m_bNoSuchTable = false;
 };
 
 // Codes the layer reports. Driver failures are all "unspecified"; the driver's SQLSTATE is in

@@ -91,9 +91,13 @@ std::u16string COdbcConnection::GetInfoText(SQLUSMALLINT type) const {
     return FromSqlText(buffer);
 }
 
+bool COdbcConnection::IsSqlServer() const {
+    return GetInfoText(SQL_DBMS_NAME).find(u"SQL Server") != std::u16string::npos;
+}
+
 std::u16string COdbcConnection::QuoteIdentifier(const std::u16string& name) const {
     char16_t open = u'"', close = u'"';
-    if (GetInfoText(SQL_DBMS_NAME).find(u"SQL Server") != std::u16string::npos) {
+    if (IsSqlServer()) {
         open = u'[';
         close = u']';
     } else {

@@ -45,6 +45,8 @@ public:
     bool IsLost() const { return m_bLost; }
     const std::u16string& GetLostReason() const { return m_strLostReason; }
 
+    // True when the driver names the database system SQL Server.
+    bool IsSqlServer() const;
     // The name as one quoted identifier: in brackets for SQL Server, else in the driver's
     // identifier quote, with the closing quote doubled inside.
     std::u16string QuoteIdentifier(const std::u16string& name) const;

@@ -443,3 +443,114 @@ TEST_F(SqlServerProtocolTest, ANameWithAClosingBracketIsQuoted) {
     EXPECT_NE(m_Server.ReceivedBatches().find("SELECT * FROM [We]]ird]"), std::string::npos)
         << m_Server.ReceivedBatches();
 }
+
+// A walk that ends in a failure says so, with the driver's words, where a walk to the end of the
+// rows does not: the server's error in the middle of the rows, rows that stop coming until the
+// command timeout, a connection closed in the rows or in a value, and a table that cannot be
+// opened. The connection serves the next open unless it is gone.
+TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char16_t* table;
+        bool readBlob;
+        int rows;  // rows walked before the failure; -1: more than none, fewer than all
+        std::vector<const char16_t*> words;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"a deadlock in the rows",
+         {"--error-after-rows", "Many:100"},
+         u"Many",
+         false,
+         100,
+         {u"deadlock victim", u"1205"},
+         false},
+        {"a lock time-out in the rows",
+         {"--error-after-rows", "Many:250:1222"},
+         u"Many",
+         false,
+         250,
+         {u"Lock request time out period exceeded.", u"1222"},
+         false},
+        {"rows that stop past the command timeout",
+         {"--stall-after-rows", "Many:100"},
+         u"Many",
+         false,
+         -1,
+         {u"HYT00"},
+         false},
+        {"a connection closed in the rows",
+         {"--drop-after-rows", "Many:100"},
+         u"Many",
+         false,
+         -1,
+         {},
+         true},
+        {"a connection closed in a value",
+         {"--drop-in-value", "Blob:100000"},
+         u"Types",
+         true,
+         0,
+         {},
+         true},
+        {"a table that cannot be opened",
+         {},
+         u"Missing",
+         false,
+         0,
+         {u"Invalid object name"},
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TdsServer failing;
+        ASSERT_TRUE(failing.Start(m_Folder.Path() / "content.db", test.options)) << failing.Error();
+        CADODatabase database;
+        ASSERT_TRUE(database.Open(TdsAdoString(failing) + u";General Timeout=2"))
+            << Utf16ToUtf8(database.GetLastErrorString());
+        CADORecordset recordset(database);
+        int rows = 0;
+        if (recordset.Open(test.table, database.GetConnection(), CADORecordset::openTable)) {
+            EXPECT_FALSE(recordset.HasFailed());
+            for (; !recordset.IsEOF(); recordset.MoveNext()) {
+                if (test.readBlob) {
+                    bool isNull = false;
+                    std::vector<std::uint8_t> piece(65536);
+                    std::size_t got = 0;
+                    while (recordset.GetFieldChunk(u"Blob", piece, got, isNull) && got > 0) {
+                    }
+                    if (recordset.HasFailed()) break;
+                }
+                ++rows;
+            }
+        }
+        EXPECT_TRUE(recordset.HasFailed());
+        EXPECT_TRUE(recordset.IsEOF());
+        if (test.rows >= 0) {
+            EXPECT_EQ(rows, test.rows);
+        } else {
+            EXPECT_GE(rows, 100);
+            EXPECT_LT(rows, 20000);
+        }
+        const std::u16string failure = recordset.GetFailureText();
+        EXPECT_FALSE(failure.empty());
+        for (const char16_t* word : test.words)
+            EXPECT_NE(failure.find(word), std::u16string::npos) << Utf16ToUtf8(failure);
+        EXPECT_EQ(failure.find(Utf8ToUtf16(TdsServer::kPassword)), std::u16string::npos);
+        EXPECT_EQ(database.GetConnection()->IsLost(), test.lost) << Utf16ToUtf8(failure);
+
+        if (test.lost) {
+            ASSERT_TRUE(database.Open());
+        }
+        ASSERT_TRUE(recordset.Open(u"SELECT Number FROM Types", database.GetConnection(),
+                                   CADORecordset::openQuery))
+            << Utf16ToUtf8(recordset.GetLastErrorString());
+        rows = 0;
+        for (; !recordset.IsEOF(); recordset.MoveNext())
+            ++rows;
+        EXPECT_EQ(rows, 2);
+        EXPECT_FALSE(recordset.HasFailed());
+        EXPECT_TRUE(recordset.GetFailureText().empty());
+    }
+}
