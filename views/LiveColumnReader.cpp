@@ -1,17 +1,31 @@
 #include "LiveDataViewer.h"
 
-void CLiveDataViewer::ReadRecordsetColumns(CADORecordset& recordset, const StringArray& wanted,
+std::u16string ServerAnswer(const CADORecordset& recordset) {
+    return u"the server answered: " + recordset.GetFailureText();
+}
+
+void CLiveDataViewer::NoteFailure(const CADORecordset& recordset) {
+    // A table the database lacks leaves its tree empty, as a data file without it does.
+    if (!recordset.HasFailed() || recordset.FoundNoTable()) return;
+    const std::u16string table = recordset.GetSource();
+    for (const CTableFailure& failure : m_TablesNotReadWhole)
+        if (failure.strTable == table) return;
+    m_TablesNotReadWhole.push_back({table, ServerAnswer(recordset)});
+}
+
+bool CLiveDataViewer::ReadRecordsetColumns(CADORecordset& recordset, const StringArray& wanted,
                                            StringArray& output) {
     recordset.MoveFirst();
-    if (PollStop()) return;
+    if (PollStop()) return !recordset.HasFailed();
     while (!recordset.IsEOF()) {
         for (const std::u16string& column : wanted) {
             std::u16string text;
             if (!recordset.GetFieldValue(column, text)) text.clear();
             output.push_back(text);
         }
-        // A failed move ends the walk; the wrapper keeps its error text.
-        if (!recordset.MoveNext()) return;
-        if (!recordset.IsEOF() && PollStop()) return;
+        // A failed move ends the walk; the recordset tells it from the end of the rows.
+        if (!recordset.MoveNext()) break;
+        if (!recordset.IsEOF() && PollStop()) break;
     }
+    return !recordset.HasFailed();
 }

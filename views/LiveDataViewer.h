@@ -2,9 +2,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ADORecordset.h"
 #include "DataViewer.h"
+
+// A table whose rows ended in a failure, and the driver's words for it.
+struct CTableFailure {
+    std::u16string strTable;
+    std::u16string strReason;  // "the server answered: ..."
+};
 
 // The view state of a live server: the shared state, and the progress bar its builders use.
 class CLiveDataViewer : public CViewerState {
@@ -21,14 +28,25 @@ public:
     bool InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
                            const StringArray& idColumn, const StringArray& parentColumn,
                            const std::u16string& pathPrefix, CTreeCtrl& tree, bool folderMode);
-    // Collects the wanted columns of every row of an open recordset, row-major.
-    void ReadRecordsetColumns(CADORecordset& recordset, const StringArray& wanted,
+    // Collects the wanted columns of every row of an open recordset, row-major; false when the
+    // rows ended in a failure.
+    bool ReadRecordsetColumns(CADORecordset& recordset, const StringArray& wanted,
                               StringArray& output);
-    // Lists the documents of an "AllDocs" recordset whose key column holds the key.
-    void ShowFolderContents(CListCtrl& list, CADORecordset& allDocs, const std::u16string& key,
+    // Lists the documents of an "AllDocs" recordset whose key column holds the key; false when
+    // the rows ended in a failure.
+    bool ShowFolderContents(CListCtrl& list, CADORecordset& allDocs, const std::u16string& key,
                             const std::u16string& keyColumn);
     // The "Document List" grid rows, reading "AllDocs" on the recordset's connection.
     bool FillDocumentGrid(CADORecordset* recordset, CTreeCtrl& tree, CGridCtrl& grid);
 
+    // Names the recordset's table among those not read whole when its rows ended in a failure
+    // (once, with the first failure's words).
+    void NoteFailure(const CADORecordset& recordset);
+
     IProgressBar* m_pProgress = nullptr;
+    // The tables a build could not read whole, in the order met; emptied before every load.
+    std::vector<CTableFailure> m_TablesNotReadWhole;
 };
+
+// "the server answered: " and the recordset's failure.
+std::u16string ServerAnswer(const CADORecordset& recordset);

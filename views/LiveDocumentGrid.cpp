@@ -3,11 +3,14 @@
 
 bool CLiveDataViewer::FillDocumentGrid(CADORecordset* recordset, CTreeCtrl& tree, CGridCtrl& grid) {
     if (!recordset) return false;
-    // The recordset keeps the error text when "AllDocs" cannot be opened.
-    if (!recordset->Open(u"AllDocs", recordset->GetConnection(), CADORecordset::openTable))
+    if (!recordset->Open(u"AllDocs", recordset->GetConnection(), CADORecordset::openTable)) {
+        NoteFailure(*recordset);
         return false;
+    }
     StringArray collected;
-    ReadRecordsetColumns(*recordset, DocumentGridColumns(), collected);
+    // The rows read before a failure are listed: the failure is named with the load's end.
+    if (!ReadRecordsetColumns(*recordset, DocumentGridColumns(), collected))
+        NoteFailure(*recordset);
     recordset->Close();
     AddDocumentGridRows(std::move(collected), m_PathList, tree, grid);
     return true;

@@ -11,12 +11,12 @@ std::u16string FieldText(CADORecordset& recordset, const std::u16string& name) {
 }
 }  // namespace
 
-void CLiveDataViewer::ShowFolderContents(CListCtrl& list, CADORecordset& allDocs,
+bool CLiveDataViewer::ShowFolderContents(CListCtrl& list, CADORecordset& allDocs,
                                          const std::u16string& key,
                                          const std::u16string& keyColumn) {
     const CUseShGetFileInfo icons;
     allDocs.MoveFirst();
-    if (PollStop()) return;
+    if (PollStop()) return !allDocs.HasFailed();
     while (!allDocs.IsEOF()) {
         std::int32_t flags = 0;
         if (FieldText(allDocs, keyColumn) == key && allDocs.GetFieldValue(u"DocFlags", flags) &&
@@ -28,8 +28,9 @@ void CLiveDataViewer::ShowFolderContents(CListCtrl& list, CADORecordset& allDocs
                 ListSetLastRowText(list, static_cast<int>(column),
                                    FieldText(allDocs, kFolderContentsColumns[column].source));
         }
-        // A failed move ends the walk; the wrapper keeps its error text.
-        if (!allDocs.MoveNext()) return;
-        if (!allDocs.IsEOF() && PollStop()) return;
+        // A failed move ends the walk; the recordset tells it from the end of the rows.
+        if (!allDocs.MoveNext()) break;
+        if (!allDocs.IsEOF() && PollStop()) break;
     }
+    return !allDocs.HasFailed();
 }

@@ -21,10 +21,11 @@ bool CLiveDataViewer::BuildDirNameTree(CADORecordset* allDocs, CTreeCtrl& tree) 
             InsertTreePath(children, u"SharePoint\\" + dirName + u"\\", kFolderImage,
                            kOpenFolderImage, kFolderTreeItemData);
         m_PathList.Add(dirName, folder);
-        // A failed move ends the walk; the wrapper keeps its error text.
+        // A failed move ends the walk; the recordset tells it from the end of the rows.
         if (!allDocs->MoveNext()) break;
         stopped = !allDocs->IsEOF() && PollStop();
     }
+    NoteFailure(*allDocs);
     if (m_pProgress) m_pProgress->SetPos(1);
     return true;
 }

@@ -31,10 +31,11 @@ bool CLiveDataViewer::BuildSiteTree(CADORecordset* recordset, CTreeCtrl& tree) {
     };
     int position = 0;
     for (Table& table : tables) {
-        if (recordset->Open(table.name, recordset->GetConnection(), CADORecordset::openTable)) {
-            ReadRecordsetColumns(*recordset, table.wanted, table.output);
-            recordset->Close();
-        }
+        // The rows read before a failure are built: the failure is named with the load's end.
+        if (!recordset->Open(table.name, recordset->GetConnection(), CADORecordset::openTable) ||
+            !ReadRecordsetColumns(*recordset, table.wanted, table.output))
+            NoteFailure(*recordset);
+        recordset->Close();
         progress(++position);
         if (PollStop()) return false;
     }

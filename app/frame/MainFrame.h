@@ -188,8 +188,8 @@ private:
     // True while a data-file load fills the "Document List".
     bool m_bListingDocuments = false;
     bool m_bBusy = false;
-    // A load ran to its end (a stopped one leaves the window with no source), and whether the
-    // data file's parse read everything.
+    // A load ran to its end (a stopped one leaves the window with no source), and whether it
+    // read everything: the data file's parse, or every table the live road read.
     bool m_bSourceLoaded = false;
     bool m_bParsed = false;
     int m_nSourceMode = 1;

@@ -129,6 +129,7 @@ void CMainFrame::LoadFromLiveServer(int connectionKind, const std::u16string& se
                                     const std::u16string& login, const std::u16string& password,
                                     const std::u16string& database, const std::u16string& udlText) {
     m_LoadTimes = {};
+    m_bParsed = true;
     if (m_Database.IsOpen()) m_Database.Close();
     m_pProgressDlg->SetText(QStringLiteral("Please wait while current process finish..."));
     CQtTreeCtrl& tree = GetTreeCtrl();
@@ -147,11 +148,14 @@ void CMainFrame::LoadFromLiveServer(int connectionKind, const std::u16string& se
         return;
     }
     m_pRecordset = std::make_unique<CADORecordset>(m_Database);
+    m_LiveViewer.m_TablesNotReadWhole.clear();
     auto phase = std::chrono::steady_clock::now();
     tree.HoldUpdates(true);
     if (m_pRecordset->Open(u"AllDocs", m_Database.GetConnection(), CADORecordset::openTable)) {
         m_LiveViewer.BuildDirNameTree(m_pRecordset.get(), tree);
         m_pRecordset->Close();
+    } else {
+        m_LiveViewer.NoteFailure(*m_pRecordset);
     }
     m_LiveViewer.BuildSiteTree(m_pRecordset.get(), tree);
     tree.HoldUpdates(false);
@@ -160,7 +164,11 @@ void CMainFrame::LoadFromLiveServer(int connectionKind, const std::u16string& se
     m_LiveViewer.FillDocumentGrid(m_pRecordset.get(), tree, m_pDocumentList->Grid());
     m_LoadTimes.documentList = SecondsSince(phase);
     m_pProgressDlg->hide();
-    if (m_Database.GetConnection()->IsLost()) ReportLostConnection();
+    m_bParsed = m_LiveViewer.m_TablesNotReadWhole.empty();
+    if (m_Database.GetConnection()->IsLost())
+        ReportLostConnection();
+    else if (!m_bParsed && !m_bStop)
+        ShowMessage(TablesNotReadWholeMessage(m_LiveViewer.m_TablesNotReadWhole));
 }
 
 void CMainFrame::ReportLostConnection() {
@@ -208,16 +216,23 @@ void CMainFrame::ShowLiveItem(HTREEITEM item) {
         list.InsertColumn(list.GetColumnCount(), heading, CListCtrl::kAlignLeft, 100);
     const std::u16string key = GetLiveItemPath(item);
     const std::uintptr_t data = GetTreeCtrl().GetItemData(item);
-    if (data == kFolderTreeItemData) {
-        m_pRecordset = std::make_unique<CADORecordset>(m_Database);
-        if (m_pRecordset->Open(u"AllDocs", m_Database.GetConnection(), CADORecordset::openTable)) {
-            m_LiveViewer.ShowFolderContents(list, *m_pRecordset, key, u"DirName");
-            m_pRecordset->Close();
-        }
-    } else if (data == kSiteTreeItemData && m_pRecordset) {
-        if (m_pRecordset->Open(u"AllDocs", m_Database.GetConnection(), CADORecordset::openTable)) {
-            m_LiveViewer.ShowFolderContents(list, *m_pRecordset, key, u"ParentId");
-            m_pRecordset->Close();
-        }
+    if (data == kFolderTreeItemData) m_pRecordset = std::make_unique<CADORecordset>(m_Database);
+    if ((data != kFolderTreeItemData && data != kSiteTreeItemData) || !m_pRecordset) return;
+    const bool whole =
+        m_pRecordset->Open(u"AllDocs", m_Database.GetConnection(), CADORecordset::openTable) &&
+        m_LiveViewer.ShowFolderContents(list, *m_pRecordset, key,
+                                        data == kFolderTreeItemData ? u"DirName" : u"ParentId");
+    if (whole) {
+        m_pRecordset->Close();
+        return;
     }
+    if (m_Database.GetConnection()->IsLost()) {
+        ReportLostConnection();
+        return;
+    }
+    // The list keeps the documents read before the failure.
+    const std::vector<CTableFailure> failure{
+        {m_pRecordset->GetSource(), ServerAnswer(*m_pRecordset)}};
+    m_pRecordset->Close();
+    ShowMessage(TablesNotReadWholeMessage(failure));
 }

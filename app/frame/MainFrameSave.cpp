@@ -38,6 +38,17 @@ QString PartialSourceQuestion(const std::vector<std::u16string>& tables) {
            QStringLiteral("\nSave the documents as far as they were read?");
 }
 
+// The question before saving from a database whose load did not read every table whole.
+QString PartialLiveQuestion(const std::vector<CTableFailure>& tables) {
+    QStringList quoted;
+    for (const CTableFailure& table : tables)
+        quoted << QStringLiteral("\"%1\"").arg(QString::fromStdU16String(table.strTable));
+    return QStringLiteral(
+               "The database was not read whole when it was loaded: these tables were "
+               "not read whole: %1.\nSave the documents as far as they can be read?")
+        .arg(quoted.join(QStringLiteral(", ")));
+}
+
 // The closing message: the counts, and where the whole summary is.
 QString SummaryMessage(const CDocumentSaver& saver, const QString& folder) {
     QString text = QString::fromStdString(saver.GetSummary().CountsText());
@@ -57,7 +68,7 @@ void CMainFrame::OnFileSave() {
         ShowMessage(kNothingLoaded);
         return;
     }
-    if (!live && !ConfirmSaveOfPartialSource()) return;
+    if (!ConfirmSaveOfPartialSource()) return;
     const QString folder = desktop.ChooseFolder(this, kChooseFolderTitle, QString());
     if (folder.isEmpty()) return;
     if (desktop.IsReadOnlyOpticalMedium(folder)) {
@@ -107,9 +118,11 @@ void CMainFrame::OnFileSave() {
 
 bool CMainFrame::ConfirmSaveOfPartialSource() {
     if (m_bParsed) return true;
-    return CDesktop::Get().MessageBox(
-               this, PartialSourceQuestion(SaveTablesNotReadWhole(*m_pContainer)),
-               ApplicationTitle(), CDesktop::YesNo, CDesktop::NoIcon) == CDesktop::Yes;
+    const QString question = m_nSourceMode == 2
+                                 ? PartialLiveQuestion(m_LiveViewer.m_TablesNotReadWhole)
+                                 : PartialSourceQuestion(SaveTablesNotReadWhole(*m_pContainer));
+    return CDesktop::Get().MessageBox(this, question, ApplicationTitle(), CDesktop::YesNo,
+                                      CDesktop::NoIcon) == CDesktop::Yes;
 }
 
 std::optional<CDocumentSelection> CMainFrame::TickedFolders() {

@@ -5,6 +5,19 @@
 namespace {
 // Tables named one by one; a file with more says how many more.
 constexpr int kTablesNamed = 20;
+
+// The tables' lines: at most kTablesNamed of them, then how many more.
+template <typename Table>
+void AddTableLines(QStringList& lines, const std::vector<Table>& tables) {
+    const int named = std::min(static_cast<int>(tables.size()), kTablesNamed);
+    for (int i = 0; i < named; ++i)
+        lines << QStringLiteral("%1: %2.").arg(QString::fromStdU16String(tables[i].strTable),
+                                               QString::fromStdU16String(tables[i].strReason));
+    if (static_cast<int>(tables.size()) > named)
+        lines << QStringLiteral("and %1 more.").arg(static_cast<int>(tables.size()) - named);
+    lines << QStringLiteral("The window shows what could be read.");
+}
+
 }  // namespace
 
 QString StaleCountsMessage(const CParseReport& report) {
@@ -22,17 +35,17 @@ QString ParseReportMessage(const QString& dataFile, const CParseReport& report) 
             << QStringLiteral("The data file \"%1\" could not be read: %2.").arg(dataFile, reason);
     if (!tables.empty()) {
         lines << QStringLiteral("These tables of \"%1\" could not be read whole:").arg(dataFile);
-        const int named = std::min(static_cast<int>(tables.size()), kTablesNamed);
-        for (int i = 0; i < named; ++i)
-            lines << QStringLiteral("%1: %2.").arg(QString::fromStdU16String(tables[i].strTable),
-                                                   QString::fromStdU16String(tables[i].strReason));
-        if (static_cast<int>(tables.size()) > named)
-            lines << QStringLiteral("and %1 more.").arg(static_cast<int>(tables.size()) - named);
-        lines << QStringLiteral("The window shows what could be read.");
+        AddTableLines(lines, tables);
     }
     if (lines.isEmpty())
         lines << QStringLiteral("The data file \"%1\" could not be read whole.").arg(dataFile);
     // Counts that may be stale are no damage: apart, after what is.
     if (!report.GetStaleCounts().empty()) lines << QString() << StaleCountsMessage(report);
+    return lines.join('\n');
+}
+
+QString TablesNotReadWholeMessage(const std::vector<CTableFailure>& tables) {
+    QStringList lines{QStringLiteral("These tables could not be read whole:")};
+    AddTableLines(lines, tables);
     return lines.join('\n');
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <vector>
+
+#include "LiveDataViewer.h"
 #include "ParseReport.h"
 
 // What the user is told after a parse that did not read a data file whole: the file's reason
@@ -10,3 +13,7 @@
 QString StaleCountsMessage(const CParseReport& report);
 
 QString ParseReportMessage(const QString& dataFile, const CParseReport& report);
+
+// What the user is told after a live read that did not read every table whole: each such table
+// with the server's words.
+QString TablesNotReadWholeMessage(const std::vector<CTableFailure>& tables);
