@@ -70,6 +70,11 @@ std::string CDocumentSaveSummary::CountsText() const {
                 "\" column, which Save needs to find and name the documents: nothing was "
                 "written.\n";
     if (m_bStopped) text += "The save was stopped before every document was written.\n";
+    if (!m_TablesNotReadWhole.empty()) {
+        text += "The save is incomplete: these tables could not be read whole:\n";
+        for (const CUnreadTable& table : m_TablesNotReadWhole)
+            text += "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n";
+    }
     // A save stopped while it counted knows no number: 0 would read as an empty source.
     const std::string count = m_bCounted ? std::to_string(m_nDocuments)
                                          : "not counted, the save was stopped before the count "

@@ -26,6 +26,12 @@ struct CSkippedDocument {
     std::string strDetail;  // the system's reason for a failed write, the table not read whole
 };
 
+// A table Save could not read whole, with the server's words.
+struct CUnreadTable {
+    std::u16string strTable;
+    std::string strReason;
+};
+
 struct CRenamedDocument {
     std::u16string strPath;    // "DirName/LeafName" as the database has it
     std::string strWrittenAs;  // the path written, below the destination
@@ -55,6 +61,8 @@ struct CDocumentSaveSummary {
     std::vector<CMissingColumn> m_MissingColumns;
     bool m_bStopped = false;
     bool m_bNoDocumentTable = false;  // the source has no "AllDocs" table
+    // The tables a live save could not read whole: the save is incomplete.
+    std::vector<CUnreadTable> m_TablesNotReadWhole;
 
     // The counts, as the closing message shows them (UTF-8, lines ending in "\n"), and the
     // documents written or skipped for what their content is, by name (the first few).

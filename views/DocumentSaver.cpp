@@ -66,7 +66,7 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     std::size_t size = 0, got = 0;
     do {
         if (!content.Read(std::span(m_Piece).subspan(size), got)) {
-            SkipDocument(document, ESkipReason::UnreadableValue);
+            SkipDocument(document, ESkipReason::UnreadableValue, content.FailureText());
             return true;
         }
         size += got;
@@ -101,7 +101,8 @@ bool CDocumentSaver::WriteLargeDocument(CDocumentWrite& write, IDocumentContent&
         }
         if (!content.Read(m_Piece, got)) {
             file.Abandon();
-            write.skipped = CSkippedDocument{write.strPath, ESkipReason::UnreadableValue, {}};
+            write.skipped = CSkippedDocument{write.strPath, ESkipReason::UnreadableValue,
+                                             content.FailureText()};
             return true;
         }
     }
@@ -191,6 +192,15 @@ bool CDocumentSaver::HasColumns(const CSqlTable& table,
     return all;
 }
 
+void CDocumentSaver::NoteUnreadTable(const std::u16string& table, const std::u16string& reason) {
+    for (const CUnreadTable& unread : m_Summary.m_TablesNotReadWhole)
+        if (unread.strTable == table) return;
+    std::string text = Utf16ToUtf8(reason);
+    // The driver's messages come a line each: the summary keeps a table on one line.
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    m_Summary.m_TablesNotReadWhole.push_back({table, text});
+}
+
 bool CDocumentSaver::FinishSave(bool stopped) {
     // The documents queued are written whole, even after a stop.
     RecordWrites(true);
@@ -203,5 +213,5 @@ bool CDocumentSaver::FinishSave(bool stopped) {
         file.Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) &&
         file.Commit(kSummaryFileName, std::nullopt, error))
         m_strSummaryFile = TextFromPath(file.GetPath());
-    return !stopped;
+    return !stopped && m_Summary.m_TablesNotReadWhole.empty();
 }

@@ -24,6 +24,8 @@ public:
     // Up to buffer.size() bytes into buffer and their count in got, 0 at the end; false when
     // the stored value cannot be read.
     virtual bool Read(std::span<std::uint8_t> buffer, std::size_t& got) = 0;
+    // Why the last Read failed, where its source says more than that it failed.
+    virtual std::string FailureText() const { return {}; }
 };
 
 // A document of the source, as its "AllDocs" row names it: the names are the stored values
@@ -65,7 +67,8 @@ public:
     // From a parsed data file: the record files of "AllDocs" and "AllDocStreams" and their value
     // files. False when stopped.
     bool SaveFromDataFile(const CSqlDataContainer& container);
-    // From a live database on the connection. False when stopped.
+    // From a live database on the connection. False when stopped, and when a table could not be
+    // read whole (the summary names it with the server's words).
     bool SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>& connection);
 
     const CDocumentSaveSummary& GetSummary() const { return m_Summary; }
@@ -109,7 +112,10 @@ private:
     // Records how a write ended in the summary, first numbering a whole file whose name was
     // taken.
     void RecordWrite(CDocumentWrite& write);
-    // Records the end of the save and writes the summary file; returns !stopped.
+    // Names a table the save could not read whole (once) with the server's words.
+    void NoteUnreadTable(const std::u16string& table, const std::u16string& reason);
+    // Records the end of the save and writes the summary file; returns !stopped and false when
+    // a table was not read whole.
     bool FinishSave(bool stopped);
     // Records the columns a table lacks of those Save needs from it; true when it has them all.
     bool HasColumns(const CSqlTable& table, std::initializer_list<const char16_t*> columns);

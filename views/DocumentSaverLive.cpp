@@ -1,6 +1,7 @@
 // The live road of Save: documents from "AllDocs", contents streamed in pieces from the newest
 // row of "AllDocStreams" per document (or from an "AllDocs" "Content" column).
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <unordered_map>
 
@@ -8,9 +9,23 @@
 #include "DataViewer.h"
 #include "DocumentSaver.h"
 #include "DocumentTime.h"
+#include "LiveDataViewer.h"
 #include "OdbcConnection.h"
+#include "TextUtil.h"
 
 namespace {
+
+// A content above this size is not read in the stream's rows, which a driver may hold whole,
+// but by its key in pieces of kContentPiece.
+constexpr std::uint64_t kLargeContent = 16u << 20;
+constexpr std::uint64_t kContentPiece = 8u << 20;
+
+// The server's words on one line, as a skipped document's reason.
+std::string OneLineAnswer(const CADORecordset& recordset) {
+    std::string text = Utf16ToUtf8(ServerAnswer(recordset));
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
 
 // A binary field of the recordset's current row, read in pieces.
 class CFieldContent : public IDocumentContent {
@@ -22,10 +37,77 @@ public:
         bool isNull = false;
         return m_Recordset.GetFieldChunk(m_strField, buffer, got, isNull);
     }
+    std::string FailureText() const override { return OneLineAnswer(m_Recordset); }
 
 private:
     CADORecordset& m_Recordset;
     std::u16string m_strField;
+};
+
+// A value of a known length read by its key, a query for each piece of it (SUBSTRING of the
+// value), so that no driver holds more than a piece.
+class CKeyedContent : public IDocumentContent {
+public:
+    CKeyedContent(std::shared_ptr<COdbcConnection> connection, std::u16string value,
+                  std::u16string fromWhere, std::uint64_t length)
+        : m_pConnection(std::move(connection)),
+          m_strValue(std::move(value)),
+          m_strFromWhere(std::move(fromWhere)),
+          m_nLength(length) {}
+
+    bool Read(std::span<std::uint8_t> buffer, std::size_t& got) override {
+        got = 0;
+        if (m_nRead == m_nLength) return true;
+        if (m_nPieceLeft == 0 && !OpenPiece()) return false;
+        bool isNull = false;
+        const std::size_t room =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), m_nPieceLeft));
+        if (!m_Piece.GetFieldChunk(u"Content", buffer.first(room), got, isNull)) {
+            m_bFailed = true;
+            return false;
+        }
+        // A value that changed since its length was read is not written as if it were whole.
+        if (got == 0) return Fail("its value was shorter than its length");
+        m_nRead += got;
+        m_nPieceLeft -= got;
+        if (m_nPieceLeft == 0) m_Piece.Close();
+        return true;
+    }
+    std::string FailureText() const override {
+        return m_strFailure.empty() ? OneLineAnswer(m_Piece) : m_strFailure;
+    }
+    bool Failed() const { return m_bFailed; }
+
+private:
+    bool Fail(std::string why) {
+        m_strFailure = std::move(why);
+        m_bFailed = true;
+        return false;
+    }
+    bool OpenPiece() {
+        const std::uint64_t size = std::min(kContentPiece, m_nLength - m_nRead);
+        const std::u16string sql = u"SELECT SUBSTRING(" + m_strValue + u", " +
+                                   AsciiToUtf16(std::to_string(m_nRead + 1)) + u", " +
+                                   AsciiToUtf16(std::to_string(size)) + u") AS " +
+                                   m_pConnection->QuoteIdentifier(u"Content") + m_strFromWhere;
+        if (!m_Piece.Open(sql, m_pConnection, CADORecordset::openQuery)) {
+            m_bFailed = true;
+            return false;
+        }
+        if (m_Piece.IsEOF()) return Fail("its row was not there any more");
+        m_nPieceLeft = size;
+        return true;
+    }
+
+    std::shared_ptr<COdbcConnection> m_pConnection;
+    std::u16string m_strValue;
+    std::u16string m_strFromWhere;
+    std::uint64_t m_nLength;
+    std::uint64_t m_nRead = 0;
+    std::uint64_t m_nPieceLeft = 0;
+    CADORecordset m_Piece;
+    bool m_bFailed = false;
+    std::string m_strFailure;
 };
 
 std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) {
@@ -39,6 +121,31 @@ std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) 
 bool IsNullField(CADORecordset& recordset, const std::u16string& field) {
     std::u16string text;
     return recordset.GetFieldValue(field, text) && text.empty();
+}
+
+// A whole decimal number, or none.
+std::optional<long long> WholeNumber(const std::u16string& text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::size_t i = text[0] == u'-' ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+        value = value * 10 + (text[i] - u'0');
+    }
+    return text[0] == u'-' ? -value : value;
+}
+
+// A text as a string literal. A uniqueidentifier read in braces is given without them: the form
+// every server compares it in.
+std::u16string TextLiteral(std::u16string text) {
+    if (text.size() == 38 && text.front() == u'{' && text.back() == u'}') text = text.substr(1, 36);
+    std::u16string literal = u"'";
+    for (const char16_t c : text) {
+        literal += c;
+        if (c == u'\'') literal += c;
+    }
+    return literal + u"'";
 }
 
 // The documents among the rows of an open "AllDocs" recordset that the filter takes (by the
@@ -62,30 +169,70 @@ bool ReadDocuments(
     return true;
 }
 
-// The queries that give documents' contents, in the order they are tried: the newest stream of
-// each document, then the "Content" column of "AllDocs" where there is one. Every column is
-// named through its table, so that no name can read as anything else, and the content comes
-// last: some drivers read a row's columns in order only.
-std::vector<std::u16string> ContentQueries(const COdbcConnection& connection,
-                                           bool docsHaveContent) {
-    const auto quote = [&](const std::u16string& name) { return connection.QuoteIdentifier(name); };
-    std::vector<std::u16string> queries{
-        u"SELECT s." + quote(u"Id") + u", s." + quote(u"Content") + u" FROM " +
-        quote(u"AllDocStreams") + u" s WHERE s." + quote(u"InternalVersion") +
-        u" = (SELECT MAX(m." + quote(u"InternalVersion") + u") FROM " + quote(u"AllDocStreams") +
-        u" m WHERE m." + quote(u"Id") + u" = s." + quote(u"Id") + u")"};
-    if (docsHaveContent)
-        queries.push_back(u"SELECT d." + quote(u"Id") + u", d." + quote(u"Content") + u" FROM " +
-                          quote(u"AllDocs") + u" d");
-    return queries;
-}
+// The newest stream of a document, as the first reading of "AllDocStreams" finds it.
+struct CNewestStream {
+    long long nVersion = LLONG_MIN;
+    std::u16string strVersion;
+    // The length of its content; none for NULL, and where the server does not tell it.
+    std::optional<std::uint64_t> length;
+};
+
+// What Save asks of the database, every column named through its table so that no name can
+// read as anything else, and a content last: some drivers read a row's columns in order only.
+class CContentQueries {
+public:
+    explicit CContentQueries(const COdbcConnection& connection)
+        : m_Connection(connection), m_bSqlServer(connection.IsSqlServer()) {}
+
+    std::u16string Quote(const std::u16string& name) const {
+        return m_Connection.QuoteIdentifier(name);
+    }
+    bool TellsLengths() const { return m_bSqlServer; }
+    // Every stream's key, and on SQL Server the length of its content: no content is read.
+    std::u16string StreamKeys() const {
+        std::u16string sql = u"SELECT s." + Quote(u"Id") + u", s." + Quote(u"InternalVersion");
+        if (m_bSqlServer)
+            sql += u", CAST(DATALENGTH(s." + Quote(u"Content") + u") AS int) AS " +
+                   Quote(u"ContentLength");
+        return sql + u" FROM " + Quote(u"AllDocStreams") + u" s";
+    }
+    // Every stream with its content, but for those read by key: one reading of the table that
+    // gives rows at once, whatever its size.
+    std::u16string StreamContents() const {
+        std::u16string sql = u"SELECT s." + Quote(u"Id") + u", s." + Quote(u"InternalVersion") +
+                             u", s." + Quote(u"Content") + u" FROM " + Quote(u"AllDocStreams") +
+                             u" s";
+        if (m_bSqlServer)
+            sql += u" WHERE DATALENGTH(s." + Quote(u"Content") + u") <= " +
+                   AsciiToUtf16(std::to_string(kLargeContent));
+        return sql;
+    }
+    std::u16string StreamValue() const { return u"s." + Quote(u"Content"); }
+    // The one stream of a document's id and version.
+    std::u16string StreamByKey(const std::u16string& id, long long version) const {
+        return u" FROM " + Quote(u"AllDocStreams") + u" s WHERE s." + Quote(u"Id") + u" = " +
+               TextLiteral(id) + u" AND s." + Quote(u"InternalVersion") + u" = " +
+               AsciiToUtf16(std::to_string(version));
+    }
+    std::u16string DocumentContents() const {
+        return u"SELECT d." + Quote(u"Id") + u", d." + Quote(u"Content") + u" FROM " +
+               Quote(u"AllDocs") + u" d";
+    }
+
+private:
+    const COdbcConnection& m_Connection;
+    bool m_bSqlServer;
+};
 
 }  // namespace
 
 bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>& connection) {
     CADORecordset recordset;
     if (!connection || !recordset.Open(u"AllDocs", connection, CADORecordset::openTable)) {
-        m_Summary.m_bNoDocumentTable = true;
+        if (connection && !recordset.FoundNoTable())
+            NoteUnreadTable(u"AllDocs", ServerAnswer(recordset));
+        else
+            m_Summary.m_bNoDocumentTable = true;
         m_Summary.m_bCounted = true;
         return FinishSave(false);
     }
@@ -108,30 +255,122 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             },
             documents, byId))
         return FinishSave(true);
+    // The documents read before a failure are saved; the summary names the table.
+    if (recordset.HasFailed()) NoteUnreadTable(u"AllDocs", ServerAnswer(recordset));
     recordset.Close();
     BeginDocuments(documents.size());
 
     std::vector<bool> done(documents.size());
-    for (const std::u16string& query : ContentQueries(*connection, docsHaveContent)) {
-        if (std::find(done.begin(), done.end(), false) == done.end()) break;
-        if (!recordset.Open(query, connection, CADORecordset::openQuery)) continue;
-        for (recordset.MoveFirst(); !recordset.IsEOF(); recordset.MoveNext()) {
-            if (PollStop()) return FinishSave(true);
-            // The row serves the first document of its id not yet written, unless it holds
-            // no content, which leaves the document to the next query.
-            const auto [first, last] = byId.equal_range(FieldText(recordset, u"Id"));
-            const auto open =
-                std::find_if(first, last, [&](const auto& entry) { return !done[entry.second]; });
-            if (open == last || IsNullField(recordset, u"Content")) continue;
-            done[open->second] = true;
+    const auto skip = [&](std::size_t i, ESkipReason reason, std::string detail) {
+        done[i] = true;
+        SkipDocument(documents[i], reason, std::move(detail));
+    };
+    // Every document not yet done is skipped: its content was not read.
+    const auto skipRest = [&](const std::u16string& table, const CADORecordset& failed) {
+        NoteUnreadTable(table, ServerAnswer(failed));
+        const std::string why = "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(failed);
+        for (std::size_t i = 0; i < documents.size(); ++i)
+            if (!done[i]) skip(i, ESkipReason::TableNotReadWhole, why);
+    };
+
+    // Each document's newest stream, as the data-file road keeps it: a first reading of the
+    // streams' keys, a second of their contents, with no aggregate the server must finish
+    // before it answers.
+    const CContentQueries queries(*connection);
+    std::unordered_map<std::u16string, CNewestStream> newest;
+    const bool streamsOpen =
+        recordset.Open(queries.StreamKeys(), connection, CADORecordset::openQuery);
+    for (; streamsOpen && !recordset.IsEOF(); recordset.MoveNext()) {
+        if (PollStop()) return FinishSave(true);
+        const std::u16string id = FieldText(recordset, u"Id");
+        if (!byId.contains(id)) continue;
+        const std::u16string versionText = FieldText(recordset, u"InternalVersion");
+        const long long version = WholeNumber(versionText).value_or(LLONG_MIN);
+        const auto [stream, added] = newest.try_emplace(id);
+        // The first of equal versions stays.
+        if (!added && version <= stream->second.nVersion) continue;
+        stream->second = {version, versionText, std::nullopt};
+        if (queries.TellsLengths()) {
+            const auto length = WholeNumber(FieldText(recordset, u"ContentLength"));
+            if (length && *length >= 0) stream->second.length = static_cast<std::uint64_t>(*length);
+        }
+    }
+    // Without a streams table there is no content but an "AllDocs" "Content" column.
+    if (recordset.HasFailed() && !recordset.FoundNoTable()) {
+        skipRest(u"AllDocStreams", recordset);
+        newest.clear();
+    }
+    recordset.Close();
+
+    const auto isLarge = [&](const CNewestStream& stream) {
+        return stream.length && *stream.length > kLargeContent;
+    };
+    const auto holdsNoContent = [&](const CNewestStream& stream) {
+        return queries.TellsLengths() && !stream.length;
+    };
+    // The row serves the first document of its id not yet written whose newest stream it is,
+    // unless it holds no content, which leaves the document to the next query.
+    const auto serve = [&](CADORecordset& rows, bool fromStreams) -> std::optional<std::size_t> {
+        const auto [first, last] = byId.equal_range(FieldText(rows, u"Id"));
+        const std::u16string version =
+            fromStreams ? FieldText(rows, u"InternalVersion") : std::u16string();
+        const auto open = std::find_if(first, last, [&](const auto& entry) {
+            if (done[entry.second]) return false;
+            if (!fromStreams) return true;
+            const auto stream = newest.find(entry.first);
+            return stream != newest.end() && stream->second.strVersion == version;
+        });
+        if (open == last || IsNullField(rows, u"Content")) return std::nullopt;
+        return open->second;
+    };
+    const auto readContents = [&](const std::u16string& sql, const std::u16string& table,
+                                  bool fromStreams) {
+        // A query that fails to open owes every document it would have served.
+        recordset.Open(sql, connection, CADORecordset::openQuery);
+        for (; !recordset.IsEOF(); recordset.MoveNext()) {
+            if (PollStop()) return false;
+            const std::optional<std::size_t> i = serve(recordset, fromStreams);
+            if (!i) continue;
+            done[*i] = true;
             CFieldContent content(recordset, u"Content");
-            if (!SaveDocument(documents[open->second], content)) return FinishSave(true);
+            if (!SaveDocument(documents[*i], content)) return false;
+            if (recordset.HasFailed()) NoteUnreadTable(table, ServerAnswer(recordset));
+        }
+        // The documents the failed reading still owed are not "without content".
+        if (recordset.HasFailed()) {
+            NoteUnreadTable(table, ServerAnswer(recordset));
+            const std::string why = "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(recordset);
+            for (const auto& [id, i] : byId) {
+                if (done[i]) continue;
+                const auto stream = newest.find(id);
+                const bool owed = fromStreams
+                                      ? stream != newest.end() && !isLarge(stream->second) &&
+                                            !holdsNoContent(stream->second)
+                                      : true;
+                if (owed) skip(i, ESkipReason::TableNotReadWhole, why);
+            }
         }
         recordset.Close();
-    }
+        return true;
+    };
+    if (!newest.empty() && !readContents(queries.StreamContents(), u"AllDocStreams", true))
+        return FinishSave(true);
+
     for (std::size_t i = 0; i < documents.size(); ++i) {
-        if (done[i]) continue;
-        SkipDocument(documents[i], ESkipReason::NoContent);
+        const auto stream = newest.find(documents[i].strId);
+        if (done[i] || stream == newest.end() || !isLarge(stream->second)) continue;
+        done[i] = true;
+        CKeyedContent content(connection, queries.StreamValue(),
+                              queries.StreamByKey(stream->first, stream->second.nVersion),
+                              *stream->second.length);
+        if (!SaveDocument(documents[i], content)) return FinishSave(true);
+        if (content.Failed()) NoteUnreadTable(u"AllDocStreams", Utf8ToUtf16(content.FailureText()));
     }
+
+    if (docsHaveContent && std::find(done.begin(), done.end(), false) != done.end() &&
+        !readContents(queries.DocumentContents(), u"AllDocs", false))
+        return FinishSave(true);
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        if (!done[i]) skip(i, ESkipReason::NoContent, {});
     return FinishSave(false);
 }

@@ -334,3 +334,112 @@ TEST_F(SqlServerLoadTest, AServerThatStopsAnsweringEndsTheLoadAndLeavesTheWindow
     tds.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
     EXPECT_NE(tds.TopLevel(u"SharePoint"), nullptr);
 }
+
+// The server fails in the middle of a read, with an error or by answering no more until the
+// command timeout. The load names each table it could not read whole with the server's words
+// and keeps what it read; Save says the save is incomplete, skips each document it could not
+// read as "its content was not read" (none as "no content in the database"), writes the others
+// whole and reports failure; the next Open loads the whole database.
+TEST_F(SqlServerLoadTest, AReadThatFailsMidwayIsNamedWithTheServersWordsAndNeverTakenAsTheEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* loadWords;  // in the load's message; none: the load reads no such table
+        const char* saveWords;  // in the save's message
+        bool someWritten;
+    };
+    const Case cases[] = {
+        {"a deadlock in the middle of \"AllDocs\"",
+         {"--error-after-rows", "AllDocs:5"},
+         "AllDocs: the server answered: ",
+         "AllDocs: the server answered: ",
+         false},
+        {"a deadlock in the middle of \"AllDocStreams\"",
+         {"--error-after-rows", "AllDocStreams:3"},
+         nullptr,
+         "AllDocStreams: the server answered: ",
+         false},
+        {"a lock time-out in the content of one document",
+         {"--error-in-value", "Content:200000"},
+         nullptr,
+         "AllDocStreams: the server answered: ",
+         true},
+        {"rows that stop past the command timeout",
+         {"--stall-after-rows", "AllDocs:5"},
+         "AllDocs: the server answered: ",
+         "AllDocs: the server answered: ",
+         false},
+        {"the content query failing as it opens",
+         {"--error-after-rows", "AllDocStreams:0:1222"},
+         nullptr,
+         "AllDocStreams: the server answered: ",
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TdsServer failing;
+        ASSERT_TRUE(failing.Start(Database(), test.options)) << failing.Error();
+        LoadedWindow tds;
+        desktop.messages.clear();
+        tds.LoadLive(TdsAdoString(failing) + u";General Timeout=2");
+        CDocumentGridModel& grid = tds.Frame().GetDocumentListPane().Grid();
+        grid.Flush();
+        if (test.loadWords) {
+            ASSERT_EQ(desktop.messages.size(), 1u);
+            const QString text = desktop.messages[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("These tables could not be read whole:\n") +
+                                        test.loadWords))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith("\nThe window shows what could be read."))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(TdsServer::kPassword));
+            // What was read stays: the rows before the failure.
+            EXPECT_GT(grid.rowCount(), 0);
+            EXPECT_LT(grid.rowCount(), GridRows(fromFile).size());
+            EXPECT_NE(tds.TopLevel(u"SharePoint"), nullptr);
+        } else {
+            EXPECT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
+            EXPECT_EQ(grid.rowCount(), GridRows(fromFile).size());
+        }
+        EXPECT_FALSE(tds.Frame().IsBusy());
+
+        QTemporaryDir destination;
+        desktop.folders = {destination.path()};
+        desktop.messages.clear();
+        tds.Frame().OnFileSave();
+        // A load not read whole asks first, as after a damaged data file.
+        ASSERT_EQ(desktop.messages.size(), test.loadWords ? 2u : 1u);
+        if (test.loadWords)
+            EXPECT_TRUE(desktop.messages[0].text.startsWith(
+                "The database was not read whole when it was loaded: these tables were not read "
+                "whole: \"AllDocs\"."))
+                << desktop.messages[0].text.toStdString();
+        const QString text = desktop.messages.back().text;
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("The save is incomplete: these tables could not be read whole:\n  ") +
+            test.saveWords))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("no content in the database")) << text.toStdString();
+        EXPECT_FALSE(text.contains(TdsServer::kPassword));
+        const fs::path saved = destination.path().toStdString();
+        std::size_t written = 0;
+        for (const SampleDocumentDef& document : SampleDocuments()) {
+            const fs::path path = saved / document.dirName / document.leafName;
+            if (!fs::exists(path)) continue;
+            EXPECT_TRUE(FileContent(path) == SampleDocumentContent(document)) << document.leafName;
+            ++written;
+        }
+        EXPECT_LT(written, SampleDocuments().size());
+        if (test.someWritten) EXPECT_GT(written, 0u) << text.toStdString();
+        // Every document not written is named with the reason.
+        if (!test.loadWords)
+            EXPECT_TRUE(text.contains(QStringLiteral("its content was not read: ")))
+                << text.toStdString();
+
+        // The next Open reads the whole database.
+        desktop.messages.clear();
+        tds.LoadLive(TdsAdoString(server.Port() ? server : (StartServer(), server)));
+        EXPECT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
+        EXPECT_EQ(GridRows(tds), GridRows(fromFile));
+    }
+}
