@@ -443,3 +443,124 @@ TEST_F(SqlServerLoadTest, AReadThatFailsMidwayIsNamedWithTheServersWordsAndNever
         EXPECT_EQ(GridRows(tds), GridRows(fromFile));
     }
 }
+
+namespace {
+
+// A copy of the sample's first document named "large.bin", with a content of 17 MiB and 5 bytes:
+// numbered blocks of 8 digits, then "tail!". Returns that content.
+std::string AddLargeDocument(const fs::path& database) {
+    CADODatabase sqlite;
+    EXPECT_TRUE(sqlite.Open(SqliteConnectionString(database.string())));
+    const SampleDocumentDef& first = SampleDocuments().front();
+    const std::u16string id = u"'0A0B0C0D-0000-4000-8000-00000000ABCD'";
+    const std::u16string source = u"(SELECT Id FROM AllDocs WHERE LeafName = '" +
+                                  Utf8ToUtf16(first.leafName) + u"' AND DirName = '" +
+                                  Utf8ToUtf16(first.dirName) + u"')";
+    constexpr int kBlocks = 2228224;
+    const std::u16string content =
+        u"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        AsciiToUtf16(std::to_string(kBlocks - 1)) +
+        u") SELECT CAST(group_concat(printf('%08d', i), '') || 'tail!' AS BLOB) FROM n)";
+    for (const std::u16string& sql : std::vector<std::u16string>{
+             u"CREATE TEMP TABLE d AS SELECT * FROM AllDocs WHERE Id = " + source,
+             u"UPDATE d SET Id = " + id + u", LeafName = 'large.bin'",
+             u"INSERT INTO AllDocs SELECT * FROM d",
+             u"CREATE TEMP TABLE s AS SELECT * FROM AllDocStreams WHERE Id = " + source +
+                 u" LIMIT 1",
+             u"UPDATE s SET Id = " + id + u", InternalVersion = 1, Content = " + content,
+             u"INSERT INTO AllDocStreams SELECT * FROM s"}) {
+        CADORecordset statement(sqlite);
+        EXPECT_TRUE(statement.Open(sql, sqlite.GetConnection(), CADORecordset::openQuery))
+            << Utf16ToUtf8(statement.GetLastErrorString());
+    }
+    std::string expected;
+    char block[16];
+    for (int i = 0; i < kBlocks; ++i) {
+        std::snprintf(block, sizeof block, "%08d", i);
+        expected += block;
+    }
+    return expected + "tail!";
+}
+
+// The bytes of the contents that Save reads in the streams' rows, those up to 16 MiB.
+std::uint64_t SmallContentBytes(const fs::path& database) {
+    CADODatabase sqlite;
+    EXPECT_TRUE(sqlite.Open(SqliteConnectionString(database.string())));
+    CADORecordset sum(sqlite);
+    std::u16string text;
+    EXPECT_TRUE(sum.Open(u"SELECT CAST(SUM(length(Content)) AS TEXT) AS Total FROM AllDocStreams "
+                         u"WHERE length(Content) <= 16777216",
+                         sqlite.GetConnection(), CADORecordset::openQuery) &&
+                sum.GetFieldValue(u"Total", text));
+    return std::stoull(Utf16ToUtf8(text));
+}
+
+}  // namespace
+
+// A content above 16 MiB is read by its key in pieces of 8 MiB, never held whole by the driver:
+// it is written byte for byte; a failure in its second piece leaves nothing of it and skips it
+// as not read with the server's words.
+TEST_F(SqlServerLoadTest, AContentAbove16MiBIsReadByItsKeyInPieces) {
+    const std::string large = AddLargeDocument(Database());
+    const std::string secondPiece =
+        "Content:" + std::to_string(SmallContentBytes(Database()) + (9u << 20));
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"read whole", {}, true},
+        {"a lock time-out in its second piece", {"--error-in-value", secondPiece}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TdsServer serving;
+        ASSERT_TRUE(serving.Start(Database(), test.options)) << serving.Error();
+        LoadedWindow tds;
+        desktop.messages.clear();
+        tds.LoadLive(TdsAdoString(serving));
+        ASSERT_TRUE(desktop.messages.empty()) << desktop.messages[0].text.toStdString();
+        QTemporaryDir destination;
+        desktop.folders = {destination.path()};
+        tds.Frame().OnFileSave();
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        const QString text = desktop.messages[0].text;
+        const fs::path saved = destination.path().toStdString();
+        const fs::path path = saved / SampleDocuments().front().dirName / "large.bin";
+        // The pieces are asked for one by one, by the document's key, after the streams' keys
+        // (the log goes on from the case before).
+        std::string batches = serving.ReceivedBatches();
+        batches.erase(0, batches.rfind("CAST(DATALENGTH("));
+        std::size_t pieces = 0;
+        for (std::size_t at = 0; (at = batches.find("SELECT SUBSTRING(", at)) != std::string::npos;
+             ++at)
+            ++pieces;
+        if (test.whole) {
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("Documents written: %1 (").arg(SampleDocuments().size() + 1)))
+                << text.toStdString();
+            ASSERT_TRUE(fs::exists(path));
+            EXPECT_EQ(fs::file_size(path), large.size());
+            EXPECT_TRUE(FileContent(path) == large);
+            EXPECT_EQ(pieces, 3u);
+        } else {
+            EXPECT_TRUE(text.startsWith(
+                "The save is incomplete: these tables could not be read whole:\n  AllDocStreams: "
+                "the server answered: "))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("Documents written: %1 (").arg(SampleDocuments().size())))
+                << text.toStdString();
+            EXPECT_FALSE(fs::exists(path));
+            EXPECT_EQ(pieces, 2u) << batches;
+            QFile summary(destination.filePath("Save summary.txt"));
+            ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(summary.readAll())
+                            .contains("/large.bin: its content was not read: its value could not "
+                                      "be read (the server answered: "));
+        }
+        for (const std::string& file : FilesBelow(saved))
+            EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
+    }
+}
