@@ -3,8 +3,7 @@
 #include "TextUtil.h"
 
 bool LiveSharePointDb::Open() {
-    if (m_Database.Open(SqliteConnectionString((m_Folder.Path() / "content.db").string())))
-        return true;
+    if (m_Database.Open(SqliteConnectionString(Path().string()))) return true;
     m_strError = Utf16ToUtf8(m_Database.GetLastErrorString());
     return false;
 }

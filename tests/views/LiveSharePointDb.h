@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "ADODatabase.h"
@@ -17,6 +18,8 @@ public:
     // Runs one SQL statement; false with the driver's description kept in Error().
     bool Run(const std::u16string& sql);
     CADODatabase& Database() { return m_Database; }
+    // The SQLite file, for a server that serves it.
+    std::filesystem::path Path() const { return m_Folder.Path() / "content.db"; }
     const std::string& Error() const { return m_strError; }
 
 private:
