@@ -51,7 +51,7 @@ bool CADORecordset::Open(const std::u16string& source, std::shared_ptr<COdbcConn
     if (!connection) connection = m_pConnection;
 
     if (option < openUnknown || option > openStoredProc) {
-        m_bFailed = true;
+        Fail(MakeAdoError(kAdoErrorInvalidArgument, kSource));
         return false;
     }
     if (!connection) {
