@@ -5,27 +5,14 @@
 #include <QStyleOption>
 #include <cmath>
 
+#include "ColourContrast.h"
+
 namespace {
 
 // Somewhat above the 3 to 1 asked of the parts of controls, so that rounding to whole colour
 // values never brings a mix below it.
 constexpr double kOutlineContrast = 3.2;
 constexpr int kMixSteps = 64;
-
-// Relative luminance and contrast ratio as the Web Content Accessibility Guidelines define them.
-double Luminance(const QColor& colour) {
-    const auto linear = [](double channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QColor Mix(const QColor& from, const QColor& to, double share) {
     const auto channel = [share](int a, int b) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "AppLook.h"
+#include "ColourContrast.h"
 #include "DlgSqlServerSelectionPage.h"
 #include "LoadedWindow.h"
 #include "QtTreeCtrl.h"
@@ -21,21 +22,6 @@
 #include "WembaDockView.h"
 
 namespace {
-
-// The relative luminance and contrast ratio of the Web Content Accessibility Guidelines.
-double Luminance(const QColor& colour) {
-    const auto linear = [](double channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 constexpr double kLeastContrast = 4.5;
 // The parts of controls that show their state: check boxes, expand arrows, tree lines.

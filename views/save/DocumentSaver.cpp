@@ -215,3 +215,15 @@ bool CDocumentSaver::FinishSave(bool stopped) {
         m_strSummaryFile = TextFromPath(file.GetPath());
     return !stopped && m_Summary.m_TablesNotReadWhole.empty();
 }
+
+std::optional<long long> WholeNumber(const std::u16string& text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::size_t i = text[0] == u'-' ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+        value = value * 10 + (text[i] - u'0');
+    }
+    return text[0] == u'-' ? -value : value;
+}

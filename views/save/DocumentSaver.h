@@ -134,6 +134,10 @@ private:
 // "DirName/LeafName", as the summary names a document.
 std::u16string DocumentPath(const CSourceDocument& document);
 
+// A whole decimal number as both roads read "Size" and versions from text; none for any other
+// text.
+std::optional<long long> WholeNumber(const std::u16string& text);
+
 // The tables Save reads ("AllDocs", "AllDocStreams") that a parse which failed did not read
 // whole: those its report names, and those missing, which a failed parse may have missed.
 std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& container);

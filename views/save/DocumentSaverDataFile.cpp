@@ -35,19 +35,6 @@ struct CNewestStream {
     bool bDamaged = false;  // a large value of its row is damaged
 };
 
-// A whole decimal number, or none.
-std::optional<long long> WholeNumber(const std::u16string& text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    std::size_t i = text[0] == u'-' ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
-        value = value * 10 + (text[i] - u'0');
-    }
-    return text[0] == u'-' ? -value : value;
-}
-
 // A name as the database stores it: every character of a character value, a NUL among them,
 // and the empty text for no value. Values of other types are taken as the views show them.
 std::u16string StoredName(const RecordValue& value, const CSqlColumn& column) {

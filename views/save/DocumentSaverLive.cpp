@@ -123,19 +123,6 @@ bool IsNullField(CADORecordset& recordset, const std::u16string& field) {
     return recordset.GetFieldValue(field, text) && text.empty();
 }
 
-// A whole decimal number, or none.
-std::optional<long long> WholeNumber(const std::u16string& text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    std::size_t i = text[0] == u'-' ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
-        value = value * 10 + (text[i] - u'0');
-    }
-    return text[0] == u'-' ? -value : value;
-}
-
 // A text as a string literal. A uniqueidentifier read in braces is given without them: the form
 // every server compares it in.
 std::u16string TextLiteral(std::u16string text) {
