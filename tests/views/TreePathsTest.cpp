@@ -111,8 +111,9 @@ TEST(TreePathsTest, ChildLookupKeepsManyChildrenApartByParent) {
         ASSERT_EQ(children.Find(b, text), placed[2 * i + 1]);
         ASSERT_EQ(tree.GetParentItem(placed[2 * i]), a);
         // A lookup of its own walks the children again (a few suffice).
-        if (i % 500 == 0)
+        if (i % 500 == 0) {
             ASSERT_EQ(InsertTreePath(tree, u"b\\x\\" + text + u"\\", 1, 1, 0), placed[2 * i + 1]);
+        }
     }
     EXPECT_EQ(children.Find(a, u"F" + DecimalText(kChildren)), nullptr);
 }
