@@ -95,7 +95,8 @@ Outcome ParseAndSave(const fs::path& dataFile, bool version2005, const fs::path&
         CRecordFileReader reader;
         std::vector<RecordItem> row;
         const auto columns = static_cast<std::size_t>(table->m_pColumns->GetItemCount());
-        if (!table->m_strRecordFile.empty() && reader.Open(table->m_strRecordFile))
+        // A table whose columns were lost has rows of no items: the reader would never end.
+        if (columns != 0 && !table->m_strRecordFile.empty() && reader.Open(table->m_strRecordFile))
             while (reader.ReadRow(columns, row)) {
                 ++rows;
                 for (const RecordItem& item : row) {
