@@ -102,6 +102,7 @@ CMainFrame::CMainFrame(SourceWizardRunner runSourceWizard)
     m_pDocumentList->setAllowedAreas(Qt::BottomDockWidgetArea);
     m_pDocumentList->SetImageList(
         [](int index) { return index < 0 ? QIcon() : CFileIconList::System().Icon(index); });
+    m_pDocumentList->Grid().SetLinkTree(&GetTreeCtrl());
     connect(m_pDocumentList, &CWembaDockView::treeItemLinkClicked, this,
             [this](HTREEITEM item) { OnShowTreeItem(item, true); });
     connect(&m_pDocumentList->Grid(), &CDocumentGridModel::rowsGathered, this, [this] {

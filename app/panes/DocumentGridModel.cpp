@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "DocumentGridRows.h"
+
 CDocumentGridModel::CDocumentGridModel(QStringList columnTitles, QObject* parent)
     : QAbstractTableModel(parent), m_ColumnTitles(std::move(columnTitles)) {}
 
@@ -18,10 +20,12 @@ void CDocumentGridModel::AddRow(std::vector<GridCell> cells) {
     if (columns == 0) return;
     // A row has exactly one cell per column, whatever the builder handed over.
     cells.resize(columns);
-    for (GridCell& cell : cells)
-        m_Cells.push_back(
-            {cell.bLink ? SharedLinkText(cell.strValue) : QString::fromStdU16String(cell.strValue),
-             cell.nImage, cell.bLink, cell.bLink ? cell.hTreeItem : nullptr});
+    for (GridCell& cell : cells) {
+        const bool itemPath = cell.bLink && cell.bItemPath;
+        m_Cells.push_back({itemPath ? QString() : QString::fromStdU16String(cell.strValue),
+                           cell.nImage, cell.bLink, itemPath,
+                           cell.bLink ? cell.hTreeItem : nullptr});
+    }
     const int storedRows = static_cast<int>(m_Cells.size() / columns);
     if (m_bHeld) {
         if (storedRows % kBatchRows == 0) emit rowsGathered();
@@ -40,14 +44,6 @@ void CDocumentGridModel::HoldRows(bool hold) {
 int CDocumentGridModel::GatheredRowCount() const {
     const std::size_t columns = m_ColumnTitles.size();
     return columns ? static_cast<int>(m_Cells.size() / columns) : 0;
-}
-
-QString CDocumentGridModel::SharedLinkText(const std::u16string& text) {
-    // Bounded: a source with a folder per document shares nothing and keeps only the last ones.
-    if (m_LinkTexts.size() >= kSharedLinkTexts) m_LinkTexts.clear();
-    const auto [shared, added] = m_LinkTexts.try_emplace(text);
-    if (added) shared->second = QString::fromStdU16String(text);
-    return shared->second;
 }
 
 void CDocumentGridModel::ScheduleFlush() {
@@ -88,7 +84,6 @@ void CDocumentGridModel::DeleteAllRows() {
     m_Cells.clear();
     m_Order.clear();
     m_SortKeys.clear();
-    m_LinkTexts.clear();
     m_nShownRows = 0;
     endResetModel();
 }
@@ -123,7 +118,7 @@ QVariant CDocumentGridModel::data(const QModelIndex& index, int role) const {
     if (!cell) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return cell->text;
+            return TextOf(*cell);
         case Qt::DecorationRole:
             if (cell->image >= 0 && m_Icons) {
                 QIcon icon = m_Icons(cell->image);
@@ -176,6 +171,12 @@ const CDocumentGridModel::Cell* CDocumentGridModel::CellAt(const QModelIndex& in
     return &StoredCell(m_Order[index.row()], index.column());
 }
 
+QString CDocumentGridModel::TextOf(const Cell& cell) const {
+    if (!cell.itemPath) return cell.text;
+    return m_pLinkTree ? QString::fromStdU16String(DocumentLinkText(*m_pLinkTree, cell.item))
+                       : QString();
+}
+
 const CDocumentGridModel::Cell& CDocumentGridModel::StoredCell(int storedRow, int column) const {
     return m_Cells[static_cast<std::size_t>(storedRow) * m_ColumnTitles.size() +
                    static_cast<std::size_t>(column)];
@@ -184,7 +185,7 @@ const CDocumentGridModel::Cell& CDocumentGridModel::StoredCell(int storedRow, in
 void CDocumentGridModel::ExtendSortKeys() {
     m_SortKeys.reserve(static_cast<std::size_t>(m_nShownRows));
     for (int row = static_cast<int>(m_SortKeys.size()); row < m_nShownRows; ++row)
-        m_SortKeys.push_back(StoredCell(row, m_nSortColumn).text.toCaseFolded());
+        m_SortKeys.push_back(TextOf(StoredCell(row, m_nSortColumn)).toCaseFolded());
 }
 
 bool CDocumentGridModel::ShownBefore(int storedA, int storedB) const {

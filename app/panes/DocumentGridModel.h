@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "GridCtrl.h"
@@ -47,6 +46,8 @@ public:
     // The icons of the cells' image indexes (the program's small-icon list); an index the
     // function does not know should give a null icon.
     void SetImageList(std::function<QIcon(int)> icons);
+    // The tree whose items' places the link cells show; without one they show nothing.
+    void SetLinkTree(const CTreeCtrl* tree) { m_pLinkTree = tree; }
 
     // The tree item a link cell selects; null for a plain cell or a link without an item.
     HTREEITEM LinkedTreeItem(const QModelIndex& index) const;
@@ -69,10 +70,12 @@ private:
         QString text;
         int image = -1;
         bool link = false;
+        bool itemPath = false;  // the text is the item's place in the link tree
         HTREEITEM item = nullptr;
     };
 
     const Cell* CellAt(const QModelIndex& index) const;
+    QString TextOf(const Cell& cell) const;
     const Cell& StoredCell(int storedRow, int column) const;
     bool ShownBefore(int storedA, int storedB) const;
     // Makes the sort keys of the stored rows from the first one without a key on.
@@ -80,8 +83,6 @@ private:
     // Puts the display order right and moves the persistent indexes with their rows.
     void Reorder(std::vector<int> order);
     void ScheduleFlush();
-    // A link cell's text (a folder's path), one shared copy for every row of that folder.
-    QString SharedLinkText(const std::u16string& text);
 
     const QStringList m_ColumnTitles;
     // Cells row-major in insertion order; the rows from m_nShownRows on are not handed over yet.
@@ -98,7 +99,5 @@ private:
     bool m_bFlushScheduled = false;
     bool m_bHeld = false;
     std::function<QIcon(int)> m_Icons;
-    // The link texts met lately: the documents of a folder share its paths' storage.
-    static constexpr std::size_t kSharedLinkTexts = 1 << 16;
-    std::unordered_map<std::u16string, QString> m_LinkTexts;
+    const CTreeCtrl* m_pLinkTree = nullptr;
 };

@@ -140,6 +140,14 @@ TEST_P(DataFileLoadTest, TheDocumentListHasARowPerDocumentAndItsLinksSelectTheir
             const QModelIndex cell = grid.index(row, column);
             const HTREEITEM item = grid.LinkedTreeItem(cell);
             ASSERT_TRUE(tree.IsItem(item));
+            // The link shows the folder's place in its tree.
+            const QString shown = cell.data().toString();
+            EXPECT_TRUE(shown.startsWith(column == 1 ? QStringLiteral("SharePoint\\")
+                                                     : QStringLiteral("SharePoint Actual\\")))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("\\") +
+                                       QString::fromStdU16String(tree.GetItemText(item))))
+                << shown.toStdString();
             view.scrollTo(cell);
             QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                               view.visualRect(cell).topLeft() + QPoint(8, 4));

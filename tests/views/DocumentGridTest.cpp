@@ -37,15 +37,16 @@ struct ExpectedRow {
     HTREEITEM siteItem;
 };
 
-void ExpectRow(const std::vector<GridCell>& cells, const ExpectedRow& expected) {
+void ExpectRow(const CTreeCtrl& tree, const std::vector<GridCell>& cells,
+               const ExpectedRow& expected) {
     ASSERT_EQ(cells.size(), 3u);
     EXPECT_EQ(cells[0].strValue, expected.leafName);
     EXPECT_EQ(cells[0].nImage, CUseShGetFileInfo().GetFileIconIndex(expected.leafName));
     EXPECT_FALSE(cells[0].bLink);
-    EXPECT_EQ(cells[1].strValue, expected.folderText);
+    EXPECT_EQ(ShownText(cells[1], tree), expected.folderText);
     EXPECT_TRUE(cells[1].bLink);
     EXPECT_EQ(cells[1].hTreeItem, expected.folderItem);
-    EXPECT_EQ(cells[2].strValue, expected.siteText);
+    EXPECT_EQ(ShownText(cells[2], tree), expected.siteText);
     EXPECT_TRUE(cells[2].bLink);
     EXPECT_EQ(cells[2].hTreeItem, expected.siteItem);
 }
@@ -117,13 +118,45 @@ TEST_F(DataDocumentGridTest, ListsEveryDocumentWithItsTwoFolders) {
     CMemoryGrid grid;
     EXPECT_TRUE(FillDocumentGrid(m_Container, m_Viewer, m_Tree, grid));
     ASSERT_EQ(grid.m_Rows.size(), 4u);
-    ExpectRow(grid.m_Rows[0], {u"a.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
-                               u"SharePoint Actual\\Home\\Shared Documents", m_hSiteFolder});
-    ExpectRow(grid.m_Rows[1], {u"f.pdf", u"SharePoint\\sites\\other", nullptr, u"", nullptr});
-    ExpectRow(grid.m_Rows[2], {u"g.txt", u"SharePoint\\NULL", nullFolder, u"", nullptr});
-    ExpectRow(grid.m_Rows[3],
+    ExpectRow(m_Tree, grid.m_Rows[0],
+              {u"a.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
+               u"SharePoint Actual\\Home\\Shared Documents", m_hSiteFolder});
+    ExpectRow(m_Tree, grid.m_Rows[1],
+              {u"f.pdf", u"SharePoint\\sites\\other", nullptr, u"", nullptr});
+    ExpectRow(m_Tree, grid.m_Rows[2], {u"g.txt", u"SharePoint\\NULL", nullFolder, u"", nullptr});
+    ExpectRow(m_Tree, grid.m_Rows[3],
               {u"h.txt", u"SharePoint\\shared", sharedFolder,
                u"SharePoint Actual\\Home\\Intranet SharePoint\\HR", sharedSiteFolder});
+}
+
+// A folder link shows "SharePoint" and the "DirName" with backslashes, whatever the separators
+// and empty components of the name, and whichever tree's item the name finds.
+TEST_F(DataDocumentGridTest, FolderTextFollowsTheDirName) {
+    struct Case {
+        std::u16string dirName, folderText;
+    };
+    const std::vector<Case> cases = {
+        {u"a/", u"SharePoint\\a\\"},         {u"a//b", u"SharePoint\\a\\\\b"},
+        {u"a\\b/c", u"SharePoint\\a\\b\\c"}, {u"SharePoint", u"SharePoint\\SharePoint"},
+        {u"F1", u"SharePoint\\F1"},  // known only as a site folder's id
+    };
+    std::vector<std::vector<Bytes>> rows;
+    for (const Case& c : cases) {
+        if (c.dirName != u"F1") AddFolder(c.dirName);
+        rows.push_back(DocRow(1, NVarChar(c.dirName), u"a.docx", NVarChar(u"F1"), Int(320)));
+    }
+    m_Viewer.m_PathList = m_PathList;
+    AddAllDocs(rows);
+    CMemoryGrid grid;
+    EXPECT_TRUE(FillDocumentGrid(m_Container, m_Viewer, m_Tree, grid));
+    ASSERT_EQ(grid.m_Rows.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(Utf16ToUtf8(cases[i].dirName));
+        EXPECT_EQ(ShownText(grid.m_Rows[i][1], m_Tree), cases[i].folderText);
+        EXPECT_EQ(grid.m_Rows[i][1].hTreeItem, m_PathList.FindItem(cases[i].dirName));
+        EXPECT_EQ(ShownText(grid.m_Rows[i][2], m_Tree),
+                  u"SharePoint Actual\\Home\\Shared Documents");
+    }
 }
 
 TEST_F(DataDocumentGridTest, OnlyTheAllDocsTableIsRead) {
@@ -259,7 +292,7 @@ TEST_P(SampleDocumentGridTest, ListsTheSampleDocuments) {
         const auto parts = SplitDir(expected[i].dirName);
         SCOPED_TRACE(Utf16ToUtf8(expected[i].leafName));
         ExpectRow(
-            grid.m_Rows[i],
+            tree, grid.m_Rows[i],
             {expected[i].leafName, u"SharePoint\\" + dir, tree.Find(WithRoot(u"SharePoint", parts)),
              u"SharePoint Actual\\" + dir, tree.Find(WithRoot(u"SharePoint Actual", parts))});
         EXPECT_NE(grid.m_Rows[i][1].hTreeItem, nullptr);
@@ -303,12 +336,13 @@ TEST_F(DocumentGridTest, LiveListsEveryDocumentWithItsTwoFolders) {
     EXPECT_TRUE(viewer.FillDocumentGrid(&recordset, m_Tree, grid));
     EXPECT_FALSE(recordset.IsOpen());
     ASSERT_EQ(grid.m_Rows.size(), 4u);
-    ExpectRow(grid.m_Rows[0], {u"a.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
-                               u"SharePoint Actual\\Home\\Shared Documents", m_hSiteFolder});
-    ExpectRow(grid.m_Rows[3],
+    ExpectRow(m_Tree, grid.m_Rows[0],
+              {u"a.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
+               u"SharePoint Actual\\Home\\Shared Documents", m_hSiteFolder});
+    ExpectRow(m_Tree, grid.m_Rows[3],
               {u"g.docx", u"SharePoint\\sites\\team\\Shared Documents", m_hFolder,
                u"SharePoint Actual\\Contoso Portal\\Intranet SharePoint\\HR", hrFolder});
-    ExpectRow(grid.m_Rows[1], {u"e.txt", u"SharePoint\\", emptyFolder, u"", nullptr});
-    ExpectRow(grid.m_Rows[2],
+    ExpectRow(m_Tree, grid.m_Rows[1], {u"e.txt", u"SharePoint\\", emptyFolder, u"", nullptr});
+    ExpectRow(m_Tree, grid.m_Rows[2],
               {u"f.pdf", u"SharePoint\\sites\\Team\\Shared Documents", nullptr, u"", nullptr});
 }

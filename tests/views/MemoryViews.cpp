@@ -1,5 +1,7 @@
 #include "MemoryViews.h"
 
+#include "DocumentGridRows.h"
+
 #include "TextUtil.h"
 #include "UseShGetFileInfo.h"
 
@@ -162,4 +164,8 @@ void InstallTestIcons() {
              return 100 + static_cast<int>(i);
          },
          [] { return kTestFolderIcon; }});
+}
+
+std::u16string ShownText(const GridCell& cell, const CTreeCtrl& tree) {
+    return cell.bItemPath ? DocumentLinkText(tree, cell.hTreeItem) : cell.strValue;
 }

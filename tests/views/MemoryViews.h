@@ -82,6 +82,9 @@ public:
     std::vector<std::vector<GridCell>> m_Rows;
 };
 
+// The text a grid shows for the cell: its own, or its item's place in the tree.
+std::u16string ShownText(const GridCell& cell, const CTreeCtrl& tree);
+
 // Icons for the tests: names of one extension share an index (100 on), the folder's is 7.
 constexpr int kTestFolderIcon = 7;
 void InstallTestIcons();

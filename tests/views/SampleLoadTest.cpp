@@ -37,7 +37,7 @@ TEST(SampleLoadTest, EveryDocumentLinksToBothTrees) {
             ASSERT_EQ(row.size(), 3u);
             EXPECT_TRUE(row[1].bLink && row[1].hTreeItem);
             EXPECT_TRUE(row[2].bLink && row[2].hTreeItem);
-            EXPECT_EQ(row[2].strValue.rfind(u"SharePoint Actual\\", 0), 0u);
+            EXPECT_EQ(ShownText(row[2], tree).rfind(u"SharePoint Actual\\", 0), 0u);
         }
     }
 }

@@ -16,7 +16,22 @@ GridCell LinkCell(std::u16string text, HTREEITEM item) {
     cell.hTreeItem = item;
     return cell;
 }
+
+GridCell ItemPathCell(HTREEITEM item) {
+    GridCell cell = LinkCell({}, item);
+    cell.bItemPath = item != nullptr;
+    return cell;
+}
 }  // namespace
+
+std::u16string DocumentLinkText(const CTreeCtrl& tree, HTREEITEM item) {
+    std::u16string path = ReplaceAll(GetTreeItemPath(tree, item), u"/", u"\\");
+    HTREEITEM top = item;
+    while (top && tree.GetParentItem(top))
+        top = tree.GetParentItem(top);
+    // The item path leaves the "SharePoint" root out; a folder link names it.
+    return top && tree.ItemTextIs(top, u"SharePoint") ? u"SharePoint\\" + path : path;
+}
 
 const StringArray& DocumentGridColumns() {
     static const StringArray columns = {u"DirName", u"ParentId", u"LeafName", u"DocFlags"};
@@ -35,15 +50,16 @@ void CDocumentGridRows::Add(std::span<std::u16string> row) {
     // The index holds both trees' pairs, the "SharePoint" tree's first: a "ParentId" that is
     // also some "DirName" (NULL, empty) must not find a folder of that tree.
     const HTREEITEM siteItem = m_Index.FindItemIf(row[kParentId], isSiteTreeItem);
-    if (m_SitePaths.size() >= kSitePaths && !m_SitePaths.contains(siteItem)) m_SitePaths.clear();
-    auto [sitePath, added] = m_SitePaths.try_emplace(siteItem);
-    if (added) sitePath->second = ReplaceAll(GetTreeItemPath(m_Tree, siteItem), u"/", u"\\");
+    // A "SharePoint" folder is recorded under the "DirName" whose path placed it, so its place
+    // is that path; a key that found another tree's item keeps the text it names.
+    const HTREEITEM folderItem = m_Index.FindItem(row[kDirName]);
     std::array<GridCell, 3> made;
     made[0].nImage = m_Icons.GetFileIconIndex(row[kLeafName]);
     made[0].strValue = std::move(row[kLeafName]);
-    made[1] = LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"),
-                       m_Index.FindItem(row[kDirName]));
-    made[2] = LinkCell(sitePath->second, siteItem);
+    made[1] = folderItem && m_Tree.GetItemData(folderItem) == kFolderTreeItemData
+                  ? ItemPathCell(folderItem)
+                  : LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"), folderItem);
+    made[2] = ItemPathCell(siteItem);
     // One cell per column of the grid, whatever their number: columns past the three stay
     // plain and empty, and a grid with fewer columns gets only those it has.
     std::vector<GridCell> cells(static_cast<std::size_t>(std::max(0, m_Grid.GetColumnCount())));

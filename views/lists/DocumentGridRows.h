@@ -1,7 +1,6 @@
 #pragma once
 
 #include <span>
-#include <unordered_map>
 
 #include "DataViewer.h"
 #include "UseShGetFileInfo.h"
@@ -9,9 +8,16 @@
 // The columns both roads read from "AllDocs" for the "Document List" grid, in this order.
 const StringArray& DocumentGridColumns();
 
+// The text of a folder link that shows its item's place: the item's path with backslashes, from
+// "SharePoint" down for a folder of that tree, from the top level down for any other; empty for
+// no item.
+std::u16string DocumentLinkText(const CTreeCtrl& tree, HTREEITEM item);
+
 // Adds a grid row for every document among the rows it is given (texts of DocumentGridColumns,
 // in that order), its folder cells linked to the item that the index records under the row's
 // "DirName" and to the site-tree item (item data 40) that it records under its "ParentId".
+// Both link cells show their item's place rather than holding a text of their own, unless the
+// "DirName" names no folder of the "SharePoint" tree.
 class CDocumentGridRows {
 public:
     CDocumentGridRows(const CTreeItemPathList& index, const CTreeCtrl& tree, CGridCtrl& grid);
@@ -23,10 +29,6 @@ private:
     const CTreeCtrl& m_Tree;
     CGridCtrl& m_Grid;
     const CUseShGetFileInfo m_Icons;
-    // The documents of a folder share its site-tree path: each folder's is made once while it
-    // is among the last few thousand met, so that a folder per document holds no path per row.
-    static constexpr std::size_t kSitePaths = 4096;
-    std::unordered_map<HTREEITEM, std::u16string> m_SitePaths;
 };
 
 // The same over collected rows (row-major), each row's texts going as its grid row is made.

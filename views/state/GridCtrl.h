@@ -12,6 +12,9 @@ struct GridCell {
     int nImage = -1;
     bool bLink = false;
     HTREEITEM hTreeItem = nullptr;
+    // The link shows its item's place in the tree (DocumentLinkText) instead of strValue: with
+    // a folder per document, a path kept per row would hold every folder's path twice over.
+    bool bItemPath = false;
 };
 
 // The "Document List" grid, as the document rows use it. The user interface implements it
