@@ -1,8 +1,8 @@
 #include "TreeItemPathList.h"
 
 namespace {
-std::uint32_t TextHash(const std::u16string& text) {
-    const std::size_t hash = std::hash<std::u16string>()(text);
+std::uint32_t TextHash(std::u16string_view text) {
+    const std::size_t hash = std::hash<std::u16string_view>()(text);
     return static_cast<std::uint32_t>(hash ^ hash >> 32);
 }
 
@@ -32,14 +32,14 @@ constexpr std::uint32_t SlotHash(std::uint64_t slot) {
 }
 }  // namespace
 
-std::ptrdiff_t CTreeItemPathList::FindKey(const std::u16string& text, std::uint32_t hash) const {
+std::ptrdiff_t CTreeItemPathList::FindKey(std::u16string_view text, std::uint32_t hash) const {
     if (m_KeySlots.empty()) return -1;
     const std::size_t mask = m_KeySlots.size() - 1;
     for (std::size_t at = hash & mask; m_KeySlots[at] != kFreeSlot; at = (at + 1) & mask) {
         const std::uint64_t slot = m_KeySlots[at];
         if (SlotHash(slot) != hash) continue;
         const std::size_t number = SlotNumber(slot) - 1;
-        if (m_Keys[number].text == text) return static_cast<std::ptrdiff_t>(number);
+        if (m_KeyTexts.At(m_Keys[number].text) == text) return static_cast<std::ptrdiff_t>(number);
     }
     return -1;
 }
@@ -78,18 +78,23 @@ void CTreeItemPathList::AddItemSlot(HTREEITEM item, std::size_t keyNumber) {
     }
 }
 
-void CTreeItemPathList::Add(const std::u16string& key, HTREEITEM item) {
+void CTreeItemPathList::Add(std::u16string_view key, HTREEITEM item) {
     ++m_nPairs;
     const std::uint32_t hash = TextHash(key);
     std::ptrdiff_t number = FindKey(key, hash);
     if (number < 0) {
         number = static_cast<std::ptrdiff_t>(m_Keys.size());
-        m_Keys.push_back({key, item, {}});
+        m_Keys.push_back({m_KeyTexts.Keep(key), false, item});
         AddKeySlot(static_cast<std::uint32_t>(number), hash);
     } else {
         CKey& known = m_Keys[static_cast<std::size_t>(number)];
-        const HTREEITEM last = known.later.empty() ? known.first : known.later.back();
-        if (last != item) known.later.push_back(item);
+        if (!known.hasLater && known.first != item) {
+            m_LaterItems[static_cast<std::size_t>(number)].push_back(item);
+            known.hasLater = true;
+        } else if (known.hasLater) {
+            std::vector<HTREEITEM>& later = m_LaterItems[static_cast<std::size_t>(number)];
+            if (later.back() != item) later.push_back(item);
+        }
     }
     if (item)
         AddItemSlot(item, static_cast<std::size_t>(number));
@@ -97,34 +102,40 @@ void CTreeItemPathList::Add(const std::u16string& key, HTREEITEM item) {
         m_NullItemKey = static_cast<std::size_t>(number);
 }
 
-HTREEITEM CTreeItemPathList::FindItem(const std::u16string& key) const {
+HTREEITEM CTreeItemPathList::FindItem(std::u16string_view key) const {
     const std::ptrdiff_t number = FindKey(key, TextHash(key));
     return number < 0 ? nullptr : m_Keys[static_cast<std::size_t>(number)].first;
 }
 
-HTREEITEM CTreeItemPathList::FindItemIf(const std::u16string& key,
+HTREEITEM CTreeItemPathList::FindItemIf(std::u16string_view key,
                                         const std::function<bool(HTREEITEM)>& accept) const {
     const std::ptrdiff_t number = FindKey(key, TextHash(key));
     if (number < 0) return nullptr;
     const CKey& known = m_Keys[static_cast<std::size_t>(number)];
     if (accept(known.first)) return known.first;
-    for (const HTREEITEM item : known.later)
+    if (!known.hasLater) return nullptr;
+    for (const HTREEITEM item : m_LaterItems.at(static_cast<std::size_t>(number)))
         if (accept(item)) return item;
     return nullptr;
 }
 
 std::u16string CTreeItemPathList::FindPath(HTREEITEM item) const {
-    if (!item) return m_NullItemKey ? m_Keys[*m_NullItemKey].text : std::u16string();
+    if (!item)
+        return m_NullItemKey ? std::u16string(m_KeyTexts.At(m_Keys[*m_NullItemKey].text))
+                             : std::u16string();
     if (m_ItemSlots.empty()) return {};
     const std::size_t mask = m_ItemSlots.size() - 1;
     for (std::size_t slot = ItemHash(item) & mask; m_ItemSlots[slot].item; slot = (slot + 1) & mask)
-        if (m_ItemSlots[slot].item == item) return m_Keys[m_ItemSlots[slot].keyNumber].text;
+        if (m_ItemSlots[slot].item == item)
+            return std::u16string(m_KeyTexts.At(m_Keys[m_ItemSlots[slot].keyNumber].text));
     return {};
 }
 
 void CTreeItemPathList::RemoveAll() {
     m_nPairs = 0;
+    m_KeyTexts.Clear();
     m_Keys = {};
+    m_LaterItems = {};
     m_KeySlots = {};
     m_ItemSlots = {};
     m_nItems = 0;

@@ -6,8 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "TextBlock.h"
 #include "TreeCtrl.h"
 
 // The index between tree items and their folder keys: pairs appended in order, never changed
@@ -16,16 +19,16 @@
 // The lookups answer what a walk of the pairs from the head would answer, through hash tables:
 // the "SharePoint" tree records a pair per "AllDocs" row, so a walk per lookup would make the
 // document list grow with the square of the rows. A tree with a folder per document holds as
-// many keys and items as rows, so each key text is kept once and both tables are flat arrays
-// of numbers rather than a node per entry.
+// many keys and items as rows, so each key text is kept once, in one block, and both tables are
+// flat arrays of numbers rather than a node per entry.
 class CTreeItemPathList {
 public:
-    void Add(const std::u16string& key, HTREEITEM item);
+    void Add(std::u16string_view key, HTREEITEM item);
     // The item of the first pair whose key equals the text exactly; null when none does.
-    HTREEITEM FindItem(const std::u16string& key) const;
+    HTREEITEM FindItem(std::u16string_view key) const;
     // The item of the first pair whose key equals the text exactly and whose item the test
     // accepts; null when none does.
-    HTREEITEM FindItemIf(const std::u16string& key,
+    HTREEITEM FindItemIf(std::u16string_view key,
                          const std::function<bool(HTREEITEM)>& accept) const;
     // The key of the first pair whose item is the given one; empty when none is.
     std::u16string FindPath(HTREEITEM item) const;
@@ -33,12 +36,13 @@ public:
     std::size_t GetCount() const { return m_nPairs; }
 
 private:
-    // A key text and the items of its pairs in pair order, a repeat of the item just before
-    // left out (it cannot change which one a lookup finds first).
+    // A key text and the item of its first pair. The items of its later pairs, in pair order,
+    // are kept apart (few keys have any), a repeat of the item just before left out: it cannot
+    // change which one a lookup finds first.
     struct CKey {
-        std::u16string text;
-        HTREEITEM first;
-        std::vector<HTREEITEM> later;
+        CTextBlock::CPlace text;
+        bool hasLater = false;
+        HTREEITEM first = nullptr;
     };
     // An item and the number of the key of its first pair; a null item marks a free slot.
     struct CItemSlot {
@@ -49,12 +53,14 @@ private:
     static constexpr std::uint64_t kFreeSlot = 0;
 
     // The number of the key with that text and hash, or none (-1).
-    std::ptrdiff_t FindKey(const std::u16string& text, std::uint32_t hash) const;
+    std::ptrdiff_t FindKey(std::u16string_view text, std::uint32_t hash) const;
     void AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash);
     void AddItemSlot(HTREEITEM item, std::size_t keyNumber);
 
     std::size_t m_nPairs = 0;
+    CTextBlock m_KeyTexts;
     std::deque<CKey> m_Keys;  // in the order of their first pair
+    std::unordered_map<std::size_t, std::vector<HTREEITEM>> m_LaterItems;  // by key number
     // Open addressing over powers of two, at most three quarters full.
     std::vector<std::uint64_t> m_KeySlots;
     std::vector<CItemSlot> m_ItemSlots;
