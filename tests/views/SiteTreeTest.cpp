@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "DataViewer.h"
 #include "MemoryViews.h"
 #include "ParseRun.h"
 #include "RecordTables.h"
+#include "SiteTreeBuilder.h"
 #include "SqlTypes.h"
 #include "TextUtil.h"
 
@@ -338,4 +340,44 @@ TEST(SiteTreeSampleTest, ParsedSamplesGiveTheExpectedSiteTree) {
         EXPECT_EQ(children, (StringArray{u"Human Resources", u"Projects", u"Shared Documents",
                                          u"Announcements"}));
     }
+}
+
+// A parent column answers, for every text, the rows that hold it in row order, as a walk of the
+// rows would: through growth of its tables, texts that share long beginnings (numbered ids) and
+// drops one after another, a row once dropped staying dropped.
+TEST(ParentColumnTest, RowsOfEveryTextAreThoseAWalkFinds) {
+    std::mt19937 random(11);
+    const auto text = [](unsigned number) {
+        return u"B1A2C3D4-0001-4000-8000-" + Utf8ToUtf16(std::to_string(100000 + number));
+    };
+    std::vector<std::u16string> rows;
+    for (int row = 0; row < 5000; ++row)
+        rows.push_back(text(random() % 1500));
+    CParentColumn column;
+    for (const std::u16string& row : rows)
+        column.Add(row);
+    std::vector<bool> gone(rows.size());
+    const auto expectWalk = [&] {
+        for (unsigned number = 0; number < 1502; ++number) {
+            std::vector<std::size_t> walked;
+            for (std::size_t row = 0; row < rows.size(); ++row)
+                if (!gone[row] && rows[row] == text(number)) walked.push_back(row);
+            const CParentColumn::CRows found = column.RowsOf(text(number));
+            ASSERT_EQ(std::vector<std::size_t>(found.begin(), found.end()), walked) << number;
+            ASSERT_EQ(found.size(), walked.size());
+            ASSERT_EQ(column.Names(text(number)), !walked.empty());
+        }
+    };
+    expectWalk();
+    for (int drop = 0; drop < 2; ++drop) {
+        std::vector<bool> dropped(rows.size());
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            dropped[row] = random() % 3 == 0;
+        column.Drop(dropped);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            gone[row] = gone[row] || dropped[row];
+        expectWalk();
+    }
+    column.Clear();
+    EXPECT_FALSE(column.Names(rows[0]));
 }

@@ -25,6 +25,11 @@ struct SearchedRowHash {
 };
 using SearchedRows = std::unordered_set<SearchedRow, SearchedRowHash>;
 
+std::uint32_t TextHash(std::u16string_view text) {
+    const std::size_t hash = std::hash<std::u16string_view>()(text);
+    return static_cast<std::uint32_t>(hash ^ hash >> 32);
+}
+
 // A column shorter than its parent column reads as the empty text past its end.
 const std::u16string& At(const StringArray& column, std::size_t row) {
     static const std::u16string empty;
@@ -34,30 +39,85 @@ const std::u16string& At(const StringArray& column, std::size_t row) {
 
 CParentColumn::CParentColumn(const StringArray& texts) {
     for (const std::u16string& text : texts)
-        Add(std::u16string(text));
+        Add(text);
 }
 
-void CParentColumn::Add(std::u16string&& text) {
-    m_Rows[std::move(text)].push_back(m_nRows++);
+std::ptrdiff_t CParentColumn::Find(std::u16string_view text, std::uint32_t hash) const {
+    if (m_Slots.empty()) return -1;
+    const std::size_t mask = m_Slots.size() - 1;
+    for (std::size_t at = hash & mask; m_Slots[at]; at = (at + 1) & mask) {
+        if (static_cast<std::uint32_t>(m_Slots[at] >> 32) != hash) continue;
+        const auto number = static_cast<std::uint32_t>(m_Slots[at]) - 1;
+        if (m_Block.At(m_Texts[number].text) == text) return number;
+    }
+    return -1;
 }
 
-const std::vector<std::size_t>& CParentColumn::RowsOf(const std::u16string& text) const {
-    static const std::vector<std::size_t> none;
-    const auto rows = m_Rows.find(text);
-    return rows == m_Rows.end() ? none : rows->second;
+void CParentColumn::AddSlot(std::uint32_t textNumber, std::uint32_t hash) {
+    if (2 * (m_Texts.size() + 1) > m_Slots.size()) {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * m_Slots.size()));
+        old.swap(m_Slots);
+        for (const std::uint64_t slot : old)
+            if (slot)
+                AddSlot(static_cast<std::uint32_t>(slot) - 1,
+                        static_cast<std::uint32_t>(slot >> 32));
+    }
+    const std::size_t mask = m_Slots.size() - 1;
+    std::size_t at = hash & mask;
+    while (m_Slots[at])
+        at = (at + 1) & mask;
+    m_Slots[at] = std::uint64_t{hash} << 32 | (textNumber + 1u);
+}
+
+void CParentColumn::Chain(std::uint32_t row) {
+    CText& text = m_Texts[m_TextOfRow[row]];
+    if (text.count == 0)
+        text.first = row;
+    else
+        m_NextRow[text.last] = row;
+    text.last = row;
+    ++text.count;
+}
+
+void CParentColumn::Add(std::u16string_view text) {
+    const std::uint32_t hash = TextHash(text);
+    std::ptrdiff_t number = Find(text, hash);
+    if (number < 0) {
+        number = static_cast<std::ptrdiff_t>(m_Texts.size());
+        AddSlot(static_cast<std::uint32_t>(number), hash);
+        m_Texts.push_back({m_Block.Keep(text)});
+    }
+    const auto row = static_cast<std::uint32_t>(m_TextOfRow.size());
+    m_TextOfRow.push_back(static_cast<std::uint32_t>(number));
+    m_NextRow.push_back(kNoRow);
+    Chain(row);
+}
+
+CParentColumn::CRows CParentColumn::RowsOf(std::u16string_view text) const {
+    const std::ptrdiff_t number = Find(text, TextHash(text));
+    if (number < 0) return {&m_NextRow, kNoRow, 0};
+    const CText& found = m_Texts[static_cast<std::size_t>(number)];
+    return {&m_NextRow, found.count ? found.first : kNoRow, found.count};
 }
 
 void CParentColumn::Drop(const std::vector<bool>& dropped) {
-    for (auto textRows = m_Rows.begin(); textRows != m_Rows.end();) {
-        std::erase_if(textRows->second,
-                      [&dropped](std::size_t row) { return row < dropped.size() && dropped[row]; });
-        textRows = textRows->second.empty() ? m_Rows.erase(textRows) : std::next(textRows);
+    // The chains are made again from the rows kept, in row order; a row dropped has no text
+    // from then on, so that no later drop brings it back.
+    for (CText& text : m_Texts)
+        text = {text.text};
+    std::fill(m_NextRow.begin(), m_NextRow.end(), kNoRow);
+    for (std::uint32_t row = 0; row < m_TextOfRow.size(); ++row) {
+        if (row < dropped.size() && dropped[row]) m_TextOfRow[row] = kNoRow;
+        if (m_TextOfRow[row] != kNoRow) Chain(row);
     }
 }
 
 void CParentColumn::Clear() {
-    m_Rows.clear();
-    m_nRows = 0;
+    m_Block.Clear();
+    m_Texts = {};
+    m_Slots = {};
+    m_TextOfRow = {};
+    m_NextRow = {};
 }
 
 const StringArray CSiteTreeBuilder::kWebColumns = {u"Id", u"ParentWebId", u"Title"};
@@ -80,12 +140,12 @@ CSiteTreeBuilder::CSiteTreeBuilder(CTreeItemPathList& index, std::u16string null
 
 void CSiteTreeBuilder::AddWebRow(std::span<std::u16string> row) {
     m_WebId.push_back(std::move(row[0]));
-    m_WebParents.Add(std::move(row[1]));
+    m_WebParents.Add(row[1]);
     m_WebTitle.push_back(std::move(row[2]));
 }
 
 void CSiteTreeBuilder::AddListRow(std::span<std::u16string> row) {
-    m_ListWebId.Add(std::move(row[0]));
+    m_ListWebId.Add(row[0]);
     m_ListId.push_back(std::move(row[1]));
     m_ListTitle.push_back(std::move(row[2]));
 }
@@ -99,9 +159,9 @@ void CSiteTreeBuilder::ReserveDocRows(std::size_t rows) {
 void CSiteTreeBuilder::AddDocRow(std::span<std::u16string> row) {
     m_DocId.push_back(std::move(row[0]));
     m_DocLeafName.push_back(std::move(row[1]));
-    m_DocListId.Add(std::move(row[2]));
+    m_DocListId.Add(row[2]);
     m_DocIsFolder.push_back(row[3] == u"1");
-    m_DocParentId.Add(std::move(row[4]));
+    m_DocParentId.Add(row[4]);
 }
 
 HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
@@ -125,7 +185,7 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
                                          const std::u16string& pathPrefix, CTreeCtrl& tree,
                                          bool folderMode) {
     if (Stopped() || !MayStep(key)) return false;
-    const std::vector<std::size_t>& rows = parentColumn.RowsOf(key);
+    const CParentColumn::CRows rows = parentColumn.RowsOf(key);
     // Most keys (every document's) lead to no row: no step to keep on the chain.
     if (rows.empty()) return true;
     const CChainLink link(*this, key);
@@ -156,7 +216,7 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key,
                                         const std::u16string& pathPrefix, CTreeCtrl& tree,
                                         bool folderMode) {
     if (Stopped() || !MayStep(key)) return;
-    const std::vector<std::size_t>& rows = parentColumn.RowsOf(key);
+    const CParentColumn::CRows rows = parentColumn.RowsOf(key);
     // Most keys (every document's) lead to no row: no step to keep on the chain.
     if (rows.empty()) return;
     const CChainLink link(*this, key);

@@ -1,5 +1,7 @@
 #include "RecordValueText.h"
 
+#include <algorithm>
+
 #include "DataConversion.h"
 #include "DataViewer.h"
 #include "SqlTypes.h"
@@ -39,6 +41,9 @@ bool IsDocumentFlagsValue(const RecordValue& value, const CSqlColumn& column) {
 }
 
 std::u16string OneLine(std::u16string text) {
-    if (text.find_first_of(u"\r\t") == std::u16string::npos) return text;
+    // Every value read passes here: a plain loop, as find_first_of tests each character
+    // against the set through a search of its own.
+    if (std::none_of(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\t'; }))
+        return text;
     return ReplaceAll(ReplaceAll(std::move(text), u"\r\n", u" "), u"\t", u" ");
 }
