@@ -5,7 +5,7 @@
 #include "TextUtil.h"
 #include "UseShGetFileInfo.h"
 
-HTREEITEM CMemoryTree::InsertItem(const std::u16string& text, int image, int selectedImage,
+HTREEITEM CMemoryTree::InsertItem(std::u16string_view text, int image, int selectedImage,
                                   HTREEITEM parent) {
     auto item = std::make_unique<Item>();
     item->strText = text;

@@ -22,7 +22,7 @@ public:
         std::vector<Item*> children;
     };
 
-    HTREEITEM InsertItem(const std::u16string& text, int image, int selectedImage,
+    HTREEITEM InsertItem(std::u16string_view text, int image, int selectedImage,
                          HTREEITEM parent) override;
     bool SetItemData(HTREEITEM item, std::uintptr_t data) override;
     std::uintptr_t GetItemData(HTREEITEM item) const override;

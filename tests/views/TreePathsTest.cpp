@@ -96,13 +96,17 @@ TEST(TreePathsTest, ChildLookupFindsTheFirstChildOfAText) {
 // share all but their last components, each found again under its own parent.
 TEST(TreePathsTest, ChildLookupKeepsManyChildrenApartByParent) {
     CMemoryTree tree;
-    CTreeChildLookup children(tree);
+    int pauses = 0;
+    CTreeChildLookup children(tree, [&pauses] { ++pauses; });
     constexpr int kChildren = 3000;
     std::vector<HTREEITEM> placed;
-    for (int i = 0; i < kChildren; ++i)
+    for (int i = 0; i < kChildren; ++i) {
+        // Room made ahead part way through changes no answer.
+        if (i == kChildren / 3) children.Reserve(2 * kChildren);
         for (const std::u16string parent : {u"a\\x\\", u"b\\x\\"})
             placed.push_back(
                 InsertTreePath(children, parent + u"F" + DecimalText(i) + u"\\", 48, 49, 40));
+    }
     const HTREEITEM a = tree.Find({u"a", u"x"}), b = tree.Find({u"b", u"x"});
     ASSERT_EQ(tree.GetChildItem(TVI_ROOT), tree.Find({u"a"}));
     for (int i = 0; i < kChildren; ++i) {
@@ -116,6 +120,7 @@ TEST(TreePathsTest, ChildLookupKeepsManyChildrenApartByParent) {
         }
     }
     EXPECT_EQ(children.Find(a, u"F" + DecimalText(kChildren)), nullptr);
+    EXPECT_GT(pauses, 0);  // the table was moved while it grew, pausing
 }
 
 TEST(TreePathsTest, ExpandTreeParentsExpandsAncestorsOnly) {
@@ -157,7 +162,8 @@ TEST(TreeItemPathListTest, FirstPairWinsBothWays) {
 
 // Every lookup answers what the walk of the pairs from the head answers, over few keys and
 // items repeated in every order and over many (a tree with a folder per document); a copy
-// answers the same.
+// answers the same, and so does an index that made room ahead half way, pausing while it
+// moved its entries.
 TEST(TreeItemPathListTest, LookupsAgreeWithAWalkOfThePairs) {
     const struct { int keys, items, pairs; } sizes[] = {{9, 12, 400}, {5000, 8000, 30000}};
     for (const auto& size : sizes) {
@@ -169,7 +175,9 @@ TEST(TreeItemPathListTest, LookupsAgreeWithAWalkOfThePairs) {
             return u"k" + std::u16string(number % 7, u'/') +
                    DecimalText(static_cast<unsigned>(number));
         };
+        int pauses = 0;
         for (int i = 0; i < size.pairs; ++i) {
+            if (i == size.pairs / 2) index.Reserve(size.keys, size.items, [&pauses] { ++pauses; });
             const std::u16string key = keyText(static_cast<int>(random() % size.keys));
             const HTREEITEM item = &tags[random() % (tags.size() - 1)];  // the last one never
             index.Add(key, item);
@@ -184,6 +192,7 @@ TEST(TreeItemPathListTest, LookupsAgreeWithAWalkOfThePairs) {
             if (odd(item)) firstOdd.try_emplace(key, item);
             firstKey.try_emplace(item, key);
         }
+        if (size.keys > 1000) EXPECT_GT(pauses, 0);
         const CTreeItemPathList copy = index;
         const CTreeItemPathList* const answering[] = {&index, &copy};
         for (const CTreeItemPathList* lookups : answering) {

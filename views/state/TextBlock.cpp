@@ -14,3 +14,14 @@ CTextBlock::CPlace CTextBlock::Keep(std::u16string_view text) {
     chunk.append(text);
     return place;
 }
+
+CTextColumn::CTextColumn(const std::vector<std::u16string>& texts) {
+    Reserve(texts.size());
+    for (const std::u16string& text : texts)
+        Add(text);
+}
+
+void CTextColumn::Clear() {
+    m_Block.Clear();
+    m_Places = {};
+}

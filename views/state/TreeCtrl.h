@@ -19,7 +19,7 @@ public:
     virtual ~CTreeCtrl() = default;
 
     // Inserts a new last child of parent (TVI_ROOT: a new last top-level item).
-    virtual HTREEITEM InsertItem(const std::u16string& text, int image, int selectedImage,
+    virtual HTREEITEM InsertItem(std::u16string_view text, int image, int selectedImage,
                                  HTREEITEM parent) = 0;
     virtual bool SetItemData(HTREEITEM item, std::uintptr_t data) = 0;
     virtual std::uintptr_t GetItemData(HTREEITEM item) const = 0;

@@ -1,5 +1,7 @@
 #include "TreeItemPathList.h"
 
+#include <utility>
+
 namespace {
 std::uint32_t TextHash(std::u16string_view text) {
     const std::size_t hash = std::hash<std::u16string_view>()(text);
@@ -19,6 +21,10 @@ std::size_t SlotsFor(std::size_t entries) {
         slots *= 2;
     return slots;
 }
+
+// Entries moved between two pauses of a reservation: about as many as a builder adds between
+// two polls.
+constexpr std::size_t kEntriesPerPause = 16;
 
 bool Crowded(std::size_t entries, std::size_t slots) {
     return 4 * entries > 3 * slots;
@@ -44,13 +50,38 @@ std::ptrdiff_t CTreeItemPathList::FindKey(std::u16string_view text, std::uint32_
     return -1;
 }
 
-void CTreeItemPathList::AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash) {
-    if (m_KeySlots.empty() || Crowded(m_Keys.size(), m_KeySlots.size())) {
-        std::vector<std::uint64_t> old(SlotsFor(m_Keys.size()), kFreeSlot);
-        old.swap(m_KeySlots);
-        for (const std::uint64_t slot : old)
-            if (slot != kFreeSlot) AddKeySlot(SlotNumber(slot) - 1, SlotHash(slot));
+void CTreeItemPathList::GrowKeySlots(std::size_t slots, const std::function<void()>& pause) {
+    const CZeroedArray<std::uint64_t> old =
+        std::exchange(m_KeySlots, CZeroedArray<std::uint64_t>(slots));
+    std::size_t moved = 0;
+    for (const std::uint64_t slot : old) {
+        if (slot == kFreeSlot) continue;
+        AddKeySlot(SlotNumber(slot) - 1, SlotHash(slot));
+        if (pause && ++moved % kEntriesPerPause == 0) pause();
     }
+}
+
+void CTreeItemPathList::GrowItemSlots(std::size_t slots, const std::function<void()>& pause) {
+    const CZeroedArray<CItemSlot> old = std::exchange(m_ItemSlots, CZeroedArray<CItemSlot>(slots));
+    m_nItems = 0;
+    for (const CItemSlot& slot : old) {
+        if (!slot.item) continue;
+        AddItemSlot(slot.item, slot.keyNumber);
+        if (pause && m_nItems % kEntriesPerPause == 0) pause();
+    }
+}
+
+void CTreeItemPathList::Reserve(std::size_t keys, std::size_t items,
+                                const std::function<void()>& pause) {
+    if (SlotsFor(m_Keys.size() + keys) > m_KeySlots.size())
+        GrowKeySlots(SlotsFor(m_Keys.size() + keys), pause);
+    if (SlotsFor(m_nItems + items) > m_ItemSlots.size())
+        GrowItemSlots(SlotsFor(m_nItems + items), pause);
+}
+
+void CTreeItemPathList::AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash) {
+    if (m_KeySlots.empty() || Crowded(m_Keys.size(), m_KeySlots.size()))
+        GrowKeySlots(SlotsFor(m_Keys.size()));
     const std::size_t mask = m_KeySlots.size() - 1;
     std::size_t at = hash & mask;
     while (m_KeySlots[at] != kFreeSlot)
@@ -59,13 +90,8 @@ void CTreeItemPathList::AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash) 
 }
 
 void CTreeItemPathList::AddItemSlot(HTREEITEM item, std::size_t keyNumber) {
-    if (m_ItemSlots.empty() || Crowded(m_nItems + 1, m_ItemSlots.size())) {
-        std::vector<CItemSlot> old(SlotsFor(m_nItems + 1));
-        old.swap(m_ItemSlots);
-        m_nItems = 0;
-        for (const CItemSlot& slot : old)
-            if (slot.item) AddItemSlot(slot.item, slot.keyNumber);
-    }
+    if (m_ItemSlots.empty() || Crowded(m_nItems + 1, m_ItemSlots.size()))
+        GrowItemSlots(SlotsFor(m_nItems + 1));
     const std::size_t mask = m_ItemSlots.size() - 1;
     for (std::size_t slot = ItemHash(item) & mask;; slot = (slot + 1) & mask) {
         // The first pair of an item keeps its key.
@@ -84,16 +110,15 @@ void CTreeItemPathList::Add(std::u16string_view key, HTREEITEM item) {
     std::ptrdiff_t number = FindKey(key, hash);
     if (number < 0) {
         number = static_cast<std::ptrdiff_t>(m_Keys.size());
-        m_Keys.push_back({m_KeyTexts.Keep(key), false, item});
+        m_Keys.push_back({m_KeyTexts.Keep(key), kNoLater, item});
         AddKeySlot(static_cast<std::uint32_t>(number), hash);
     } else {
         CKey& known = m_Keys[static_cast<std::size_t>(number)];
-        if (!known.hasLater && known.first != item) {
-            m_LaterItems[static_cast<std::size_t>(number)].push_back(item);
-            known.hasLater = true;
-        } else if (known.hasLater) {
-            std::vector<HTREEITEM>& later = m_LaterItems[static_cast<std::size_t>(number)];
-            if (later.back() != item) later.push_back(item);
+        const HTREEITEM last =
+            known.lastLater == kNoLater ? known.first : m_LaterItems[known.lastLater].item;
+        if (last != item) {
+            m_LaterItems.push_back({item, known.lastLater});
+            known.lastLater = static_cast<std::uint32_t>(m_LaterItems.size() - 1);
         }
     }
     if (item)
@@ -113,10 +138,11 @@ HTREEITEM CTreeItemPathList::FindItemIf(std::u16string_view key,
     if (number < 0) return nullptr;
     const CKey& known = m_Keys[static_cast<std::size_t>(number)];
     if (accept(known.first)) return known.first;
-    if (!known.hasLater) return nullptr;
-    for (const HTREEITEM item : m_LaterItems.at(static_cast<std::size_t>(number)))
-        if (accept(item)) return item;
-    return nullptr;
+    // The chain runs from the last item back: the earliest accepted is the last one met.
+    HTREEITEM earliest = nullptr;
+    for (std::uint32_t at = known.lastLater; at != kNoLater; at = m_LaterItems[at].before)
+        if (accept(m_LaterItems[at].item)) earliest = m_LaterItems[at].item;
+    return earliest;
 }
 
 std::u16string CTreeItemPathList::FindPath(HTREEITEM item) const {

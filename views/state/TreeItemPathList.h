@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -7,11 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "TextBlock.h"
 #include "TreeCtrl.h"
+#include "ZeroedArray.h"
 
 // The index between tree items and their folder keys: pairs appended in order, never changed
 // or removed one by one, neither items nor keys unique.
@@ -24,6 +25,11 @@
 class CTreeItemPathList {
 public:
     void Add(std::u16string_view key, HTREEITEM item);
+    // Makes room for as many more keys and items at once, as a builder that knows how many it
+    // will add does: growing tables of a million entries step by step would freeze the window
+    // each time they are copied. The entries already there are moved once, with a call of
+    // pause between every few thousand, which may let messages through.
+    void Reserve(std::size_t keys, std::size_t items, const std::function<void()>& pause);
     // The item of the first pair whose key equals the text exactly; null when none does.
     HTREEITEM FindItem(std::u16string_view key) const;
     // The item of the first pair whose key equals the text exactly and whose item the test
@@ -36,13 +42,18 @@ public:
     std::size_t GetCount() const { return m_nPairs; }
 
 private:
-    // A key text and the item of its first pair. The items of its later pairs, in pair order,
-    // are kept apart (few keys have any), a repeat of the item just before left out: it cannot
+    static constexpr std::uint32_t kNoLater = UINT32_MAX;
+    // A key text and the item of its first pair. The items of its later pairs are kept apart,
+    // chained from the last one back, a repeat of the item just before left out: it cannot
     // change which one a lookup finds first.
     struct CKey {
         CTextBlock::CPlace text;
-        bool hasLater = false;
+        std::uint32_t lastLater = kNoLater;
         HTREEITEM first = nullptr;
+    };
+    struct CLaterItem {
+        HTREEITEM item;
+        std::uint32_t before;  // the key's later item before this one, or kNoLater
     };
     // An item and the number of the key of its first pair; a null item marks a free slot.
     struct CItemSlot {
@@ -56,14 +67,16 @@ private:
     std::ptrdiff_t FindKey(std::u16string_view text, std::uint32_t hash) const;
     void AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash);
     void AddItemSlot(HTREEITEM item, std::size_t keyNumber);
+    void GrowKeySlots(std::size_t slots, const std::function<void()>& pause = nullptr);
+    void GrowItemSlots(std::size_t slots, const std::function<void()>& pause = nullptr);
 
     std::size_t m_nPairs = 0;
     CTextBlock m_KeyTexts;
     std::deque<CKey> m_Keys;  // in the order of their first pair
-    std::unordered_map<std::size_t, std::vector<HTREEITEM>> m_LaterItems;  // by key number
+    std::vector<CLaterItem> m_LaterItems;
     // Open addressing over powers of two, at most three quarters full.
-    std::vector<std::uint64_t> m_KeySlots;
-    std::vector<CItemSlot> m_ItemSlots;
+    CZeroedArray<std::uint64_t> m_KeySlots;
+    CZeroedArray<CItemSlot> m_ItemSlots;
     std::size_t m_nItems = 0;
     // The key of the first pair of no item (a place the tree refused), which no slot can hold.
     std::optional<std::size_t> m_NullItemKey;

@@ -31,21 +31,27 @@ int CountPathSeparators(const std::u16string& path) {
 HTREEITEM FindOrInsertTreeChild(CTreeChildLookup& children, std::u16string_view text,
                                 HTREEITEM parent, int image, int selectedImage,
                                 std::uintptr_t itemData) {
-    if (const HTREEITEM child = children.Find(parent, text)) return child;
-    const HTREEITEM item = children.Insert(parent, text, image, selectedImage);
-    if (item) children.Tree().SetItemData(item, itemData);
+    bool inserted = false;
+    const HTREEITEM item = children.FindOrInsert(parent, text, image, selectedImage, inserted);
+    if (item && inserted) children.Tree().SetItemData(item, itemData);
     return item;
 }
 
-HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string path, int image, int selectedImage,
+HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string_view path, int image, int selectedImage,
                          std::uintptr_t itemData) {
     CTreeChildLookup children(tree);
-    return InsertTreePath(children, std::move(path), image, selectedImage, itemData);
+    return InsertTreePath(children, path, image, selectedImage, itemData);
 }
 
-HTREEITEM InsertTreePath(CTreeChildLookup& children, std::u16string path, int image,
+HTREEITEM InsertTreePath(CTreeChildLookup& children, std::u16string_view path, int image,
                          int selectedImage, std::uintptr_t itemData) {
-    std::replace(path.begin(), path.end(), u'/', u'\\');
+    // A path with "/" is placed from a copy with backslashes only.
+    std::u16string backslashed;
+    if (path.find(u'/') != std::u16string_view::npos) {
+        backslashed.assign(path);
+        std::replace(backslashed.begin(), backslashed.end(), u'/', u'\\');
+        path = backslashed;
+    }
     // The components up to the last separator this path shares with the one placed before are
     // the items placed then: the tree only grows, so a lookup would find them again.
     CTreeChildLookup::CPlacedPath& last = children.LastPath();
@@ -60,14 +66,14 @@ HTREEITEM InsertTreePath(CTreeChildLookup& children, std::u16string path, int im
     }
     last.items.resize(reused);
     HTREEITEM parent = reused ? last.items.back() : TVI_ROOT;
-    for (std::size_t end = path.find(u'\\', from); end != std::u16string::npos && parent;
+    for (std::size_t end = path.find(u'\\', from); end != std::u16string_view::npos && parent;
          end = path.find(u'\\', from)) {
-        parent = FindOrInsertTreeChild(children, std::u16string_view(path).substr(from, end - from),
-                                       parent, image, selectedImage, itemData);
+        parent = FindOrInsertTreeChild(children, path.substr(from, end - from), parent, image,
+                                       selectedImage, itemData);
         if (parent) last.items.push_back(parent);
         from = end + 1;
     }
-    last.text = std::move(path);
+    last.text.assign(path);
     return parent;
 }
 

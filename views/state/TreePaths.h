@@ -22,9 +22,9 @@ HTREEITEM FindOrInsertTreeChild(CTreeChildLookup& children, std::u16string_view 
 // The item of the path's deepest component followed by a separator, inserting what is
 // missing; a path without separator inserts nothing and gives TVI_ROOT. Builders that place
 // many paths pass their own lookup; the tree form walks each level's children once a call.
-HTREEITEM InsertTreePath(CTreeChildLookup& children, std::u16string path, int image,
+HTREEITEM InsertTreePath(CTreeChildLookup& children, std::u16string_view path, int image,
                          int selectedImage, std::uintptr_t itemData);
-HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string path, int image, int selectedImage,
+HTREEITEM InsertTreePath(CTreeCtrl& tree, std::u16string_view path, int image, int selectedImage,
                          std::uintptr_t itemData);
 // The item's location as a "/" path below the top level, without the "SharePoint" folder root
 // (a top-level item of that text); empty for no item.

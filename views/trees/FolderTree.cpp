@@ -32,14 +32,15 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
 
     // Every value is read (the rows lie back to back); only "DirName" is rendered. A file cut
     // short inside a value ends the rows: no byte that was not read is used.
-    CTreeChildLookup children(tree);
+    CTreeChildLookup children(tree, [this] { PollStop(); });
     RecordValue value;
+    std::u16string path;  // one buffer for every row's path
     while (rows.Next(value)) {
         if (value.nColumn != dirNamePosition) continue;
         const std::u16string text = OneLine(ColumnValueText(value, *dirName));
+        path.assign(u"SharePoint\\").append(text).push_back(u'\\');
         const HTREEITEM folder =
-            InsertTreePath(children, u"SharePoint\\" + text + u"\\", kFolderImage, kOpenFolderImage,
-                           kFolderTreeItemData);
+            InsertTreePath(children, path, kFolderImage, kOpenFolderImage, kFolderTreeItemData);
         m_PathList.Add(text, folder);
     }
     return !rows.Stopped();

@@ -68,8 +68,8 @@ void CLiveDataViewer::InsertChildNodes(const std::u16string& key, const StringAr
                                        bool folderMode) {
     // A step run on its own has no "AllLists" or "AllDocs" columns of a build to read.
     CSiteTreeBuilder(m_PathList, u"", [this] { return PollStop(); })
-        .InsertChildNodes(key, CParentColumn(parentColumn), idColumn, titleColumn, pathPrefix, tree,
-                          folderMode);
+        .InsertChildNodes(key, CParentColumn(parentColumn), CTextColumn(idColumn),
+                          CTextColumn(titleColumn), pathPrefix, tree, folderMode);
 }
 
 bool CLiveDataViewer::InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
@@ -78,6 +78,6 @@ bool CLiveDataViewer::InsertChildNodes2(const std::u16string& key, const StringA
                                         const std::u16string& pathPrefix, CTreeCtrl& tree,
                                         bool folderMode) {
     return CSiteTreeBuilder(m_PathList, u"", [this] { return PollStop(); })
-        .InsertChildNodes2(key, titleColumn, idColumn, CParentColumn(parentColumn), pathPrefix,
-                           tree, folderMode);
+        .InsertChildNodes2(key, CTextColumn(titleColumn), CTextColumn(idColumn),
+                           CParentColumn(parentColumn), pathPrefix, tree, folderMode);
 }

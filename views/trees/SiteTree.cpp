@@ -31,8 +31,8 @@ void CDataViewer::InsertChildNodes(const std::u16string& key, const StringArray&
                                    bool folderMode) {
     // A step run on its own has no "AllLists" or "AllDocs" columns of a build to read.
     CSiteTreeBuilder(m_PathList, u"NULL", nullptr)
-        .InsertChildNodes(key, CParentColumn(parentColumn), idColumn, titleColumn, pathPrefix, tree,
-                          folderMode);
+        .InsertChildNodes(key, CParentColumn(parentColumn), CTextColumn(idColumn),
+                          CTextColumn(titleColumn), pathPrefix, tree, folderMode);
 }
 
 bool CDataViewer::InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
@@ -40,6 +40,6 @@ bool CDataViewer::InsertChildNodes2(const std::u16string& key, const StringArray
                                     const std::u16string& pathPrefix, CTreeCtrl& tree,
                                     bool folderMode) {
     return CSiteTreeBuilder(m_PathList, u"NULL", nullptr)
-        .InsertChildNodes2(key, titleColumn, idColumn, CParentColumn(parentColumn), pathPrefix,
-                           tree, folderMode);
+        .InsertChildNodes2(key, CTextColumn(titleColumn), CTextColumn(idColumn),
+                           CParentColumn(parentColumn), pathPrefix, tree, folderMode);
 }

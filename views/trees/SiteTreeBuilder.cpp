@@ -1,5 +1,6 @@
 #include "SiteTreeBuilder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -30,11 +31,6 @@ std::uint32_t TextHash(std::u16string_view text) {
     return static_cast<std::uint32_t>(hash ^ hash >> 32);
 }
 
-// A column shorter than its parent column reads as the empty text past its end.
-const std::u16string& At(const StringArray& column, std::size_t row) {
-    static const std::u16string empty;
-    return row < column.size() ? column[row] : empty;
-}
 }  // namespace
 
 CParentColumn::CParentColumn(const StringArray& texts) {
@@ -125,13 +121,13 @@ const StringArray CSiteTreeBuilder::kListColumns = {u"tp_WebId", u"tp_ID", u"tp_
 const StringArray CSiteTreeBuilder::kDocColumns = {u"Id", u"LeafName", u"ListId", u"Type",
                                                    u"ParentId"};
 
-CSiteTreeBuilder::CChainLink::CChainLink(CSiteTreeBuilder& builder, const std::u16string& key)
-    : m_Builder(builder), m_strKey(key) {
-    m_Builder.m_Chain.insert(m_strKey);
+CSiteTreeBuilder::CChainLink::CChainLink(CSiteTreeBuilder& builder, std::u16string_view key)
+    : m_Builder(builder), m_Key(key) {
+    m_Builder.m_Chain.insert(m_Key);
 }
 
 CSiteTreeBuilder::CChainLink::~CChainLink() {
-    m_Builder.m_Chain.erase(m_strKey);
+    m_Builder.m_Chain.erase(m_Key);
 }
 
 CSiteTreeBuilder::CSiteTreeBuilder(CTreeItemPathList& index, std::u16string nullText,
@@ -139,26 +135,26 @@ CSiteTreeBuilder::CSiteTreeBuilder(CTreeItemPathList& index, std::u16string null
     : m_Index(index), m_strNullText(std::move(nullText)), m_PollStop(std::move(pollStop)) {}
 
 void CSiteTreeBuilder::AddWebRow(std::span<std::u16string> row) {
-    m_WebId.push_back(std::move(row[0]));
+    m_WebId.Add(row[0]);
     m_WebParents.Add(row[1]);
-    m_WebTitle.push_back(std::move(row[2]));
+    m_WebTitle.Add(row[2]);
 }
 
 void CSiteTreeBuilder::AddListRow(std::span<std::u16string> row) {
     m_ListWebId.Add(row[0]);
-    m_ListId.push_back(std::move(row[1]));
-    m_ListTitle.push_back(std::move(row[2]));
+    m_ListId.Add(row[1]);
+    m_ListTitle.Add(row[2]);
 }
 
 void CSiteTreeBuilder::ReserveDocRows(std::size_t rows) {
-    m_DocId.reserve(rows);
-    m_DocLeafName.reserve(rows);
+    m_DocId.Reserve(rows);
+    m_DocLeafName.Reserve(rows);
     m_DocIsFolder.reserve(rows);
 }
 
 void CSiteTreeBuilder::AddDocRow(std::span<std::u16string> row) {
-    m_DocId.push_back(std::move(row[0]));
-    m_DocLeafName.push_back(std::move(row[1]));
+    m_DocId.Add(row[0]);
+    m_DocLeafName.Add(row[1]);
     m_DocListId.Add(row[2]);
     m_DocIsFolder.push_back(row[3] == u"1");
     m_DocParentId.Add(row[4]);
@@ -166,21 +162,28 @@ void CSiteTreeBuilder::AddDocRow(std::span<std::u16string> row) {
 
 HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
     DropDocumentsLeadingNowhere();
+    // Every site, list and folder is placed, a folder mostly twice (under its list and again
+    // under its parent folder): room for them all is made before the tables fill.
+    const std::size_t folders =
+        static_cast<std::size_t>(std::count(m_DocIsFolder.begin(), m_DocIsFolder.end(), true));
+    const std::size_t keys = m_WebId.size() + m_ListId.size() + folders;
+    ChildrenIn(tree).Reserve(keys + folders + 1);
+    m_Index.Reserve(keys, keys + folders, [this] { Stopped(); });
     const HTREEITEM root = InsertTreePath(ChildrenIn(tree), kSiteTreeRoot, kDatabaseImage,
                                           kDatabaseImage, kSiteTreeItemData);
     // The top-level sites: those whose parent is the missing value, in row order.
     for (const std::size_t web : m_WebParents.RowsOf(m_strNullText)) {
         if (Stopped()) break;
-        const std::u16string path = kSiteTreeRoot + m_WebTitle[web] + u"\\";
+        const std::u16string path = kSiteTreeRoot + std::u16string(m_WebTitle.At(web)) + u"\\";
         InsertTreePath(ChildrenIn(tree), path, kSiteImage, kSiteImage, kSiteTreeItemData);
-        InsertChildNodes2(m_WebId[web], m_WebTitle, m_WebId, m_WebParents, path, tree, false);
-        InsertChildNodes(m_WebId[web], m_ListWebId, m_ListId, m_ListTitle, path, tree, false);
+        InsertChildNodes2(m_WebId.At(web), m_WebTitle, m_WebId, m_WebParents, path, tree, false);
+        InsertChildNodes(m_WebId.At(web), m_ListWebId, m_ListId, m_ListTitle, path, tree, false);
     }
     return root;
 }
 
-bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
-                                         const StringArray& idColumn,
+bool CSiteTreeBuilder::InsertChildNodes2(std::u16string_view key, const CTextColumn& titleColumn,
+                                         const CTextColumn& idColumn,
                                          const CParentColumn& parentColumn,
                                          const std::u16string& pathPrefix, CTreeCtrl& tree,
                                          bool folderMode) {
@@ -193,8 +196,8 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
     std::u16string path;  // one buffer for every row's path
     for (const std::size_t row : rows) {
         if (Stopped()) return true;
-        const std::u16string& id = At(idColumn, row);
-        const std::u16string& title = At(titleColumn, row);
+        const std::u16string_view id = idColumn.At(row);
+        const std::u16string_view title = titleColumn.At(row);
         path.assign(pathPrefix).append(title).push_back(u'\\');
         if (!folderMode)
             Place(tree, path, kSiteImage, kSiteImage, id);
@@ -210,9 +213,8 @@ bool CSiteTreeBuilder::InsertChildNodes2(const std::u16string& key, const String
     return true;
 }
 
-void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key,
-                                        const CParentColumn& parentColumn,
-                                        const StringArray& idColumn, const StringArray& titleColumn,
+void CSiteTreeBuilder::InsertChildNodes(std::u16string_view key, const CParentColumn& parentColumn,
+                                        const CTextColumn& idColumn, const CTextColumn& titleColumn,
                                         const std::u16string& pathPrefix, CTreeCtrl& tree,
                                         bool folderMode) {
     if (Stopped() || !MayStep(key)) return;
@@ -224,8 +226,8 @@ void CSiteTreeBuilder::InsertChildNodes(const std::u16string& key,
     std::u16string path;  // one buffer for every row's path
     for (const std::size_t row : rows) {
         if (Stopped()) return;
-        const std::u16string& id = At(idColumn, row);
-        const std::u16string& title = At(titleColumn, row);
+        const std::u16string_view id = idColumn.At(row);
+        const std::u16string_view title = titleColumn.At(row);
         path.assign(pathPrefix).append(title).push_back(u'\\');
         const bool placed = !folderMode || IsFolderRow(row);
         if (placed) Place(tree, path, kFolderImage, kOpenFolderImage, id);
@@ -244,13 +246,9 @@ void CSiteTreeBuilder::DropDocumentsLeadingNowhere() {
     for (std::size_t row = 0; row < m_DocId.size(); ++row) {
         // Millions of rows take longer than the window may stay frozen.
         if (row % kRowsPerPoll == 0 && Stopped()) break;
-        const std::u16string& id = m_DocId[row];
-        if (IsFolderRow(row) || m_DocParentId.Names(id) || m_DocListId.Names(id) ||
-            m_ListWebId.Names(id))
-            continue;
-        dropped[row] = true;
-        std::u16string().swap(m_DocId[row]);
-        std::u16string().swap(m_DocLeafName[row]);
+        const std::u16string_view id = m_DocId.At(row);
+        dropped[row] = !IsFolderRow(row) && !m_DocParentId.Names(id) && !m_DocListId.Names(id) &&
+                       !m_ListWebId.Names(id);
     }
     m_DocListId.Drop(dropped);
     m_DocParentId.Drop(dropped);
@@ -260,17 +258,12 @@ void CSiteTreeBuilder::ReleaseColumns() {
     for (CParentColumn* column : {&m_WebParents, &m_ListWebId, &m_DocListId, &m_DocParentId})
         column->Clear();
     std::vector<bool>().swap(m_DocIsFolder);
-    for (StringArray* column :
-         {&m_WebId, &m_WebTitle, &m_ListId, &m_ListTitle, &m_DocId, &m_DocLeafName}) {
-        while (!column->empty()) {
-            column->pop_back();
-            if (column->size() % kRowsPerPoll == 0) Stopped();
-        }
-        StringArray().swap(*column);
-    }
+    for (CTextColumn* column :
+         {&m_WebId, &m_WebTitle, &m_ListId, &m_ListTitle, &m_DocId, &m_DocLeafName})
+        column->Clear();
 }
 
-bool CSiteTreeBuilder::MayStep(const std::u16string& key) const {
+bool CSiteTreeBuilder::MayStep(std::u16string_view key) const {
     return !key.empty() && key != u"NULL" && m_Chain.size() < kMaxDepth && !m_Chain.contains(key);
 }
 
@@ -279,12 +272,13 @@ bool CSiteTreeBuilder::IsFolderRow(std::size_t row) const {
 }
 
 void CSiteTreeBuilder::Place(CTreeCtrl& tree, const std::u16string& path, int image,
-                             int selectedImage, const std::u16string& key) {
+                             int selectedImage, std::u16string_view key) {
     m_Index.Add(key,
                 InsertTreePath(ChildrenIn(tree), path, image, selectedImage, kSiteTreeItemData));
 }
 
 CTreeChildLookup& CSiteTreeBuilder::ChildrenIn(CTreeCtrl& tree) {
-    if (!m_Children || &m_Children->Tree() != &tree) m_Children.emplace(tree);
+    if (!m_Children || &m_Children->Tree() != &tree)
+        m_Children.emplace(tree, [this] { Stopped(); });
     return *m_Children;
 }

@@ -138,57 +138,56 @@ public:
 
     // Places the root, every top-level site and what lies beneath them. Returns the root.
     HTREEITEM Build(CTreeCtrl& tree);
-    // Frees the column texts, letting messages through as it goes:
-    // a million rows' texts take longer to free than the window may stay frozen.
+    // Frees the columns.
     void ReleaseColumns();
 
     // The step by list: the children that the parent column names by the key.
-    void InsertChildNodes(const std::u16string& key, const CParentColumn& parentColumn,
-                          const StringArray& idColumn, const StringArray& titleColumn,
+    void InsertChildNodes(std::u16string_view key, const CParentColumn& parentColumn,
+                          const CTextColumn& idColumn, const CTextColumn& titleColumn,
                           const std::u16string& pathPrefix, CTreeCtrl& tree, bool folderMode);
     // The step by parent: the same, and below each child its own children and lists.
-    bool InsertChildNodes2(const std::u16string& key, const StringArray& titleColumn,
-                           const StringArray& idColumn, const CParentColumn& parentColumn,
+    bool InsertChildNodes2(std::u16string_view key, const CTextColumn& titleColumn,
+                           const CTextColumn& idColumn, const CParentColumn& parentColumn,
                            const std::u16string& pathPrefix, CTreeCtrl& tree, bool folderMode);
 
 private:
     // Keeps a key on the chain of running steps while its step runs.
     class CChainLink {
     public:
-        CChainLink(CSiteTreeBuilder& builder, const std::u16string& key);
+        CChainLink(CSiteTreeBuilder& builder, std::u16string_view key);
         ~CChainLink();
         CChainLink(const CChainLink&) = delete;
         CChainLink& operator=(const CChainLink&) = delete;
 
     private:
         CSiteTreeBuilder& m_Builder;
-        const std::u16string& m_strKey;
+        const std::u16string_view m_Key;
     };
 
-    // Rows freed between two polls that only let messages through.
+    // Rows looked at between two polls that only let messages through.
     static constexpr std::size_t kRowsPerPoll = 1024;
 
     bool Stopped() const { return m_PollStop && m_PollStop(); }
     // Drops the "AllDocs" rows that can neither be placed (not folders) nor lead a step further
     // (no parent column names their id): a step that met them would pass them by, so none
-    // meets them, and their texts need not be held while the tree is built.
+    // meets them.
     void DropDocumentsLeadingNowhere();
     // False for a key that names nothing (empty or NULL) or that would start the chain again.
-    bool MayStep(const std::u16string& key) const;
+    bool MayStep(std::u16string_view key) const;
     bool IsFolderRow(std::size_t row) const;
     void Place(CTreeCtrl& tree, const std::u16string& path, int image, int selectedImage,
-               const std::u16string& key);
+               std::u16string_view key);
     // The child lookup of the build's tree; every item of the build is placed through it.
     CTreeChildLookup& ChildrenIn(CTreeCtrl& tree);
 
     CTreeItemPathList& m_Index;
     const std::u16string m_strNullText;
     const std::function<bool()> m_PollStop;
-    StringArray m_WebId, m_WebTitle;
+    CTextColumn m_WebId, m_WebTitle;
     CParentColumn m_WebParents;  // "ParentWebId"
     CParentColumn m_ListWebId;
-    StringArray m_ListId, m_ListTitle;
-    StringArray m_DocId, m_DocLeafName;
+    CTextColumn m_ListId, m_ListTitle;
+    CTextColumn m_DocId, m_DocLeafName;
     CParentColumn m_DocListId, m_DocParentId;
     std::vector<bool> m_DocIsFolder;                  // "Type" 1
     std::unordered_set<std::u16string_view> m_Chain;  // views of the running steps' keys
