@@ -37,9 +37,7 @@ CQtTreeCtrl::CQtTreeCtrl(QWidget* parent) : QTreeView(parent) {
 
 HTREEITEM CQtTreeCtrl::InsertItem(std::u16string_view text, int image, int selectedImage,
                                   HTREEITEM parent) {
-    return m_Model.Insert(
-        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())),
-        image, selectedImage, parent);
+    return m_Model.Insert(text, image, selectedImage, parent);
 }
 
 bool CQtTreeCtrl::SetItemData(HTREEITEM item, std::uintptr_t data) {

@@ -22,11 +22,17 @@ HTREEITEM CTreeItemModel::HandleOfNode(int node) const {
         static_cast<std::uintptr_t>((m_nFirstSerial + node) | kHandleTag));
 }
 
+QString CTreeItemModel::TextOf(const Node& node) const {
+    const std::u16string_view text = m_Texts.At(node.text);
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
 const std::vector<int>& CTreeItemModel::ChildrenOf(int node) const {
     return node < 0 ? m_TopLevel : m_Nodes[node].children;
 }
 
-HTREEITEM CTreeItemModel::Insert(const QString& text, int image, int selectedImage,
+HTREEITEM CTreeItemModel::Insert(std::u16string_view text, int image, int selectedImage,
                                  HTREEITEM parent) {
     int parentNode = -1;
     if (parent != TVI_ROOT && parent != nullptr) {
@@ -42,7 +48,7 @@ HTREEITEM CTreeItemModel::Insert(const QString& text, int image, int selectedIma
         beginInsertRows(parentIndex, row, row);
     }
     Node added;
-    added.text = text;
+    added.text = m_Texts.Keep(text);
     added.parent = parentNode;
     added.row = row;
     added.image = static_cast<short>(image);
@@ -58,6 +64,7 @@ void CTreeItemModel::Clear() {
     m_nFirstSerial += m_Nodes.size() + 1;
     m_Nodes.clear();
     m_Nodes.shrink_to_fit();
+    m_Texts.Clear();
     m_TopLevel.clear();
     endResetModel();
 }
@@ -82,13 +89,15 @@ HTREEITEM CTreeItemModel::HandleOf(const QModelIndex& index) const {
 
 QString CTreeItemModel::Text(HTREEITEM item) const {
     const int node = NodeOf(item);
-    return node < 0 ? QString() : m_Nodes[node].text;
+    return node < 0 ? QString() : TextOf(m_Nodes[node]);
 }
 
 bool CTreeItemModel::TextIs(HTREEITEM item, std::u16string_view text) const {
     const int node = NodeOf(item);
     const QStringView wanted(text.data(), static_cast<qsizetype>(text.size()));
-    return node < 0 ? wanted.isEmpty() : QStringView(m_Nodes[node].text) == wanted;
+    if (node < 0) return wanted.isEmpty();
+    const std::u16string_view kept = m_Texts.At(m_Nodes[node].text);
+    return QStringView(kept.data(), static_cast<qsizetype>(kept.size())) == wanted;
 }
 
 std::uintptr_t CTreeItemModel::Data(HTREEITEM item) const {
@@ -195,7 +204,7 @@ QVariant CTreeItemModel::data(const QModelIndex& index, int role) const {
     const Node& node = m_Nodes[index.internalId()];
     switch (role) {
         case Qt::DisplayRole:
-            return node.text;
+            return TextOf(node);
         case Qt::DecorationRole:
             return m_Images.Icon(node.image, node.selectedImage);
         case Qt::CheckStateRole:

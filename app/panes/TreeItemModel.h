@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TextBlock.h"
 #include "TreeCtrl.h"
 #include "TreeImages.h"
 
@@ -18,7 +19,7 @@ class CTreeItemModel : public QAbstractItemModel {
 public:
     explicit CTreeItemModel(QObject* parent = nullptr);
 
-    HTREEITEM Insert(const QString& text, int image, int selectedImage, HTREEITEM parent);
+    HTREEITEM Insert(std::u16string_view text, int image, int selectedImage, HTREEITEM parent);
     void Clear();
     // While held, the model shows an empty tree and insertions send no signals; releasing it
     // shows everything inserted meanwhile at once.
@@ -56,11 +57,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // An item's text is kept in the model's block of texts: a tree of a million folders would
+    // otherwise hold a string of its own per item.
     struct Node {
-        QString text;
+        CTextBlock::CPlace text;
+        int parent = -1;
         std::uintptr_t data = 0;
         std::vector<int> children;
-        int parent = -1;
         int row = 0;
         short image = 0;
         short selectedImage = 0;
@@ -70,12 +73,14 @@ private:
 
     int NodeOf(HTREEITEM item) const;
     HTREEITEM HandleOfNode(int node) const;
+    QString TextOf(const Node& node) const;
     const std::vector<int>& ChildrenOf(int node) const;
     void SetDescendantsCheckOf(int node, bool checked);
 
     // A deque grows without moving the nodes it holds: a vector of a million nodes would hold
     // twice their memory and freeze the window while it moved them all to grow.
     std::deque<Node> m_Nodes;
+    CTextBlock m_Texts;
     std::vector<int> m_TopLevel;
     // Serial number of m_Nodes[0]; moves past every number handed out on each clear.
     std::uint64_t m_nFirstSerial = 1;
