@@ -177,7 +177,10 @@ TEST(TreeItemPathListTest, LookupsAgreeWithAWalkOfThePairs) {
         };
         int pauses = 0;
         for (int i = 0; i < size.pairs; ++i) {
-            if (i == size.pairs / 2) index.Reserve(size.keys, size.items, [&pauses] { ++pauses; });
+            if (i == size.pairs / 2) {
+                index.SetPause([&pauses] { ++pauses; });
+                index.Reserve(size.keys, size.items);
+            }
             const std::u16string key = keyText(static_cast<int>(random() % size.keys));
             const HTREEITEM item = &tags[random() % (tags.size() - 1)];  // the last one never
             index.Add(key, item);

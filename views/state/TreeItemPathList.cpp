@@ -50,33 +50,31 @@ std::ptrdiff_t CTreeItemPathList::FindKey(std::u16string_view text, std::uint32_
     return -1;
 }
 
-void CTreeItemPathList::GrowKeySlots(std::size_t slots, const std::function<void()>& pause) {
+void CTreeItemPathList::GrowKeySlots(std::size_t slots) {
     const CZeroedArray<std::uint64_t> old =
         std::exchange(m_KeySlots, CZeroedArray<std::uint64_t>(slots));
     std::size_t moved = 0;
     for (const std::uint64_t slot : old) {
         if (slot == kFreeSlot) continue;
         AddKeySlot(SlotNumber(slot) - 1, SlotHash(slot));
-        if (pause && ++moved % kEntriesPerPause == 0) pause();
+        if (m_Pause && ++moved % kEntriesPerPause == 0) m_Pause();
     }
 }
 
-void CTreeItemPathList::GrowItemSlots(std::size_t slots, const std::function<void()>& pause) {
+void CTreeItemPathList::GrowItemSlots(std::size_t slots) {
     const CZeroedArray<CItemSlot> old = std::exchange(m_ItemSlots, CZeroedArray<CItemSlot>(slots));
     m_nItems = 0;
     for (const CItemSlot& slot : old) {
         if (!slot.item) continue;
         AddItemSlot(slot.item, slot.keyNumber);
-        if (pause && m_nItems % kEntriesPerPause == 0) pause();
+        if (m_Pause && m_nItems % kEntriesPerPause == 0) m_Pause();
     }
 }
 
-void CTreeItemPathList::Reserve(std::size_t keys, std::size_t items,
-                                const std::function<void()>& pause) {
+void CTreeItemPathList::Reserve(std::size_t keys, std::size_t items) {
     if (SlotsFor(m_Keys.size() + keys) > m_KeySlots.size())
-        GrowKeySlots(SlotsFor(m_Keys.size() + keys), pause);
-    if (SlotsFor(m_nItems + items) > m_ItemSlots.size())
-        GrowItemSlots(SlotsFor(m_nItems + items), pause);
+        GrowKeySlots(SlotsFor(m_Keys.size() + keys));
+    if (SlotsFor(m_nItems + items) > m_ItemSlots.size()) GrowItemSlots(SlotsFor(m_nItems + items));
 }
 
 void CTreeItemPathList::AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash) {

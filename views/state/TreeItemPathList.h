@@ -27,9 +27,11 @@ public:
     void Add(std::u16string_view key, HTREEITEM item);
     // Makes room for as many more keys and items at once, as a builder that knows how many it
     // will add does: growing tables of a million entries step by step would freeze the window
-    // each time they are copied. The entries already there are moved once, with a call of
-    // pause between every few thousand, which may let messages through.
-    void Reserve(std::size_t keys, std::size_t items, const std::function<void()>& pause);
+    // each time they are copied.
+    void Reserve(std::size_t keys, std::size_t items);
+    // Called between every few entries moved while a table grows, so that a builder may let
+    // messages through while a million entries move; a builder sets it for its run only.
+    void SetPause(std::function<void()> pause) { m_Pause = std::move(pause); }
     // The item of the first pair whose key equals the text exactly; null when none does.
     HTREEITEM FindItem(std::u16string_view key) const;
     // The item of the first pair whose key equals the text exactly and whose item the test
@@ -67,8 +69,8 @@ private:
     std::ptrdiff_t FindKey(std::u16string_view text, std::uint32_t hash) const;
     void AddKeySlot(std::uint32_t keyNumber, std::uint32_t hash);
     void AddItemSlot(HTREEITEM item, std::size_t keyNumber);
-    void GrowKeySlots(std::size_t slots, const std::function<void()>& pause = nullptr);
-    void GrowItemSlots(std::size_t slots, const std::function<void()>& pause = nullptr);
+    void GrowKeySlots(std::size_t slots);
+    void GrowItemSlots(std::size_t slots);
 
     std::size_t m_nPairs = 0;
     CTextBlock m_KeyTexts;
@@ -80,4 +82,5 @@ private:
     std::size_t m_nItems = 0;
     // The key of the first pair of no item (a place the tree refused), which no slot can hold.
     std::optional<std::size_t> m_NullItemKey;
+    std::function<void()> m_Pause;
 };
