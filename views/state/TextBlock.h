@@ -2,9 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The hash that the tables of texts keep beside each entry, so that texts sharing long
+// beginnings (numbered ids, folder paths) are compared only when their hashes are equal.
+inline std::uint32_t TextHash(std::u16string_view text) {
+    const std::size_t hash = std::hash<std::u16string_view>()(text);
+    return static_cast<std::uint32_t>(hash ^ hash >> 32);
+}
 
 // Texts kept back to back in large chunks: a key per row of a table then costs its characters,
 // not an allocation and a string header each. A text is named by its place, which stays valid

@@ -3,10 +3,6 @@
 #include <utility>
 
 namespace {
-std::uint32_t TextHash(std::u16string_view text) {
-    const std::size_t hash = std::hash<std::u16string_view>()(text);
-    return static_cast<std::uint32_t>(hash ^ hash >> 32);
-}
 
 // Tree handles are addresses or serial numbers: multiplying spreads their low bits.
 std::size_t ItemHash(HTREEITEM item) {
