@@ -21,6 +21,11 @@ void CTreeChildLookup::WalkOnce(HTREEITEM parent) {
         Record(parent, child, m_Tree.GetItemText(child));
 }
 
+bool CTreeChildLookup::IsChildOf(HTREEITEM child, HTREEITEM parent) const {
+    const HTREEITEM actual = m_Tree.GetParentItem(child);
+    return actual ? actual == parent : parent == TVI_ROOT || !parent;
+}
+
 HTREEITEM CTreeChildLookup::Lookup(HTREEITEM parent, std::u16string_view text, std::size_t hash,
                                    std::size_t* freeSlot) const {
     if (m_Slots.empty()) return nullptr;
@@ -28,7 +33,8 @@ HTREEITEM CTreeChildLookup::Lookup(HTREEITEM parent, std::u16string_view text, s
     std::size_t at = hash & mask;
     for (; m_Slots[at].child; at = (at + 1) & mask) {
         const CSlot& slot = m_Slots[at];
-        if (slot.hash == hash && slot.parent == parent && m_Tree.ItemTextIs(slot.child, text))
+        if (slot.hash == hash && IsChildOf(slot.child, parent) &&
+            m_Tree.ItemTextIs(slot.child, text))
             return slot.child;
     }
     if (freeSlot) *freeSlot = at;
@@ -64,7 +70,7 @@ void CTreeChildLookup::Record(HTREEITEM parent, HTREEITEM child, std::u16string_
     std::size_t at = hash & mask;
     while (m_Slots[at].child)
         at = (at + 1) & mask;
-    m_Slots[at] = {parent, child, hash};
+    m_Slots[at] = {child, hash};
     ++m_nUsed;
 }
 
@@ -88,7 +94,7 @@ HTREEITEM CTreeChildLookup::FindOrInsert(HTREEITEM parent, std::u16string_view t
     if (2 * (m_nUsed + 1) > m_Slots.size()) {
         Record(parent, item, text);  // grows the table first
     } else {
-        m_Slots[freeSlot] = {parent, item, hash};
+        m_Slots[freeSlot] = {item, hash};
         ++m_nUsed;
     }
     return item;

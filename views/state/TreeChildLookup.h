@@ -45,9 +45,10 @@ public:
     CPlacedPath& LastPath() { return m_LastPath; }
 
 private:
-    // A child with its parent and the hash of both; a null child marks a free slot.
+    // A child and the hash of its parent and text; a null child marks a free slot. The parent
+    // is asked of the tree when the hashes are equal: a table of a million children is a third
+    // smaller without it.
     struct CSlot {
-        HTREEITEM parent = nullptr;
         HTREEITEM child = nullptr;
         std::size_t hash = 0;
     };
@@ -59,6 +60,7 @@ private:
     // the table is empty).
     HTREEITEM Lookup(HTREEITEM parent, std::u16string_view text, std::size_t hash,
                      std::size_t* freeSlot = nullptr) const;
+    bool IsChildOf(HTREEITEM child, HTREEITEM parent) const;
     // Records a child unless an earlier child of its parent has its text.
     void Record(HTREEITEM parent, HTREEITEM child, std::u16string_view text);
     // Moves the children recorded into a table of that many slots.
