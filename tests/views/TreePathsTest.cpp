@@ -178,7 +178,7 @@ TEST(TreeItemPathListTest, LookupsAgreeWithAWalkOfThePairs) {
         int pauses = 0;
         for (int i = 0; i < size.pairs; ++i) {
             if (i == size.pairs / 2) {
-                index.SetPause([&pauses] { ++pauses; });
+                const CTreeItemPathList::CPausing pausing(index, [&pauses] { ++pauses; });
                 index.Reserve(size.keys, size.items);
             }
             const std::u16string key = keyText(static_cast<int>(random() % size.keys));

@@ -29,9 +29,22 @@ public:
     // will add does: growing tables of a million entries step by step would freeze the window
     // each time they are copied.
     void Reserve(std::size_t keys, std::size_t items);
-    // Called between every few entries moved while a table grows, so that a builder may let
-    // messages through while a million entries move; a builder sets it for its run only.
-    void SetPause(std::function<void()> pause) { m_Pause = std::move(pause); }
+
+    // Gives the index, for one builder's run, a pause to call between every few entries moved
+    // while a table grows, so that the builder may let messages through while a million
+    // entries move; the pause goes with the run, however it ends.
+    class CPausing {
+    public:
+        CPausing(CTreeItemPathList& index, std::function<void()> pause) : m_Index(index) {
+            m_Index.m_Pause = std::move(pause);
+        }
+        ~CPausing() { m_Index.m_Pause = nullptr; }
+        CPausing(const CPausing&) = delete;
+        CPausing& operator=(const CPausing&) = delete;
+
+    private:
+        CTreeItemPathList& m_Index;
+    };
     // The item of the first pair whose key equals the text exactly; null when none does.
     HTREEITEM FindItem(std::u16string_view key) const;
     // The item of the first pair whose key equals the text exactly and whose item the test

@@ -33,7 +33,7 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
     // Every value is read (the rows lie back to back); only "DirName" is rendered. A file cut
     // short inside a value ends the rows: no byte that was not read is used.
     CTreeChildLookup children(tree, [this] { PollStop(); });
-    m_PathList.SetPause([this] { PollStop(); });
+    const CTreeItemPathList::CPausing pausing(m_PathList, [this] { PollStop(); });
     RecordValue value;
     std::u16string path;  // one buffer for every row's path
     while (rows.Next(value)) {
@@ -44,6 +44,5 @@ bool CDataViewer::BuildDirNameTree(const CSqlTable* allDocs, CTreeCtrl& tree) {
             InsertTreePath(children, path, kFolderImage, kOpenFolderImage, kFolderTreeItemData);
         m_PathList.Add(text, folder);
     }
-    m_PathList.SetPause(nullptr);
     return !rows.Stopped();
 }

@@ -80,7 +80,7 @@ HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
         static_cast<std::size_t>(std::count(m_DocIsFolder.begin(), m_DocIsFolder.end(), true));
     const std::size_t keys = m_WebId.size() + m_ListId.size() + folders;
     ChildrenIn(tree).Reserve(keys + folders + 1);
-    m_Index.SetPause([this] { Stopped(); });
+    const CTreeItemPathList::CPausing pausing(m_Index, [this] { Stopped(); });
     m_Index.Reserve(keys, keys + folders);
     const HTREEITEM root = InsertTreePath(ChildrenIn(tree), kSiteTreeRoot, kDatabaseImage,
                                           kDatabaseImage, kSiteTreeItemData);
@@ -92,7 +92,6 @@ HTREEITEM CSiteTreeBuilder::Build(CTreeCtrl& tree) {
         InsertChildNodes2(m_WebId.At(web), m_WebTitle, m_WebId, m_WebParents, path, tree, false);
         InsertChildNodes(m_WebId.At(web), m_ListWebId, m_ListId, m_ListTitle, path, tree, false);
     }
-    m_Index.SetPause(nullptr);
     return root;
 }
 
