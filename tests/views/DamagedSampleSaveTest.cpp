@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "DocumentSaver.h"
+#include "FileBytes.h"
 #include "PageFormat.h"
 #include "ParseRun.h"
 #include "SampleFiles.h"
@@ -20,15 +21,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A copy of a sample in the folder, changed by change.
 fs::path DamagedCopy(const TempFolder& folder, const std::string& sample,
                      const std::function<void(Bytes&)>& change) {
-    Bytes bytes = ReadAll(fs::path(SAMPLES_DIR) / sample);
+    Bytes bytes = ReadFileBytes(fs::path(SAMPLES_DIR) / sample);
     change(bytes);
     const fs::path path = folder.Path() / sample;
     std::ofstream(path, std::ios::binary)

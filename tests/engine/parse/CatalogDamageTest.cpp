@@ -11,6 +11,8 @@
 #include "ByteReader.h"
 #include "DataFile.h"
 #include "DataPageParser.h"
+#include "FileBytes.h"
+#include "PageBuilder.h"
 #include "PageVerification.h"
 #include "ParseRun.h"
 #include "TextUtil.h"
@@ -21,16 +23,6 @@
 
 namespace {
 using Bytes = std::vector<char>;
-
-Bytes ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::filesystem::path Sample(const char* name) {
     return std::filesystem::path(SAMPLES_DIR) / name;
@@ -43,16 +35,6 @@ std::uint8_t* PageAt(Bytes& bytes, std::uint32_t page) {
 PageHeader HeaderOf(const Bytes& bytes, std::uint32_t page) {
     return DecodePageHeader(
         reinterpret_cast<const std::uint8_t*>(bytes.data() + page::PageOffset(page)));
-}
-
-void PutU16(std::uint8_t* at, std::uint16_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutU32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 std::uint32_t PageCount(const Bytes& bytes) {
@@ -161,7 +143,7 @@ std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run) {
 
 SoundFile ReadSound(const std::filesystem::path& path, bool version2005) {
     SoundFile sound;
-    sound.bytes = ReadAll(path);
+    sound.bytes = ReadFileBytes<char>(path);
     ParseRun run(path, version2005);
     EXPECT_TRUE(run.Run()) << run.ReportText();
     sound.rows = UserTableRows(run);
@@ -341,7 +323,7 @@ TEST_P(CatalogDamageTest, TheDamageIsNamedAndTheParseIsFalse) {
     if (HasFailure()) return;
     TempFolder folder;
     const auto path = folder.Path() / "damaged.mdf";
-    WriteAll(path, bytes);
+    WriteFileBytes(path, bytes);
 
     ParseRun run(path, c.version2005);
     EXPECT_FALSE(run.Run());
@@ -428,7 +410,7 @@ TEST(CatalogDamageTest, ADamagedPageOfEachSystemTableIsNamed) {
             finding = u"page " + DecimalText(page) + u" was torn in writing";
         }
         const auto path = folder.Path() / "damaged.mdf";
-        WriteAll(path, bytes);
+        WriteFileBytes(path, bytes);
         ParseRun run(path, table.version2005);
         EXPECT_FALSE(run.Run());
         const CParseReport& report = run.Container().GetParseReport();
@@ -458,14 +440,14 @@ TEST(CatalogDamageTest, APfsPageFailingItsChecksIsNamed) {
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.reason));
-        Bytes bytes = ReadAll(c.file());
+        Bytes bytes = ReadFileBytes<char>(c.file());
         std::uint8_t* pfs = PageAt(bytes, 1);
         if (HeaderOf(bytes, 1).nFlags & page::kFlagChecksum)
             pfs[page::kSize - 100] ^= 0x01;
         else
             pfs[7 * 512 + 511] ^= 0x03;
         const auto path = folder.Path() / "damaged.mdf";
-        WriteAll(path, bytes);
+        WriteFileBytes(path, bytes);
         ParseRun run(path, c.version2005);
         EXPECT_FALSE(run.Run());
         EXPECT_EQ(run.Container().GetParseReport().GetFileReason(), c.reason);
@@ -489,11 +471,11 @@ TEST(CatalogDamageTest, AFileCutShortIsNamedFirst) {
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
-        Bytes bytes = ReadAll(c.file);
+        Bytes bytes = ReadFileBytes<char>(c.file);
         const std::uint32_t pages = PageCount(bytes);
         bytes.resize(page::PageOffset(pages / 2));
         const auto path = folder.Path() / "cut.mdf";
-        WriteAll(path, bytes);
+        WriteFileBytes(path, bytes);
         ParseRun run(path, c.version2005);
         EXPECT_FALSE(run.Run());
         EXPECT_EQ(run.Container().GetParseReport().GetFileReason(),

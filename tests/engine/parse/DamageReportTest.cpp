@@ -10,22 +10,13 @@
 
 #include "ByteReader.h"
 #include "DataFile.h"
+#include "FileBytes.h"
 #include "PageAllocation.h"
 #include "ParseRun.h"
 #include "TextUtil.h"
 
 namespace {
 using Bytes = std::vector<char>;
-
-Bytes ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 char* PageAt(Bytes& bytes, std::uint32_t page) {
     return bytes.data() + page::PageOffset(page);
@@ -86,7 +77,7 @@ std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run) {
 SoundFile ReadSound(const char* fixture, bool version2005) {
     SoundFile sound;
     sound.path = RealFixture(fixture);
-    sound.bytes = ReadAll(sound.path);
+    sound.bytes = ReadFileBytes<char>(sound.path);
     ParseRun run(sound.path, version2005);
     EXPECT_TRUE(run.Run()) << run.ReportText();
     sound.rows = UserTableRows(run);
@@ -248,7 +239,7 @@ TEST_P(DamageReportTest, TheDamagedTableIsReportedAndTheSoundRowsKept) {
     if (HasFailure()) return;
     TempFolder folder;
     const auto path = folder.Path() / "damaged.mdf";
-    WriteAll(path, bytes);
+    WriteFileBytes(path, bytes);
 
     ParseRun run(path, c.version2005);
     const bool parsed = run.Run();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 
+#include "FileBytes.h"
 #include "ParseRun.h"
 #include "TextUtil.h"
 
@@ -25,15 +26,6 @@ const Damage kDamaged[] = {
     {"sql2008-pubs.mdf", false},
 };
 
-std::vector<char> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::filesystem::path& path, const std::vector<char>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 }  // namespace
 
 // Real files with random bytes overwritten (in page headers, slot arrays, records and LOB
@@ -45,7 +37,7 @@ TEST(DamagedFileTest, DamagedRealFilesParseWithoutCrashing) {
     TempFolder folder;
     std::mt19937 random(20261212);
     for (const Damage& damage : kDamaged) {
-        const std::vector<char> original = ReadAll(RealFixture(damage.fixture));
+        const std::vector<char> original = ReadFileBytes<char>(RealFixture(damage.fixture));
         for (int variant = 0; variant < 6; ++variant) {
             SCOPED_TRACE(std::string(damage.fixture) + " variant " + std::to_string(variant));
             std::vector<char> bytes = original;
@@ -68,7 +60,7 @@ TEST(DamagedFileTest, DamagedRealFilesParseWithoutCrashing) {
                         static_cast<char>(random());
             }
             const auto path = folder.Path() / "damaged.mdf";
-            WriteAll(path, bytes);
+            WriteFileBytes(path, bytes);
             ParseRun run(path, damage.version2005);
             run.Run();
             // However the file was damaged, the work files stay within reach of its size.
@@ -88,12 +80,12 @@ TEST(DamagedFileTest, ASuccessIsNeverATableWithRowsLostOrGained) {
     REQUIRE_REAL_FIXTURES();
     TempFolder folder;
     std::mt19937 random(20261213);
-    const std::vector<char> donor = ReadAll(RealFixture("sql2008-pubs.mdf"));
+    const std::vector<char> donor = ReadFileBytes<char>(RealFixture("sql2008-pubs.mdf"));
     int successes = 0;
     for (const Damage& damage : kDamaged) {
         // Files read in the other format are refused before any table is read.
         if ((std::string(damage.fixture).rfind("sql2000", 0) == 0) == damage.version2005) continue;
-        const std::vector<char> original = ReadAll(RealFixture(damage.fixture));
+        const std::vector<char> original = ReadFileBytes<char>(RealFixture(damage.fixture));
         const std::size_t pages = original.size() / 8192;
         auto anyPage = [&] {
             return std::uniform_int_distribution<std::size_t>(0, pages - 1)(random);
@@ -103,27 +95,27 @@ TEST(DamagedFileTest, ASuccessIsNeverATableWithRowsLostOrGained) {
             const std::size_t page = anyPage();
             char* at = bytes.data() + page * 8192;
             switch (run % 4) {
-            case 0:
-                at[std::uniform_int_distribution<std::size_t>(0, 94)(random)] ^= 0x55;
-                at[std::uniform_int_distribution<std::size_t>(0, 94)(random)] ^= 0x55;
-                break;
-            case 1:
-                std::fill_n(at, 8192, 0);
-                break;
-            case 2:
-                std::swap_ranges(at, at + 8192, bytes.data() + anyPage() * 8192);
-                break;
-            case 3: {
-                const std::size_t from =
-                    std::uniform_int_distribution<std::size_t>(0, donor.size() / 8192 - 1)(random);
-                std::copy_n(donor.data() + from * 8192, 8192, at);
-                break;
-            }
+                case 0:
+                    at[std::uniform_int_distribution<std::size_t>(0, 94)(random)] ^= 0x55;
+                    at[std::uniform_int_distribution<std::size_t>(0, 94)(random)] ^= 0x55;
+                    break;
+                case 1:
+                    std::fill_n(at, 8192, 0);
+                    break;
+                case 2:
+                    std::swap_ranges(at, at + 8192, bytes.data() + anyPage() * 8192);
+                    break;
+                case 3: {
+                    const std::size_t from = std::uniform_int_distribution<std::size_t>(
+                        0, donor.size() / 8192 - 1)(random);
+                    std::copy_n(donor.data() + from * 8192, 8192, at);
+                    break;
+                }
             }
             SCOPED_TRACE(std::string(damage.fixture) + " run " + std::to_string(run) + " page " +
                          std::to_string(page));
             const auto path = folder.Path() / "damaged.mdf";
-            WriteAll(path, bytes);
+            WriteFileBytes(path, bytes);
             ParseRun parse(path, damage.version2005);
             if (!parse.Run()) continue;
             ++successes;

@@ -6,6 +6,7 @@
 
 #include "BootPage.h"
 #include "EngineFlags.h"
+#include "FileBytes.h"
 #include "FileManager.h"
 #include "MdfWriter.h"
 #include "PageBuilder.h"
@@ -18,15 +19,6 @@
 #include "Values.h"
 
 namespace {
-std::vector<char> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::filesystem::path& path, const std::vector<char>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A small SQL Server 2000 file with one user table of three rows.
 void WriteSmall2000File(const std::filesystem::path& path) {
@@ -61,7 +53,7 @@ TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
     TempFolder folder;
     const auto path = folder.Path() / "small.mdf";
     WriteSmall2000File(path);
-    const std::vector<char> sound = ReadAll(path);
+    const std::vector<char> sound = ReadFileBytes<char>(path);
     const std::size_t boot = boot_page::kPage * page::kSize;
     struct Case {
         const char* name;
@@ -77,7 +69,7 @@ TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
         SCOPED_TRACE(c.name);
         std::vector<char> bytes = sound;
         bytes[c.offset] = static_cast<char>(c.value);
-        WriteAll(path, bytes);
+        WriteFileBytes(path, bytes);
         EXPECT_EQ(IsVersion2005Format(ReadDatabaseVersion(TextFromPath(path)).value_or(0)),
                   std::nullopt);
         ParseRun run(path, false);
@@ -88,7 +80,7 @@ TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
         EXPECT_NE(wrong.Container().GetParseReport().GetFileReason(),
                   u"the file is in the SQL Server 2000 format");
     }
-    WriteAll(path, sound);
+    WriteFileBytes(path, sound);
     EXPECT_EQ(ReadDatabaseVersion(TextFromPath(path)), 539);
     ParseRun refused(path, true);
     EXPECT_FALSE(refused.Run());
@@ -119,15 +111,15 @@ TEST(ParseResultTest, ATruncatedFileIsNoSuccessUnlessNothingWasLost) {
             run.Run();
             sound = TableRows(run);
         }
-        const std::vector<char> bytes = ReadAll(RealFixture(file.name));
+        const std::vector<char> bytes = ReadFileBytes<char>(RealFixture(file.name));
         const std::size_t pages = bytes.size() / page::kSize;
         for (const std::size_t keep :
              {std::size_t{16}, pages / 4, pages / 2, 3 * pages / 4, pages - 8, pages - 1}) {
             SCOPED_TRACE(std::string(file.name) + " cut to " + std::to_string(keep) + " pages");
             const auto path = folder.Path() / "cut.mdf";
-            WriteAll(path, std::vector<char>(
-                               bytes.begin(),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(keep * page::kSize)));
+            WriteFileBytes(
+                path, std::vector<char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                                           keep * page::kSize)));
             ParseRun run(path, file.version2005);
             if (run.Run()) {
                 EXPECT_EQ(TableRows(run), sound);

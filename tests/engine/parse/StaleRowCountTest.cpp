@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ByteReader.h"
+#include "FileBytes.h"
 #include "PageFormat.h"
 #include "PageVerification.h"
 #include "ParseRun.h"
@@ -18,11 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A page changed in place keeps a checksum that matches, as a server would have written it.
 void Rechecksum(Bytes& file, std::size_t page) {
@@ -49,7 +45,7 @@ TableFacts Facts(const fs::path& fixture, bool version2005, const std::u16string
     if (!table) return facts;
     facts.nObjectId = table->GetObjId();
     facts.nRows = table->GetRecords();
-    const Bytes file = ReadAll(fixture);
+    const Bytes file = ReadFileBytes(fixture);
     for (const std::uint32_t p : table->m_Pages) {
         const std::uint8_t* at = file.data() + std::size_t{p} * page::kSize;
         const ByteReader header({at, page::kSize});
@@ -116,7 +112,7 @@ TEST(StaleRowCountTest, ACountDiffersAloneIsStaleWhereCountsAreKeptLooselyElseDa
         const std::u16string name =
             std::string(c.fixture).find("northwind") != std::string::npos ? u"Region" : u"roysched";
         const TableFacts table = Facts(RealFixture(c.fixture), c.version2005, name);
-        Bytes file = ReadAll(RealFixture(c.fixture));
+        Bytes file = ReadFileBytes(RealFixture(c.fixture));
         ASSERT_TRUE(RaiseCatalogCount(file, c.version2005, table));
         TempFolder folder;
         const fs::path copy = folder.Path() / "stale.mdf";
@@ -166,7 +162,7 @@ TEST(StaleRowCountTest, RowsOnAPageThePfsMarksUnusedAreDamageNamingThePage) {
         const TableFacts table = Facts(RealFixture(c.fixture), c.version2005, u"roysched");
         ASSERT_EQ(table.pages.size(), 1u);
         const std::uint32_t page = table.pages[0];
-        Bytes file = ReadAll(RealFixture(c.fixture));
+        Bytes file = ReadFileBytes(RealFixture(c.fixture));
         MarkUnused(file, page);
         TempFolder folder;
         const fs::path copy = folder.Path() / "unused.mdf";

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ByteReader.h"
+#include "FileBytes.h"
 #include "FileManager.h"
 #include "Interface2K.h"
 #include "MdfWriter.h"
@@ -20,11 +21,6 @@ constexpr std::uint16_t kRepeatedSlots = 4000;
 constexpr std::size_t kDataBytes = 7986;
 constexpr std::size_t kInternalNodes = 4;
 constexpr std::size_t kLeavesPerNode = 504;
-
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Puts back the bits torn-page detection moved and drops its flag, so the page can be edited.
 void UndoTornBits(std::uint8_t* page) {
@@ -91,7 +87,7 @@ TEST(CraftedLobFileTest, ALobTreeReadingOneRecordOverAndOverWritesItOnce) {
         writer.Finish();
         objectId = static_cast<std::uint32_t>(writer.GetTables()[table]->nObjectId);
     }
-    std::vector<std::uint8_t> bytes = ReadAll(path);
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
     const auto first = static_cast<std::uint32_t>(bytes.size() / kPage);
     // Two pages of one data record each, every slot leading to it; internal nodes over their
     // slots; a large root over the internal nodes.
@@ -123,7 +119,7 @@ TEST(CraftedLobFileTest, ALobTreeReadingOneRecordOverAndOverWritesItOnce) {
     crafted.Put(rootPage, root).PageCount(rootPage + 1);
     const auto craftedPath = folder.Path() / "pages.bin";
     crafted.Write(craftedPath);
-    const std::vector<std::uint8_t> pages = ReadAll(craftedPath);
+    const std::vector<std::uint8_t> pages = ReadFileBytes(craftedPath);
     bytes.resize(pages.size());
     std::copy(pages.begin() + static_cast<std::ptrdiff_t>(first * kPage), pages.end(),
               bytes.begin() + static_cast<std::ptrdiff_t>(first * kPage));
