@@ -130,7 +130,11 @@ TEST_F(LoadProgressTest, ACloseRequestDuringEachPhaseIsAnsweredAtOnce) {
                                                 : line.startsWith(kListedPrefix);
             if (!now) return;
             requested = true;
-            QCoreApplication::postEvent(window.Frame().windowHandle(), new QCloseEvent);
+            // Delivered here, while the load lets events through in the phase, as the window
+            // manager's request would be: a request posted now could wait for the next such
+            // visit, and a short phase may have none.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window.Frame().windowHandle(), &close);
         });
         requester.start();
         desktop.answers = {CDesktop::Yes};
