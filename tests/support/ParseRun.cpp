@@ -54,3 +54,12 @@ std::uint64_t CountRecordFileRows(const CSqlTable& table) {
         ++rows;
     return rows;
 }
+
+std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run) {
+    std::map<std::u16string, std::uint64_t> rows;
+    for (const CSqlObject& object : *run.Container().m_pObjects)
+        if (const auto* table = dynamic_cast<const CSqlTable*>(&object);
+            table && table->m_strType == u"U ")
+            rows[table->GetName()] = CountRecordFileRows(*table);
+    return rows;
+}

@@ -37,3 +37,5 @@ private:
 
 // The number of whole rows in a table's record file.
 std::uint64_t CountRecordFileRows(const CSqlTable& table);
+// The whole rows of each user table of a run, by name.
+std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run);

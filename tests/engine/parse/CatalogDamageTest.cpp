@@ -32,11 +32,6 @@ std::uint8_t* PageAt(Bytes& bytes, std::uint32_t page) {
     return reinterpret_cast<std::uint8_t*>(bytes.data() + page::PageOffset(page));
 }
 
-PageHeader HeaderOf(const Bytes& bytes, std::uint32_t page) {
-    return DecodePageHeader(
-        reinterpret_cast<const std::uint8_t*>(bytes.data() + page::PageOffset(page)));
-}
-
 std::uint32_t PageCount(const Bytes& bytes) {
     return static_cast<std::uint32_t>(bytes.size() / page::kSize);
 }
@@ -45,7 +40,7 @@ std::uint32_t PageCount(const Bytes& bytes) {
 // is left to see is the change itself.
 void Reseal(Bytes& bytes, std::uint32_t page) {
     std::uint8_t* at = PageAt(bytes, page);
-    if (HeaderOf(bytes, page).nFlags & page::kFlagChecksum)
+    if (PageHeaderOf(bytes, page).nFlags & page::kFlagChecksum)
         PutU32(at + page::kTornBits, PageChecksum(at));
 }
 
@@ -53,7 +48,7 @@ void Reseal(Bytes& bytes, std::uint32_t page) {
 std::vector<std::uint32_t> SystemPages(const Bytes& bytes, std::uint32_t objectId) {
     std::vector<std::uint32_t> pages;
     for (std::uint32_t p = 0; p < PageCount(bytes); ++p) {
-        const PageHeader header = HeaderOf(bytes, p);
+        const PageHeader header = PageHeaderOf(bytes, p);
         if (header.nPageId == p && header.nWord == page::kDataPage &&
             header.nObjectId == objectId && header.nIndexId < 256 && header.nSlotCount != 0)
             pages.push_back(p);
@@ -66,8 +61,8 @@ std::vector<std::uint32_t> SystemPages(const Bytes& bytes, std::uint32_t objectI
 std::uint32_t ChainHead(const Bytes& bytes, std::uint32_t objectId) {
     std::uint32_t head = SystemPages(bytes, objectId).front();
     for (int guard = 0; guard < 1000; ++guard) {
-        const std::uint32_t previous = HeaderOf(bytes, head).nPrevPage;
-        if (previous == 0 || HeaderOf(bytes, previous).nNextPage != head) break;
+        const std::uint32_t previous = PageHeaderOf(bytes, head).nPrevPage;
+        if (previous == 0 || PageHeaderOf(bytes, previous).nNextPage != head) break;
         head = previous;
     }
     return head;
@@ -89,7 +84,7 @@ Record FindRecord(const Bytes& bytes, std::uint32_t objectId,
         std::memcpy(buffer.data(), bytes.data() + page::PageOffset(p), page::kSize);
         RepairTornPage(buffer);
         const ByteReader page(buffer);
-        for (std::size_t slot = 0; slot < HeaderOf(bytes, p).nSlotCount; ++slot) {
+        for (std::size_t slot = 0; slot < PageHeaderOf(bytes, p).nSlotCount; ++slot) {
             const std::uint16_t offset = page.U16Or(page::SlotEntryOffset(slot));
             if (page::IsRecordOffset(offset) &&
                 match(ByteReader(std::span(buffer).subspan(offset))))
@@ -131,15 +126,6 @@ struct SoundFile {
 
     std::int32_t Id(const std::u16string& table) const { return ids.at(table); }
 };
-
-std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run) {
-    std::map<std::u16string, std::uint64_t> rows;
-    for (const CSqlObject& object : *run.Container().m_pObjects)
-        if (const auto* table = dynamic_cast<const CSqlTable*>(&object);
-            table && table->m_strType == u"U ")
-            rows[table->GetName()] = CountRecordFileRows(*table);
-    return rows;
-}
 
 SoundFile ReadSound(const std::filesystem::path& path, bool version2005) {
     SoundFile sound;
@@ -395,12 +381,13 @@ TEST(CatalogDamageTest, ADamagedPageOfEachSystemTableIsNamed) {
         // neither checks is read as it stands, and none can tell a change to it.
         const std::vector<std::uint32_t> pages = SystemPages(bytes, table.objectId);
         const auto checked = std::find_if(pages.begin(), pages.end(), [&](std::uint32_t p) {
-            return (HeaderOf(bytes, p).nFlags & (page::kFlagChecksum | page::kFlagTornBits)) != 0;
+            return (PageHeaderOf(bytes, p).nFlags & (page::kFlagChecksum | page::kFlagTornBits)) !=
+                   0;
         });
         ASSERT_NE(checked, pages.end());
         const std::uint32_t page = *checked;
         std::uint8_t* at = PageAt(bytes, page);
-        const PageHeader header = HeaderOf(bytes, page);
+        const PageHeader header = PageHeaderOf(bytes, page);
         std::u16string finding;
         if (header.nFlags & page::kFlagChecksum) {
             at[page::kSize - 2 * header.nSlotCount - 1] ^= 0x20;
@@ -442,7 +429,7 @@ TEST(CatalogDamageTest, APfsPageFailingItsChecksIsNamed) {
         SCOPED_TRACE(Utf16ToUtf8(c.reason));
         Bytes bytes = ReadFileBytes<char>(c.file());
         std::uint8_t* pfs = PageAt(bytes, 1);
-        if (HeaderOf(bytes, 1).nFlags & page::kFlagChecksum)
+        if (PageHeaderOf(bytes, 1).nFlags & page::kFlagChecksum)
             pfs[page::kSize - 100] ^= 0x01;
         else
             pfs[7 * 512 + 511] ^= 0x03;

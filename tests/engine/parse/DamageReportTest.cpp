@@ -22,11 +22,6 @@ char* PageAt(Bytes& bytes, std::uint32_t page) {
     return bytes.data() + page::PageOffset(page);
 }
 
-PageHeader HeaderOf(const Bytes& bytes, std::uint32_t page) {
-    return DecodePageHeader(
-        reinterpret_cast<const std::uint8_t*>(bytes.data() + page::PageOffset(page)));
-}
-
 void PutU32(char* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<char>(value >> (8 * i));
@@ -48,7 +43,7 @@ struct SoundFile {
         CPageAllocation allocation(file);
         std::vector<std::uint32_t> found;
         for (const std::uint32_t page : pages.at(table))
-            if (HeaderOf(bytes, page).nWord == page::kDataPage &&
+            if (PageHeaderOf(bytes, page).nWord == page::kDataPage &&
                 allocation.IsAllocated(page).value_or(false))
                 found.push_back(page);
         return found;
@@ -64,15 +59,6 @@ struct SoundFile {
         return found;
     }
 };
-
-std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run) {
-    std::map<std::u16string, std::uint64_t> rows;
-    for (const CSqlObject& object : *run.Container().m_pObjects)
-        if (const auto* table = dynamic_cast<const CSqlTable*>(&object);
-            table && table->m_strType == u"U ")
-            rows[table->GetName()] = CountRecordFileRows(*table);
-    return rows;
-}
 
 SoundFile ReadSound(const char* fixture, bool version2005) {
     SoundFile sound;
@@ -173,7 +159,7 @@ const DamageCase kCases[] = {
     {"torn page", "sql2000-northwind.mdf", false, u"Customers",
      [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
          for (const std::uint32_t page : sound.DataPages(u"Customers")) {
-             if ((HeaderOf(bytes, page).nFlags & page::kFlagTornBits) == 0) continue;
+             if ((PageHeaderOf(bytes, page).nFlags & page::kFlagTornBits) == 0) continue;
              PageAt(bytes, page)[3 * 512 + 511] ^= 0x03;
              return page;
          }
@@ -185,7 +171,7 @@ const DamageCase kCases[] = {
     {"torn page of a 2008 file", "sql2008-northwind-from2000.mdf", true, u"Customers",
      [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
          for (const std::uint32_t page : sound.DataPages(u"Customers")) {
-             if ((HeaderOf(bytes, page).nFlags & page::kFlagTornBits) == 0) continue;
+             if ((PageHeaderOf(bytes, page).nFlags & page::kFlagTornBits) == 0) continue;
              PageAt(bytes, page)[9 * 512 + 511] ^= 0x03;
              return page;
          }
