@@ -46,11 +46,14 @@ std::uint64_t ParseRun::CatalogRows(const CSqlTable& table) const {
 }
 
 std::uint64_t CountRecordFileRows(const CSqlTable& table) {
+    const auto columns = static_cast<std::size_t>(table.m_pColumns->GetItemCount());
     CRecordFileReader reader;
-    if (table.m_strRecordFile.empty() || !reader.Open(table.m_strRecordFile)) return 0;
+    // A row of no columns takes no bytes: its reader would never reach the end.
+    if (columns == 0 || table.m_strRecordFile.empty() || !reader.Open(table.m_strRecordFile))
+        return 0;
     std::uint64_t rows = 0;
     std::vector<RecordItem> row;
-    while (reader.ReadRow(static_cast<std::size_t>(table.m_pColumns->GetItemCount()), row))
+    while (reader.ReadRow(columns, row))
         ++rows;
     return rows;
 }

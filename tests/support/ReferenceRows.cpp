@@ -278,7 +278,8 @@ std::string CompareWithReference(const ReferenceTable& reference,
     }
     std::multiset<std::string> actual;
     CRecordFileReader reader;
-    if (reader.Open(recordFile)) {
+    // A row of no columns takes no bytes: its reader would never reach the end.
+    if (!columns.empty() && reader.Open(recordFile)) {
         std::vector<RecordItem> row;
         while (reader.ReadRow(columns.size(), row)) {
             std::string line;
