@@ -85,17 +85,6 @@ public:
     double seconds = -1;
 };
 
-long ResidentHighWaterKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-void ResetResidentHighWater() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 bool SameAsLarge(const fs::path& file, std::uint64_t size) {
     std::ifstream in(file, std::ios::binary);
     std::vector<char> buffer(1 << 20);

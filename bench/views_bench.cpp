@@ -48,19 +48,6 @@ double Timed(const std::function<void()>& run) {
     return Seconds(start);
 }
 
-// The resident high-water mark ("VmHWM") after it was last reset, in KiB.
-long ResidentHighWaterKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-// Starts the high-water mark again from what is resident now.
-void ResetResidentHighWater() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 std::size_t CountItems(const CMemoryTree& tree) {
     std::size_t count = 0;
     std::function<void(const std::vector<CMemoryTree::Item*>&)> walk = [&](const auto& items) {
