@@ -1,15 +1,11 @@
 #pragma once
 
-#include <climits>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
