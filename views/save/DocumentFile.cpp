@@ -74,10 +74,12 @@ bool CSaveDestination::MakeFolder(
             const fs::path path = parent / numbered;
             std::error_code created, looked;
             const bool madeNow = fs::create_directory(path, created);
-            const fs::file_status status = fs::symlink_status(path, looked);
-            // Exists already (as a folder and not as a link to one) or is made now; anything
-            // else of that name sends the folder to the next numbered name.
-            if (madeNow || fs::is_directory(status)) {
+            // Made now, or exists already (as a folder and not as a link to one); anything else
+            // of that name sends the folder to the next numbered name. A folder made now needs
+            // no second look: with a folder per document that look is a tenth of the save.
+            const fs::file_status status =
+                madeNow ? fs::file_status(fs::file_type::directory) : fs::symlink_status(path, looked);
+            if (fs::is_directory(status)) {
                 made = made.empty() ? numbered : made + '/' + numbered;
                 m_Known.emplace(std::move(wanted), made);
                 renamed = renamed || n > 1;
