@@ -202,3 +202,27 @@ TEST(SaveDestinationTest, FoldersAreMadeButNeverEnteredThroughALinkOrAFile) {
     EXPECT_TRUE(
         fs::is_directory(fs::symlink_status(destination.GetRoot() / "plain (2)" / "inside")));
 }
+
+TEST(SaveDestinationTest, AFolderAskedForAgainAfterManyOthersLeadsToTheSameNumberedFolder) {
+    TempFolder root;
+    CSaveDestination destination(root.Path() / "dest");
+    fs::create_directory(destination.GetRoot());
+    WriteFile(destination.GetRoot() / "taken", "a file");
+    fs::path first, again;
+    bool renamed = false;
+    std::string error;
+    ASSERT_TRUE(destination.MakeFolder({"taken", "inside"}, first, renamed, error)) << error;
+    EXPECT_EQ(first, destination.GetRoot() / "taken (2)" / "inside");
+    // A folder per document: far more folders than the destination keeps in mind.
+    for (int n = 0; n < 5000; ++n)
+        ASSERT_TRUE(destination.MakeFolder({"many", std::to_string(n)}, again, renamed, error));
+    ASSERT_TRUE(destination.MakeFolder({"taken", "inside"}, again, renamed, error)) << error;
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(renamed);
+    ASSERT_TRUE(destination.MakeFolder({"many", "0"}, again, renamed, error));
+    EXPECT_EQ(again, destination.GetRoot() / "many" / "0");
+    EXPECT_FALSE(renamed);
+    // Nothing was made twice under another name.
+    EXPECT_EQ(std::distance(fs::directory_iterator(destination.GetRoot()), {}), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(destination.GetRoot() / "many"), {}), 5000);
+}

@@ -81,6 +81,7 @@ bool CSaveDestination::MakeFolder(
                 madeNow ? fs::file_status(fs::file_type::directory) : fs::symlink_status(path, looked);
             if (fs::is_directory(status)) {
                 made = made.empty() ? numbered : made + '/' + numbered;
+                if (m_Known.size() >= kKnownFolders) m_Known.clear();
                 m_Known.emplace(std::move(wanted), made);
                 renamed = renamed || n > 1;
                 found = true;

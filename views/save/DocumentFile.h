@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,11 +31,15 @@ public:
                         beforeDisk = {});
 
 private:
+    // Folders remembered at most: documents come folder by folder, and a folder per document
+    // would otherwise hold a text pair per document until the save ends.
+    static constexpr std::size_t kKnownFolders = 4096;
+
     std::filesystem::path m_Root;
-    // Folders already made or found to be folders (below the root, names joined with "/",
-    // which names never hold), by the path their names lead to, so that each is looked at once
-    // and keeps its numbered form. Texts rather than paths: a save may make a folder for every
-    // document.
+    // Folders lately made or found to be folders (below the root, names joined with "/", which
+    // names never hold), by the path their names lead to, so that a folder is looked at on disk
+    // once while its documents come. A folder asked for again after it was forgotten is looked
+    // for on disk again, where it stands in its numbered form.
     std::unordered_map<std::string, std::string> m_Known;
 };
 
