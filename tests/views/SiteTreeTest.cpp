@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -343,8 +344,9 @@ TEST(SiteTreeSampleTest, ParsedSamplesGiveTheExpectedSiteTree) {
 }
 
 // A parent column answers, for every text, the rows that hold it in row order, as a walk of the
-// rows would: through growth of its tables, texts that share long beginnings (numbered ids) and
-// drops one after another, a row once dropped staying dropped.
+// rows would: through growth of its tables, texts that share long beginnings (numbered ids),
+// drops one after another, a row once dropped staying dropped, and rows added after the drops,
+// of texts that lost every row and of new ones.
 TEST(ParentColumnTest, RowsOfEveryTextAreThoseAWalkFinds) {
     std::mt19937 random(11);
     const auto text = [](unsigned number) {
@@ -358,10 +360,11 @@ TEST(ParentColumnTest, RowsOfEveryTextAreThoseAWalkFinds) {
         column.Add(row);
     std::vector<bool> gone(rows.size());
     const auto expectWalk = [&] {
-        for (unsigned number = 0; number < 1502; ++number) {
-            std::vector<std::size_t> walked;
-            for (std::size_t row = 0; row < rows.size(); ++row)
-                if (!gone[row] && rows[row] == text(number)) walked.push_back(row);
+        std::map<std::u16string, std::vector<std::size_t>> walk;
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (!gone[row]) walk[rows[row]].push_back(row);
+        for (unsigned number = 0; number < 3002; ++number) {
+            const std::vector<std::size_t>& walked = walk[text(number)];
             const CParentColumn::CRows found = column.RowsOf(text(number));
             ASSERT_EQ(std::vector<std::size_t>(found.begin(), found.end()), walked) << number;
             ASSERT_EQ(found.size(), walked.size());
@@ -378,6 +381,12 @@ TEST(ParentColumnTest, RowsOfEveryTextAreThoseAWalkFinds) {
             gone[row] = gone[row] || dropped[row];
         expectWalk();
     }
+    for (int row = 0; row < 3000; ++row) {
+        rows.push_back(text(random() % 3000));
+        gone.push_back(false);
+        column.Add(rows.back());
+    }
+    expectWalk();
     column.Clear();
     EXPECT_FALSE(column.Names(rows[0]));
 }

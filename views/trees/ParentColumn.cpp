@@ -19,19 +19,23 @@ std::ptrdiff_t CParentColumn::Find(std::u16string_view text, std::uint32_t hash)
 }
 
 void CParentColumn::AddSlot(std::uint32_t textNumber, std::uint32_t hash) {
-    if (2 * (m_Texts.size() + 1) > m_Slots.size()) {
-        std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * m_Slots.size()));
-        old.swap(m_Slots);
-        for (const std::uint64_t slot : old)
-            if (slot)
-                AddSlot(static_cast<std::uint32_t>(slot) - 1,
-                        static_cast<std::uint32_t>(slot >> 32));
-    }
+    if (2 * (m_nSlotted + 1) > m_Slots.size())
+        MakeSlots(std::max<std::size_t>(64, 2 * m_Slots.size()));
     const std::size_t mask = m_Slots.size() - 1;
     std::size_t at = hash & mask;
     while (m_Slots[at])
         at = (at + 1) & mask;
     m_Slots[at] = std::uint64_t{hash} << 32 | (textNumber + 1u);
+    ++m_nSlotted;
+}
+
+void CParentColumn::MakeSlots(std::size_t slots) {
+    std::vector<std::uint64_t> old(slots);
+    old.swap(m_Slots);
+    m_nSlotted = 0;
+    for (const std::uint64_t slot : old)
+        if (slot)
+            AddSlot(static_cast<std::uint32_t>(slot) - 1, static_cast<std::uint32_t>(slot >> 32));
 }
 
 void CParentColumn::Chain(std::uint32_t row) {
@@ -75,12 +79,26 @@ void CParentColumn::Drop(const std::vector<bool>& dropped) {
         if (row < dropped.size() && dropped[row]) m_TextOfRow[row] = kNoRow;
         if (m_TextOfRow[row] != kNoRow) Chain(row);
     }
+    // A text left without rows leaves the table too. The steps ask after the id of every folder,
+    // and with a folder per document hardly any id is still named: a table of the texts still
+    // named answers them from a few cache lines rather than from a table of every folder.
+    std::size_t named = 0;
+    for (const CText& text : m_Texts)
+        named += text.count ? 1 : 0;
+    std::size_t slots = 64;
+    while (slots < 2 * (named + 1))
+        slots *= 2;
+    std::vector<std::uint64_t>(slots).swap(m_Slots);
+    m_nSlotted = 0;
+    for (std::uint32_t number = 0; number < m_Texts.size(); ++number)
+        if (m_Texts[number].count) AddSlot(number, TextHash(m_Block.At(m_Texts[number].text)));
 }
 
 void CParentColumn::Clear() {
     m_Block.Clear();
     m_Texts = {};
     m_Slots = {};
+    m_nSlotted = 0;
     m_TextOfRow = {};
     m_NextRow = {};
 }

@@ -87,6 +87,8 @@ private:
     // The number of the text, or none (-1).
     std::ptrdiff_t Find(std::u16string_view text, std::uint32_t hash) const;
     void AddSlot(std::uint32_t textNumber, std::uint32_t hash);
+    // Moves the texts of the table into a new one of that many slots.
+    void MakeSlots(std::size_t slots);
     void Chain(std::uint32_t row);
 
     CTextBlock m_Block;
@@ -95,6 +97,7 @@ private:
     // its number + 1 in the low half, 0 for free. Keys such as numbered ids share long
     // beginnings, so texts are compared only when their hashes are equal.
     std::vector<std::uint64_t> m_Slots;
+    std::size_t m_nSlotted = 0;  // texts in the table: a text that lost every row is not
     std::vector<std::uint32_t> m_TextOfRow;
     std::vector<std::uint32_t> m_NextRow;  // the next row of the same text, or kNoRow
 };
