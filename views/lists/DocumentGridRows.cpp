@@ -25,12 +25,16 @@ GridCell ItemPathCell(HTREEITEM item) {
 }  // namespace
 
 std::u16string DocumentLinkText(const CTreeCtrl& tree, HTREEITEM item) {
-    std::u16string path = ReplaceAll(GetTreeItemPath(tree, item), u"/", u"\\");
-    HTREEITEM top = item;
-    while (top && tree.GetParentItem(top))
-        top = tree.GetParentItem(top);
-    // The item path leaves the "SharePoint" root out; a folder link names it.
-    return top && tree.ItemTextIs(top, u"SharePoint") ? u"SharePoint\\" + path : path;
+    // The texts from the top level down (a sort asks this of every row): a linked item's text
+    // holds no separator, as its path was split at them when it was placed.
+    std::u16string path;
+    for (HTREEITEM at = item; at;) {
+        const HTREEITEM parent = tree.GetParentItem(at);
+        path.insert(0, tree.GetItemText(at));
+        if (parent) path.insert(0, 1, u'\\');
+        at = parent;
+    }
+    return path;
 }
 
 const StringArray& DocumentGridColumns() {

@@ -8,9 +8,9 @@
 // The columns both roads read from "AllDocs" for the "Document List" grid, in this order.
 const StringArray& DocumentGridColumns();
 
-// The text of a folder link that shows its item's place: the item's path with backslashes, from
-// "SharePoint" down for a folder of that tree, from the top level down for any other; empty for
-// no item.
+// The text of a folder link that shows its item's place: the texts of the item and its parents
+// from the top level down ("SharePoint" for a folder of that tree), joined by backslashes;
+// empty for no item.
 std::u16string DocumentLinkText(const CTreeCtrl& tree, HTREEITEM item);
 
 // Adds a grid row for every document among the rows it is given (texts of DocumentGridColumns,
