@@ -22,6 +22,8 @@ namespace {
 const QString kNoSharePointTables = QStringLiteral(
     "No SharePoint tables were found in this file: its tables are under \"Tables\".");
 const QString kNothingRead = QStringLiteral("Nothing could be read from this file.");
+const QString kWorkFolderFull = QStringLiteral(
+    "The working folder is full: this file could not be read whole into it.");
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -70,7 +72,10 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
     // Without "AllDocs" the tree holds only "Tables": say why the SharePoint trees are missing,
     // unless the catalog gave no table at all, when there is nothing under "Tables" either.
     const auto tablesItem = static_cast<HTREEITEM>(m_pContainer->m_hTablesItem);
-    if (!parsed && !GetTreeCtrl().GetChildItem(tablesItem))
+    // What a full working folder left out says nothing of what the file holds.
+    if (m_pContainer->GetParseReport().GetWorkFolderFull())
+        SetStatusText(kWorkFolderFull);
+    else if (!parsed && !GetTreeCtrl().GetChildItem(tablesItem))
         SetStatusText(kNothingRead);
     else if (!FindTable(u"AllDocs"))
         SetStatusText(kNoSharePointTables);

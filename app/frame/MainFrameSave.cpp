@@ -53,7 +53,8 @@ QString PartialLiveQuestion(const std::vector<CTableFailure>& tables) {
 QString SummaryMessage(const CDocumentSaver& saver, const QString& folder) {
     QString text = QString::fromStdString(saver.GetSummary().CountsText());
     if (saver.GetSummaryFilePath().empty())
-        return text + QStringLiteral("\nThe summary could not be saved in \"%1\".").arg(folder);
+        return text + QStringLiteral("\nThe summary could not be saved in \"%1\": %2.")
+                          .arg(folder, QString::fromStdString(saver.GetSummaryFileError()));
     return text + QStringLiteral("\nThe summary is saved in \"%1\".")
                       .arg(QString::fromStdU16String(saver.GetSummaryFilePath()));
 }

@@ -26,6 +26,15 @@ QString StaleCountsMessage(const CParseReport& report) {
 
 QString ParseReportMessage(const QString& dataFile, const CParseReport& report) {
     QStringList lines;
+    // A full working folder is said first, and as no damage in the file: it explains the rows
+    // that are missing for it.
+    if (const auto& full = report.GetWorkFolderFull())
+        lines << QStringLiteral(
+                     "The working folder \"%1\" is full (%2): what was read from \"%3\" could "
+                     "not all be written to it. That is no damage in the data file: free some "
+                     "space there, or choose another working folder, and open the file again.")
+                     .arg(QString::fromStdU16String(full->strFolder),
+                          QString::fromStdU16String(full->strReason), dataFile);
     const QString reason = QString::fromStdU16String(report.GetFileReason());
     const auto& tables = report.GetTables();
     // The tables' own lines say it when they are the file's only reason.

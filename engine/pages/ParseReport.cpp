@@ -20,6 +20,8 @@ constexpr DamageText kDamageTexts[] = {
      u"pages it lists that hold no rows of it could not be told unused or damaged"},
     {table_damage::kPageChainBroken, u"the chain of its pages is broken"},
     {table_damage::kCatalogEntryDamaged, u"its catalog entry is damaged"},
+    {table_damage::kWorkFolderFull,
+     u"its rows could not all be written to the working folder, which is full"},
 };
 
 std::u16string JoinReasons(unsigned damage, const std::vector<std::u16string>& details) {
@@ -40,6 +42,11 @@ void CParseReport::Clear() {
     m_strFileReason.clear();
     m_Tables.clear();
     m_StaleCounts.clear();
+    m_WorkFolderFull.reset();
+}
+
+void CParseReport::SetWorkFolderFull(std::u16string folder, std::u16string reason) {
+    m_WorkFolderFull = WorkFolderFull{std::move(folder), std::move(reason)};
 }
 
 void CParseReport::AddStaleCount(const std::u16string& table, std::uint64_t read,

@@ -28,6 +28,9 @@ constexpr unsigned kRowCountDiffers = 128;
 constexpr unsigned kPageChainBroken = 256;
 // The catalog's entry for it is damaged: no place for its rows, no name, columns missing.
 constexpr unsigned kCatalogEntryDamaged = 512;
+// Rows could not be written to its record file because the working folder is full: no damage
+// in the file (it stands in place of kRowsNotWritten).
+constexpr unsigned kWorkFolderFull = 1024;
 }  // namespace table_damage
 
 // Why one user table was not read whole: table_damage flags and, in words, what was found
@@ -73,6 +76,8 @@ public:
     // may be missing or wrong.
     void AddCatalogTable(const std::u16string& table, unsigned damage,
                          const std::vector<std::u16string>& details);
+    // Drops the tables named so far, whose findings cannot be judged.
+    void ForgetTables() { m_Tables.clear(); }
 
     // A table whose count differs while no damage was found on its pages: no failure.
     void AddStaleCount(const std::u16string& table, std::uint64_t read, std::uint64_t stated);
@@ -83,8 +88,19 @@ public:
     // Tables named one by one in the stale counts' words; more are counted.
     static constexpr std::size_t kStaleCountsNamed = 20;
 
+    // The working folder filled during the parse: its path and the system's words. What could
+    // not be written to it is lost to this load, but it is no damage in the data file.
+    struct WorkFolderFull {
+        std::u16string strFolder;
+        std::u16string strReason;
+    };
+    void SetWorkFolderFull(std::u16string folder, std::u16string reason);
+    const std::optional<WorkFolderFull>& GetWorkFolderFull() const { return m_WorkFolderFull; }
+
     // True when nothing failed; stale counts are no failure.
-    bool IsEmpty() const { return m_strFileReason.empty() && m_Tables.empty(); }
+    bool IsEmpty() const {
+        return m_strFileReason.empty() && m_Tables.empty() && !m_WorkFolderFull;
+    }
     const std::u16string& GetFileReason() const { return m_strFileReason; }
     const std::vector<TableEntry>& GetTables() const { return m_Tables; }
 
@@ -92,6 +108,7 @@ private:
     std::u16string m_strFileReason;
     std::vector<TableEntry> m_Tables;
     std::vector<StaleCount> m_StaleCounts;
+    std::optional<WorkFolderFull> m_WorkFolderFull;
 };
 
 // The file-level reasons.
@@ -107,6 +124,8 @@ inline constexpr char16_t kCatalogDamaged[] =
     u"its catalog is damaged: tables, their names or their columns may be missing";
 inline constexpr char16_t kTablesIncomplete[] = u"some tables could not be read whole";
 inline constexpr char16_t kStopped[] = u"the load was stopped";
+inline constexpr char16_t kCatalogNotWritten[] =
+    u"its list of tables could not all be written to the working folder, so no table was read";
 
 // A file shorter than the size its own header gives: pages whole pages of headerPages.
 std::u16string CutShortReason(std::uint32_t pages, std::uint32_t headerPages);

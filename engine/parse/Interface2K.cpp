@@ -1,5 +1,6 @@
 #include "Interface2K.h"
 
+#include <cstring>
 #include <optional>
 
 #include "BootPage.h"
@@ -8,6 +9,7 @@
 #include "DataFile.h"
 #include "EngineFlags.h"
 #include "FileHeaderPage.h"
+#include "FileManager.h"
 #include "IAMPageParser.h"
 #include "PageAllocation.h"
 #include "PageDirectory.h"
@@ -15,8 +17,18 @@
 #include "SqlTableParser.h"
 #include "SqlTableParser2005.h"
 #include "TableExtraction.h"
+#include "TextUtil.h"
 
 namespace {
+// Names the working folder in the report once a work file could not be written for want of
+// room; true then.
+bool NoteWorkFolderFull(CParseReport& report) {
+    const int error = CFileManager::GetWorkFolderFullError();
+    if (error == 0) return false;
+    report.SetWorkFolderFull(CFileManager().GetWorkFolder(), Utf8ToUtf16(std::strerror(error)));
+    return true;
+}
+
 // The reason to refuse the chosen page format: the boot page names the other one. A file read
 // in the wrong format gives the other format's system tables as user tables under placeholder
 // names. A boot page that cannot be read, or a version not known here, refuses nothing.
@@ -122,6 +134,7 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     CPregressStatus::SetRecordsCount(0);
     CParseReport& report = container->m_ParseReport;
     report.Clear();
+    CFileManager::ForgetWorkFolderFull();
     if (const char16_t* reason = OtherFormatReason(container->m_strFilePath)) {
         report.SetFileReason(reason);
         return false;
@@ -133,6 +146,13 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
                                                 : CSqlTableParser().Parse(container);
     if (g_bStopParsing) {
         report.SetFileReason(parse_reason::kStopped);
+        return false;
+    }
+    // A working folder that filled while the catalog was read leaves the catalog part read for
+    // no fault of the file: what it lacks is no damage, and no table could be written either.
+    if (NoteWorkFolderFull(report)) {
+        report.ForgetTables();
+        report.SetFileReason(parse_reason::kCatalogNotWritten);
         return false;
     }
     if (!catalogRead) {
@@ -177,5 +197,6 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
         container->SetProgressPos(++position);
     }
     if (!report.GetTables().empty()) report.SetFileReason(parse_reason::kTablesIncomplete);
+    NoteWorkFolderFull(report);
     return report.IsEmpty();
 }

@@ -1,12 +1,15 @@
 #include "FileManager.h"
 
 #include <array>
+#include <cerrno>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
+#include "DiskFull.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +25,26 @@ std::u16string& CheckedFolder() {
     static std::u16string folder;
     return folder;
 }
+
+std::atomic<int> g_nWorkFolderFullError{0};
 }  // namespace
+
+void CFileManager::NoteWriteError(int error) {
+    int none = 0;
+    if (IsDiskFullError(error)) g_nWorkFolderFullError.compare_exchange_strong(none, error);
+}
+
+int CFileManager::GetWorkFolderFullError() {
+    return g_nWorkFolderFullError;
+}
+
+void CFileManager::ForgetWorkFolderFull() {
+    g_nWorkFolderFullError = 0;
+}
+
+std::u16string CFileManager::GetWorkFolder() const {
+    return WorkFolder() ? WorkFolder()() : std::u16string();
+}
 
 void CFileManager::SetWorkFolderProvider(WorkFolderProvider provider) {
     WorkFolder() = std::move(provider);
@@ -51,7 +73,7 @@ std::u16string CFileManager::MakeUniqueName() {
 
 std::u16string CFileManager::GetWorkFilePath(std::u16string name) {
     if (name.empty()) name = MakeUniqueName();
-    std::u16string folder = WorkFolder() ? WorkFolder()() : std::u16string();
+    std::u16string folder = GetWorkFolder();
     folder += u"MERVALSQL";
     folder += kPathSeparator;
     if (folder != CheckedFolder()) {
@@ -66,10 +88,16 @@ std::u16string CFileManager::GetWorkFilePath(std::u16string name) {
 std::FILE* OpenWorkFile(const std::u16string& path, const char* mode) {
     const std::string file = Utf16ToUtf8(path);
     if (std::FILE* opened = std::fopen(file.c_str(), mode)) return opened;
+    const int openError = errno;
     std::error_code error;
     const fs::path folder = PathFromText(path).parent_path();
-    if (fs::exists(folder, error) || !fs::create_directory(folder, error)) return nullptr;
-    return std::fopen(file.c_str(), mode);
+    if (fs::exists(folder, error) || !fs::create_directory(folder, error)) {
+        CFileManager::NoteWriteError(error ? error.value() : openError);
+        return nullptr;
+    }
+    std::FILE* opened = std::fopen(file.c_str(), mode);
+    if (!opened) CFileManager::NoteWriteError(errno);
+    return opened;
 }
 
 bool CreateFolderPath(const std::u16string& path) {

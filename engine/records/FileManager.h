@@ -22,6 +22,16 @@ public:
     // per file: a parse makes a work file for every large value. Open work files with
     // OpenWorkFile, which makes the folder again should it have gone since.
     std::u16string GetWorkFilePath(std::u16string name);
+    // The working folder, as the provider answers it (empty without one).
+    std::u16string GetWorkFolder() const;
+
+    // The system error of the first work file that could not be written because the working
+    // folder's file system is full (see IsDiskFullError) since the last ForgetWorkFolderFull,
+    // 0 for none. The writers of work files note every failure, from any thread: rows lost so
+    // are no damage in the data file.
+    static void NoteWriteError(int error);
+    static int GetWorkFolderFullError();
+    static void ForgetWorkFolderFull();
 };
 
 // Opens a work file with an fopen mode; when that fails because its folder has gone (the

@@ -1,10 +1,12 @@
 #include "RecordFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "FileManager.h"
 #include "TextUtil.h"
@@ -41,7 +43,10 @@ bool CRecordFileWriter::Close() {
         // Flush waits for the write in flight: the thread ends and the file closes after it.
         written = Flush() && written;
         m_pWriter.reset();
-        written = std::fclose(m_pFile) == 0 && written;
+        if (std::fclose(m_pFile) != 0) {
+            CFileManager::NoteWriteError(errno);
+            written = false;
+        }
     }
     m_pFile = nullptr;
     m_nSize = 0;
@@ -73,8 +78,11 @@ bool CRecordFileWriter::WriteBehind() {
     const std::size_t size = m_nSize;
     // The writer takes no write while the result of one is unread: these rows are then lost
     // as if their write had failed.
-    if (!m_pWriter->Start(
-            [this, size] { return std::fwrite(m_Writing.data(), 1, size, m_pFile) == size; })) {
+    if (!m_pWriter->Start([this, size] {
+            if (std::fwrite(m_Writing.data(), 1, size, m_pFile) == size) return true;
+            m_nWriteError = errno;
+            return false;
+        })) {
         Fail();
         return false;
     }
@@ -104,6 +112,7 @@ bool CRecordFileWriter::FinishWrite() {
 bool CRecordFileWriter::Flush() {
     if (!m_pFile || m_bFailed || !FinishWrite()) return false;
     if (m_nRowStart != 0 && std::fwrite(m_Buffer.data(), 1, m_nRowStart, m_pFile) != m_nRowStart) {
+        m_nWriteError = errno;
         Fail();
         return false;
     }
@@ -120,6 +129,7 @@ bool CRecordFileWriter::Flush() {
 void CRecordFileWriter::Fail() {
     // The rows of the failed write and those gathered after it are lost.
     m_bFailed = true;
+    CFileManager::NoteWriteError(std::exchange(m_nWriteError, 0));
     std::clearerr(m_pFile);
     std::error_code error;
     std::filesystem::resize_file(PathFromText(m_strPath), m_nLength, error);

@@ -108,6 +108,9 @@ private:
     std::uint64_t m_nRowsGathered = 0;
     std::uint64_t m_nRowsWritten = 0;
     bool m_bFailed = false;
+    // The system error of the write that failed, for the working folder's record of it; set
+    // by the writer thread before its result is read.
+    int m_nWriteError = 0;
     // The rows of the write in flight: m_nWritingSize bytes (0 when none is), m_nWritingRows
     // rows.
     std::vector<std::uint8_t> m_Writing;

@@ -29,6 +29,13 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     damage.details = chain.GetDamageDetails();
     damage.details.insert(damage.details.end(), pages.GetDamageDetails().begin(),
                           pages.GetDamageDetails().end());
+    // Rows that a full working folder could not take are no damage in the file, nor is the
+    // count they leave short.
+    if ((damage.nFlags & table_damage::kRowsNotWritten) && CFileManager::GetWorkFolderFullError()) {
+        damage.nFlags = (damage.nFlags & ~table_damage::kRowsNotWritten) |
+                        table_damage::kWorkFolderFull;
+        return true;
+    }
     if (table.m_nRecords == catalogRows) return true;
     // Rows missing where pages of the table's own, that the PFS marks unused, hold rows: those
     // pages are named as where the rows most likely are.

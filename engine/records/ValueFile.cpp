@@ -1,5 +1,6 @@
 #include "ValueFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -35,8 +36,10 @@ bool CValueFile::Append(std::span<const std::uint8_t> bytes) {
 
 bool CValueFile::Flush() {
     if (!m_bFailed && !m_Buffer.empty() &&
-        std::fwrite(m_Buffer.data(), 1, m_Buffer.size(), m_pFile) != m_Buffer.size())
+        std::fwrite(m_Buffer.data(), 1, m_Buffer.size(), m_pFile) != m_Buffer.size()) {
+        CFileManager::NoteWriteError(errno);
         m_bFailed = true;
+    }
     m_Buffer.clear();
     return !m_bFailed;
 }
@@ -45,6 +48,7 @@ bool CValueFile::Finish() {
     if (!m_pFile) return false;
     const bool written = Flush();
     const bool closed = std::fclose(m_pFile) == 0;
+    if (!closed) CFileManager::NoteWriteError(errno);
     m_pFile = nullptr;
     m_bKept = written && closed;
     return m_bKept;

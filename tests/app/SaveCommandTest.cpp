@@ -22,6 +22,7 @@
 #include "PlivonApp.h"
 #include "QtTreeCtrl.h"
 #include "SavedDocuments.h"
+#include "SmallFileSystem.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
 #include "SqliteOdbc.h"
@@ -117,6 +118,57 @@ TEST_F(SaveCommandTest, AFileSizeLimitFailsTheWritesItStopsAndSaysSo) {
     EXPECT_TRUE(summary.readAll().contains(
         "projects/Shared Documents/Alpha/Specifications/Design.pdf: its file could not be "
         "written (File too large)"));
+}
+
+// Saving into a file system that fills: the closing message names the cause and the folder,
+// says Save stopped trying and how many documents it did not try, and why the summary could not
+// be saved where it could not. The sample's third document (1.5 MiB) does not fit in 1 MiB; on
+// a full disk nothing does.
+TEST_F(SaveCommandTest, AFullDiskIsNamedAndEndsTheSave) {
+    struct Case {
+        const char* name;
+        bool filled;
+        QString written, notTried;  // lines of the message
+        bool summarySaved;
+    };
+    const Case cases[] = {
+        {"room for two documents", false, "Documents written: 2 (",
+         "Save stopped trying there: 9 documents were not tried.", true},
+        {"full from the start", true, "Documents written: 0 (", " documents were not tried.",
+         false},
+    };
+    window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallFileSystem disk(1 << 20);
+        REQUIRE_SMALL_FILE_SYSTEM(disk);
+        if (c.filled) disk.Fill();
+        const QString folder = QString::fromStdString(disk.Path().string());
+        desktop.folders = {folder};
+        desktop.messages.clear();
+        ClickSave();
+
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        const QString& text = desktop.messages[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("The save is incomplete: the disk of \"%1\" is "
+                                                 "full (No space left on device).\n")
+                                      .arg(folder)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.written)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.notTried)) << text.toStdString();
+        EXPECT_TRUE(text.contains("its file could not be written: "));
+        EXPECT_FALSE(text.contains("stopped before every document"));
+        EXPECT_TRUE(text.endsWith(
+            c.summarySaved
+                ? QStringLiteral("The summary is saved in \"%1\".")
+                      .arg(QDir(folder).filePath("Save summary.txt"))
+                : QStringLiteral("The summary could not be saved in \"%1\": No space left on "
+                                 "device.")
+                      .arg(folder)))
+            << text.toStdString();
+        EXPECT_FALSE(window.Frame().IsBusy());
+        if (!c.filled) EXPECT_TRUE(SaveScreenshot(window.Frame(), "save-full-disk"));
+    }
 }
 
 // A LOB page of "AllDocStreams" failing its checksum: the load names the table and the page,

@@ -14,10 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ErrnoText(int error) {
-    return std::strerror(error);
-}
-
 // Writes all the bytes; false with errno set.
 bool WriteAll(int file, const std::uint8_t* bytes, std::size_t count) {
     while (count > 0) {
@@ -58,6 +54,7 @@ bool CSaveDestination::MakeFolder(
     }
     std::string made;  // below the root
     renamed = false;
+    m_nError = 0;
     for (const std::string& name : folders) {
         std::string wanted = made.empty() ? name : made + '/' + name;
         const auto known = m_Known.find(wanted);
@@ -86,7 +83,9 @@ bool CSaveDestination::MakeFolder(
                 renamed = renamed || n > 1;
                 found = true;
             } else if (!fs::exists(status)) {
-                error = created ? created.message() : looked.message();
+                const std::error_code& failed = created ? created : looked;
+                m_nError = failed.value();
+                error = failed.message();
                 return false;
             }
         }
@@ -106,19 +105,16 @@ bool CDocumentFile::Create(const fs::path& folder, std::string& error) {
     m_nNumber = 0;
     m_nSize = 0;
     m_nWriteError = 0;
+    m_nError = 0;
     if (m_eNaming == ENaming::UnnamedFile) {
         m_nFile = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (m_nFile >= 0) return true;
         // A file system (or kernel) without unnamed files: named temporary files from now on.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            error = ErrnoText(errno);
-            return false;
-        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno, error);
         m_eNaming = ENaming::TemporaryLink;
     }
     if (CreateTemporary()) return true;
-    error = ErrnoText(errno);
-    return false;
+    return Fail(errno, error);
 }
 
 bool CDocumentFile::CreateTemporary() {
@@ -158,15 +154,14 @@ bool CDocumentFile::FinishWriting(std::optional<std::chrono::sys_seconds> modifi
         return false;
     }
     if (m_nWriteError) {
-        error = ErrnoText(m_nWriteError);
         Abandon();
-        return false;
+        return Fail(m_nWriteError, error);
     }
     SetModified(m_nFile, modified);
     if (!m_TempPath.empty() && !CloseFile()) {
-        error = ErrnoText(errno);
+        const int closeError = errno;
         Abandon();
-        return false;
+        return Fail(closeError, error);
     }
     m_bWhole = true;
     return true;
@@ -210,7 +205,7 @@ CDocumentFile::ETaken CDocumentFile::CommitNumber(const std::string& name, unsig
         m_bWhole = false;
         // An unnamed file is closed once linked; a close that fails gives the name back.
         if (m_nFile >= 0 && !CloseFile()) {
-            error = ErrnoText(errno);
+            Fail(errno, error);
             std::error_code code;
             fs::remove(path, code);
             return ETaken::Failed;
@@ -268,7 +263,7 @@ bool CDocumentFile::NameUnnamedFile(std::optional<std::chrono::sys_seconds> modi
     }
     if (copied) SetModified(m_nFile, modified);
     copied = copied && CloseFile();
-    if (!copied) error = ErrnoText(errno);
+    if (!copied) Fail(errno, error);
     ::close(unnamed);
     return copied;
 }
@@ -291,16 +286,22 @@ CDocumentFile::ETaken CDocumentFile::ClaimAndRename(const fs::path& path, std::s
     const int claim = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (claim < 0) {
         if (errno == EEXIST) return ETaken::Exists;
-        error = ErrnoText(errno);
+        Fail(errno, error);
         return ETaken::Failed;
     }
     ::close(claim);
     std::error_code code;
     fs::rename(m_TempPath, path, code);
     if (!code) return ETaken::Taken;
-    error = code.message();
+    Fail(code.value(), error);
     fs::remove(path, code);
     return ETaken::Failed;
+}
+
+bool CDocumentFile::Fail(int systemError, std::string& error) {
+    m_nError = systemError;
+    error = std::strerror(systemError);
+    return false;
 }
 
 void CDocumentFile::Abandon() {

@@ -29,6 +29,8 @@ public:
                     bool& renamed, std::string& error,
                     const std::function<void(const std::filesystem::path&, const std::string&)>&
                         beforeDisk = {});
+    // The system error behind the last MakeFolder that failed, 0 when it was none.
+    int GetError() const { return m_nError; }
 
 private:
     // Folders remembered at most: documents come folder by folder, and a folder per document
@@ -41,6 +43,7 @@ private:
     // once while its documents come. A folder asked for again after it was forgotten is looked
     // for on disk again, where it stands in its numbered form.
     std::unordered_map<std::string, std::string> m_Known;
+    int m_nError = 0;
 };
 
 // One file written into a folder of the destination. The content goes to a file without a
@@ -92,6 +95,9 @@ public:
     const std::filesystem::path& GetPath() const { return m_Path; }
     unsigned GetNumber() const { return m_nNumber; }
     std::uint64_t GetSize() const { return m_nSize; }
+    // The system error behind the last failure since Create, 0 when it was none (a name that
+    // every numbered form of is taken).
+    int GetError() const { return m_nError; }
 
     // The most numbered names tried before a save gives up on a name.
     static constexpr unsigned kMaxNumber = 9999;
@@ -120,6 +126,8 @@ private:
     ETaken ClaimAndRename(const std::filesystem::path& path, std::string& error);
     // Closes the file; false with errno set when the close reports a failed write.
     bool CloseFile();
+    // Keeps the system error and gives its words as the reason; false.
+    bool Fail(int systemError, std::string& error);
 
     int m_nFile = -1;
     std::filesystem::path m_Folder;
@@ -129,6 +137,7 @@ private:
     unsigned m_nNumber = 0;
     std::uint64_t m_nSize = 0;
     int m_nWriteError = 0;
+    int m_nError = 0;
     // The writing has ended and the file waits for its name.
     bool m_bWhole = false;
     ENaming m_eNaming = ENaming::UnnamedFile;

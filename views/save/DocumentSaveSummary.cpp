@@ -70,6 +70,14 @@ std::string CDocumentSaveSummary::CountsText() const {
                 "\" column, which Save needs to find and name the documents: nothing was "
                 "written.\n";
     if (m_bStopped) text += "The save was stopped before every document was written.\n";
+    if (m_DiskFull) {
+        text += "The save is incomplete: the disk of \"" + m_DiskFull->strFolder + "\" is full (" +
+                m_DiskFull->strReason + ").\n";
+        const std::uint64_t tried = m_nWritten + m_Skipped.size();
+        if (m_bCounted && m_nDocuments > tried)
+            text += "Save stopped trying there: " + std::to_string(m_nDocuments - tried) +
+                    " documents were not tried.\n";
+    }
     if (!m_TablesNotReadWhole.empty()) {
         text += "The save is incomplete: these tables could not be read whole:\n";
         for (const CUnreadTable& table : m_TablesNotReadWhole)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct CUnreadTable {
     std::string strReason;
 };
 
+// The destination's file system filled: the folder saved into and the system's words.
+struct CDiskFull {
+    std::string strFolder;
+    std::string strReason;
+};
+
 struct CRenamedDocument {
     std::u16string strPath;    // "DirName/LeafName" as the database has it
     std::string strWrittenAs;  // the path written, below the destination
@@ -60,6 +67,9 @@ struct CDocumentSaveSummary {
     // Columns Save needs that the source's tables lack: nothing was written.
     std::vector<CMissingColumn> m_MissingColumns;
     bool m_bStopped = false;
+    // Set when a write failed for want of room: the save stopped trying there, and the
+    // documents neither written nor skipped were not tried.
+    std::optional<CDiskFull> m_DiskFull;
     bool m_bNoDocumentTable = false;  // the source has no "AllDocs" table
     // The tables a live save could not read whole: the save is incomplete.
     std::vector<CUnreadTable> m_TablesNotReadWhole;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
+#include "DiskFull.h"
 #include "DocumentNames.h"
 #include "ExceptionReason.h"
 #include "TextUtil.h"
@@ -60,6 +62,7 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     };
     if (!m_Destination.MakeFolder(write->name.folders, write->folder, write->bFolderRenamed, error,
                                   beforeDisk)) {
+        NoteWriteError(m_Destination.GetError());
         SkipDocument(document, ESkipReason::WriteFailed, error);
         return true;
     }
@@ -74,6 +77,8 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     write->file.UseNaming(m_eNaming);
     if (size == m_Piece.size()) {
         RecordWrites(true);
+        // The writes before it may have found the disk full: this one is then not tried.
+        if (m_Summary.m_DiskFull) return false;
         const bool whole = WriteLargeDocument(*write, content);
         if (whole) {
             RecordWrite(*write);
@@ -146,6 +151,7 @@ void CDocumentSaver::RecordWrite(CDocumentWrite& write) {
     // A file system that lacks a way of naming makes every later file take the next way.
     m_eNaming = std::max(m_eNaming, write.file.GetNaming());
     if (!write.bNamed) {
+        if (!write.thrown) NoteWriteError(write.file.GetError());
         m_Summary.m_Skipped.push_back({write.strPath, ESkipReason::WriteFailed, write.strError});
         return;
     }
@@ -179,6 +185,11 @@ void CDocumentSaver::SkipDocument(const CSourceDocument& document, ESkipReason r
     RecordWrites(false);
 }
 
+void CDocumentSaver::NoteWriteError(int error) {
+    if (!m_Summary.m_DiskFull && IsDiskFullError(error))
+        m_Summary.m_DiskFull = CDiskFull{m_Destination.GetRoot().string(), std::strerror(error)};
+}
+
 bool CDocumentSaver::HasColumns(const CSqlTable& table,
                                 std::initializer_list<const char16_t*> columns) {
     bool all = true;
@@ -204,16 +215,19 @@ void CDocumentSaver::NoteUnreadTable(const std::u16string& table, const std::u16
 bool CDocumentSaver::FinishSave(bool stopped) {
     // The documents queued are written whole, even after a stop.
     RecordWrites(true);
-    m_Summary.m_bStopped = stopped;
+    // A full disk ended the save, not the user.
+    m_Summary.m_bStopped = stopped && !m_Summary.m_DiskFull;
     m_strSummaryFile.clear();
+    m_strSummaryError.clear();
     const std::string text = m_Summary.FullText(m_Destination.GetRoot().string());
     CDocumentFile file;
-    std::string error;
-    if (file.Create(m_Destination.GetRoot(), error) &&
-        file.Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) &&
-        file.Commit(kSummaryFileName, std::nullopt, error))
-        m_strSummaryFile = TextFromPath(file.GetPath());
-    return !stopped && m_Summary.m_TablesNotReadWhole.empty();
+    // A failed write is reported by the commit.
+    if (file.Create(m_Destination.GetRoot(), m_strSummaryError)) {
+        file.Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        if (file.Commit(kSummaryFileName, std::nullopt, m_strSummaryError))
+            m_strSummaryFile = TextFromPath(file.GetPath());
+    }
+    return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty();
 }
 
 std::optional<long long> WholeNumber(const std::u16string& text) {

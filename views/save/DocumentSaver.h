@@ -72,8 +72,9 @@ public:
     bool SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>& connection);
 
     const CDocumentSaveSummary& GetSummary() const { return m_Summary; }
-    // The summary file written at the end; empty when it could not be written.
+    // The summary file written at the end; empty when it could not be written, and then why.
     const std::u16string& GetSummaryFilePath() const { return m_strSummaryFile; }
+    const std::string& GetSummaryFileError() const { return m_strSummaryError; }
 
     // The summary file's name (a numbered form when taken).
     static constexpr char kSummaryFileName[] = "Save summary.txt";
@@ -85,7 +86,10 @@ public:
     IProgressBar* m_pProgress = nullptr;
 
 private:
-    bool PollStop() const { return m_pStopCallback && m_pStopCallback(0, m_pStopContext); }
+    // A full disk ends the save as a stop does: every document after it would fail alike.
+    bool PollStop() const {
+        return m_Summary.m_DiskFull || (m_pStopCallback && m_pStopCallback(0, m_pStopContext));
+    }
     // Whether a document of the source is to be written, by the texts the list shows of its
     // "DirName" and "ParentId".
     bool IsSelected(const std::u16string& dirNameText, const std::u16string& parentIdText) const {
@@ -96,11 +100,15 @@ private:
     // One more document recorded, written or not: its file, if any, is on disk.
     void DocumentDone();
     // Writes one document, or queues it to be written when it is small; false only when a stop
-    // came in the middle of a large one (and then nothing of it is left).
+    // came in the middle of a large one (and then nothing of it is left), or the disk was found
+    // full before it.
     bool SaveDocument(const CSourceDocument& document, IDocumentContent& content);
     // Writes a large document here, piece by piece, the first piece already read.
     bool WriteLargeDocument(CDocumentWrite& write, IDocumentContent& content);
     void SkipDocument(const CSourceDocument& document, ESkipReason reason, std::string detail = {});
+    // Takes note of the system error that failed a write: one that says the disk is full ends
+    // the save.
+    void NoteWriteError(int error);
     // Whether a queued write may take a name the write wants or be numbered into it: the names
     // of a folder go to its documents in their order.
     bool MayMeetQueuedName(const CDocumentWrite& write) const;
@@ -115,7 +123,7 @@ private:
     // Names a table the save could not read whole (once) with the server's words.
     void NoteUnreadTable(const std::u16string& table, const std::u16string& reason);
     // Records the end of the save and writes the summary file; returns !stopped and false when
-    // a table was not read whole.
+    // a table was not read whole or the disk filled.
     bool FinishSave(bool stopped);
     // Records the columns a table lacks of those Save needs from it; true when it has them all.
     bool HasColumns(const CSqlTable& table, std::initializer_list<const char16_t*> columns);
@@ -124,6 +132,7 @@ private:
     CSaveDestination m_Destination;
     CDocumentSaveSummary m_Summary;
     std::u16string m_strSummaryFile;
+    std::string m_strSummaryError;
     std::vector<std::uint8_t> m_Piece;
     CDocumentWriteQueue m_Writes;
     // How the destination's file system lets whole files take their names.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "File64.h"
+#include "FileManager.h"
 #include "Fixtures.h"
 #include "RecordFile.h"
 #include "TextUtil.h"
@@ -166,6 +168,42 @@ TEST(RecordFileTest, AWriteBehindThatFailsIsReportedByCloseAndCountsNoRow) {
         EXPECT_EQ(writer.GetRowsWritten(), 0u);
     }
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "rows"), 0u);
+}
+
+// A write that fails for want of room marks the working folder full, whichever write it is
+// (one behind the gathering, or the last at Close): the parse then says so rather than call
+// the rows lost damage. /dev/full answers every write as a full disk does. A file too large
+// for the process's limit fails that file alone and marks nothing.
+TEST(RecordFileTest, AWriteThatFindsNoRoomMarksTheWorkingFolderFull) {
+    struct Case {
+        const char* name;
+        bool full;  // else a file-size limit
+        std::size_t rows;
+        int error;
+    };
+    const Case cases[] = {
+        {"a full disk, the last write", true, 10, ENOSPC},
+        {"a full disk, a write behind", true, CRecordFileWriter::kBufferSize / 1000 + 10, ENOSPC},
+        {"a file-size limit", false, CRecordFileWriter::kBufferSize / 1000 + 10, 0},
+    };
+    const std::vector<std::uint8_t> bytes = RowBytes(998, 3);  // 1000 bytes a row
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        CFileManager::ForgetWorkFolderFull();
+        {
+            const FileSizeLimit limit(c.full ? RLIM_INFINITY : 100 * 1000 + 500);
+            CRecordFileWriter writer;
+            ASSERT_TRUE(writer.Open(c.full ? u"/dev/full" : TextFromPath(folder.Path() / "rows")));
+            for (std::size_t r = 0; r < c.rows; ++r) {
+                writer.AddItem(static_cast<std::uint16_t>(bytes.size()), bytes);
+                writer.CommitRow();
+            }
+            EXPECT_FALSE(writer.Close());
+        }
+        EXPECT_EQ(CFileManager::GetWorkFolderFullError(), c.error);
+    }
+    CFileManager::ForgetWorkFolderFull();
 }
 
 namespace {
