@@ -4,6 +4,7 @@
 #include "LiveSharePointDb.h"
 #include "SavedDocuments.h"
 #include "SharePointSample.h"
+#include "SmallFileSystem.h"
 #include "TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -269,4 +270,25 @@ TEST_F(LiveSaveTest, AMissingColumnStopsSaveNamingIt) {
                                             Utf16ToUtf8(column) + "\" column"),
                   0u);
     }
+}
+
+// The live road ends at a full disk as the data-file road does: the cause named, the documents
+// after it not tried.
+TEST_F(LiveSaveTest, AFullDiskEndsTheSaveAndSaysHowManyDocumentsWereNotTried) {
+    BuildLiveTwin();
+    SmallFileSystem disk(1 << 20);
+    REQUIRE_SMALL_FILE_SYSTEM(disk);
+    m_Destination = disk.Path();
+    EXPECT_FALSE(Save());
+    const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+    ASSERT_TRUE(summary.m_DiskFull);
+    EXPECT_EQ(summary.m_DiskFull->strReason, "No space left on device");
+    EXPECT_FALSE(summary.m_bStopped);
+    const std::uint64_t tried = summary.m_nWritten + summary.m_Skipped.size();
+    ASSERT_LT(tried, SampleDocuments().size());
+    EXPECT_NE(summary.CountsText().find("Save stopped trying there: " +
+                                        std::to_string(SampleDocuments().size() - tried) +
+                                        " documents were not tried.\n"),
+              std::string::npos)
+        << summary.CountsText();
 }
