@@ -150,7 +150,9 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     }
     // A working folder that filled while the catalog was read leaves the catalog part read for
     // no fault of the file: what it lacks is no damage, and no table could be written either.
+    // None is kept: a table without its rows would read as an empty one.
     if (NoteWorkFolderFull(report)) {
+        container->ClearCatalog();
         report.ForgetTables();
         report.SetFileReason(parse_reason::kCatalogNotWritten);
         return false;
