@@ -19,6 +19,8 @@ SmallFileSystem::~SmallFileSystem() {
 }
 
 void SmallFileSystem::Fill() {
+    // Never the disk the temp folder is on.
+    if (!m_bMounted) return;
     const int file = ::open((Path() / "filler").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     if (file < 0) return;
     const std::vector<char> block(4096);
