@@ -22,7 +22,7 @@ constexpr std::uint64_t kContentPiece = 8u << 20;
 
 // The server's words on one line, as a skipped document's reason.
 std::string OneLineAnswer(const CADORecordset& recordset) {
-    std::string text = Utf16ToUtf8(ServerAnswer(recordset));
+    std::string text = Utf16ToUtf8(FailureWords(recordset));
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }
@@ -217,7 +217,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     CADORecordset recordset;
     if (!connection || !recordset.Open(u"AllDocs", connection, CADORecordset::openTable)) {
         if (connection && !recordset.FoundNoTable())
-            NoteUnreadTable(u"AllDocs", ServerAnswer(recordset));
+            NoteUnreadTable(u"AllDocs", FailureWords(recordset));
         else
             m_Summary.m_bNoDocumentTable = true;
         m_Summary.m_bCounted = true;
@@ -243,7 +243,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             documents, byId))
         return FinishSave(true);
     // The documents read before a failure are saved; the summary names the table.
-    if (recordset.HasFailed()) NoteUnreadTable(u"AllDocs", ServerAnswer(recordset));
+    if (recordset.HasFailed()) NoteUnreadTable(u"AllDocs", FailureWords(recordset));
     recordset.Close();
     BeginDocuments(documents.size());
 
@@ -254,7 +254,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     };
     // Every document not yet done is skipped: its content was not read.
     const auto skipRest = [&](const std::u16string& table, const CADORecordset& failed) {
-        NoteUnreadTable(table, ServerAnswer(failed));
+        NoteUnreadTable(table, FailureWords(failed));
         const std::string why = "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(failed);
         for (std::size_t i = 0; i < documents.size(); ++i)
             if (!done[i]) skip(i, ESkipReason::TableNotReadWhole, why);
@@ -321,11 +321,11 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             done[*i] = true;
             CFieldContent content(recordset, u"Content");
             if (!SaveDocument(documents[*i], content)) return false;
-            if (recordset.HasFailed()) NoteUnreadTable(table, ServerAnswer(recordset));
+            if (recordset.HasFailed()) NoteUnreadTable(table, FailureWords(recordset));
         }
         // The documents the failed reading still owed are not "without content".
         if (recordset.HasFailed()) {
-            NoteUnreadTable(table, ServerAnswer(recordset));
+            NoteUnreadTable(table, FailureWords(recordset));
             const std::string why = "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(recordset);
             for (const auto& [id, i] : byId) {
                 if (done[i]) continue;
