@@ -337,7 +337,7 @@ TEST_F(SqlServerLoadTest, AServerThatStopsAnsweringEndsTheLoadAndLeavesTheWindow
 
 // The server fails in the middle of a read, with an error or by answering no more until the
 // command timeout. The load names each table it could not read whole with the server's words
-// and keeps what it read; Save says the save is incomplete, skips each document it could not
+// (or, past the timeout, says the wait timed out) and keeps what it read; Save says the save is incomplete, skips each document it could not
 // read as "its content was not read" (none as "no content in the database"), writes the others
 // whole and reports failure; the next Open loads the whole database.
 TEST_F(SqlServerLoadTest, AReadThatFailsMidwayIsNamedWithTheServersWordsAndNeverTakenAsTheEnd) {
