@@ -447,7 +447,8 @@ TEST_F(SqlServerProtocolTest, ANameWithAClosingBracketIsQuoted) {
 // A walk that ends in a failure says so, with the driver's words, where a walk to the end of the
 // rows does not: the server's error in the middle of the rows, rows that stop coming until the
 // command timeout, a connection closed in the rows or in a value, and a table that cannot be
-// opened. The connection serves the next open unless it is gone.
+// opened. It tells the server's answer from a failure on the client's side (the command
+// timeout, the end of the connection). The connection serves the next open unless it is gone.
 TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) {
     struct Case {
         const char* name;
@@ -457,7 +458,9 @@ TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) 
         int rows;  // rows walked before the failure; -1: more than none, fewer than all
         std::vector<const char16_t*> words;
         bool lost;
+        CADORecordset::EFailureCause cause;
     };
+    using enum CADORecordset::EFailureCause;
     const Case cases[] = {
         {"a deadlock in the rows",
          {"--error-after-rows", "Many:100"},
@@ -465,42 +468,49 @@ TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) 
          false,
          100,
          {u"deadlock victim", u"1205"},
-         false},
+         false,
+         ServerAnswer},
+        // The server's own time-out: its answer.
         {"a lock time-out in the rows",
          {"--error-after-rows", "Many:250:1222"},
          u"Many",
          false,
          250,
          {u"Lock request time out period exceeded.", u"1222"},
-         false},
+         false,
+         ServerAnswer},
         {"rows that stop past the command timeout",
          {"--stall-after-rows", "Many:100"},
          u"Many",
          false,
          -1,
          {u"HYT00"},
-         false},
+         false,
+         TimedOut},
         {"a connection closed in the rows",
          {"--drop-after-rows", "Many:100"},
          u"Many",
          false,
          -1,
          {},
-         true},
+         true,
+         ConnectionEnded},
         {"a connection closed in a value",
          {"--drop-in-value", "Blob:100000"},
          u"Types",
          true,
          0,
          {},
-         true},
+         true,
+         ConnectionEnded},
         {"a table that cannot be opened",
          {},
          u"Missing",
          false,
          0,
          {u"Invalid object name"},
-         false},
+         false,
+         ServerAnswer},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -539,6 +549,7 @@ TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) 
             EXPECT_NE(failure.find(word), std::u16string::npos) << Utf16ToUtf8(failure);
         EXPECT_EQ(failure.find(Utf8ToUtf16(TdsServer::kPassword)), std::u16string::npos);
         EXPECT_EQ(database.GetConnection()->IsLost(), test.lost) << Utf16ToUtf8(failure);
+        EXPECT_EQ(recordset.GetFailureCause(), test.cause) << Utf16ToUtf8(failure);
 
         if (test.lost) {
             ASSERT_TRUE(database.Open());
