@@ -565,3 +565,44 @@ TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) 
         EXPECT_TRUE(recordset.GetFailureText().empty());
     }
 }
+
+// The test server's error in a value counts the bytes of each statement on its own, as a server
+// that fails a statement on what that statement reads: the same read of a long value fails the
+// same way each time, and only the statement asked for fails.
+TEST_F(SqlServerProtocolTest, AnErrorInAValueCountsTheBytesOfItsOwnStatement) {
+    const std::string size = std::to_string(m_Blob.size());
+    const std::string less = std::to_string(m_Blob.size() - 1);
+    struct Case {
+        std::string option;
+        std::vector<bool> whole;  // of three reads in a row
+    };
+    const Case cases[] = {
+        {"Blob:" + size, {true, true, true}},
+        {"Blob:" + less, {false, true, true}},
+        {"Blob:" + less + ":2", {true, false, true}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.option);
+        TdsServer failing;
+        ASSERT_TRUE(
+            failing.Start(m_Folder.Path() / "content.db", {"--error-in-value", test.option}))
+            << failing.Error();
+        CADODatabase database;
+        ASSERT_TRUE(database.Open(TdsAdoString(failing)))
+            << Utf16ToUtf8(database.GetLastErrorString());
+        for (std::size_t read = 0; read < test.whole.size(); ++read) {
+            SCOPED_TRACE(read);
+            CADORecordset recordset(database);
+            std::size_t bytes = 0;
+            if (recordset.Open(u"SELECT Blob FROM Types", database.GetConnection(),
+                               CADORecordset::openQuery))
+                for (; !recordset.IsEOF(); recordset.MoveNext()) {
+                    bool isNull = false;
+                    bytes += Chunks(recordset, u"Blob", isNull).size();
+                }
+            EXPECT_EQ(!recordset.HasFailed(), test.whole[read])
+                << Utf16ToUtf8(recordset.GetFailureText());
+            if (test.whole[read]) EXPECT_EQ(bytes, m_Blob.size());
+        }
+    }
+}
