@@ -120,7 +120,7 @@ private:
     // Records how a write ended in the summary, first numbering a whole file whose name was
     // taken.
     void RecordWrite(CDocumentWrite& write);
-    // Names a table the save could not read whole (once) with the server's words.
+    // Names a table the save could not read whole (once) with the words for its failure.
     void NoteUnreadTable(const std::u16string& table, const std::u16string& reason);
     // Records the end of the save and writes the summary file; returns !stopped and false when
     // a table was not read whole or a document changed during the save.
