@@ -427,6 +427,14 @@ void CADORecordset::Fail(const CAdoError& error) {
     m_Failure = error;
 }
 
+CADORecordset::EFailureCause CADORecordset::GetFailureCause() const {
+    if (m_bFailed && m_Failure.m_bTimedOut) return EFailureCause::TimedOut;
+    // Rows that ended without a failure of their own ended with the connection.
+    if (HasFailed() && (!m_bFailed || m_Failure.m_bConnectionLost))
+        return EFailureCause::ConnectionEnded;
+    return EFailureCause::ServerAnswer;
+}
+
 std::u16string CADORecordset::GetFailureText() const {
     if (!m_bFailed) {
         // The connection went while rows were left: its reason is the driver's words.

@@ -54,6 +54,10 @@ public:
     // The driver's words for that failure, with its SQLSTATE and native error; any password it
     // quotes masked.
     std::u16string GetFailureText() const;
+    // Where that failure came from: the server's answer, or the client's side, which gave up
+    // waiting for one or found the connection ended.
+    enum class EFailureCause { ServerAnswer, TimedOut, ConnectionEnded };
+    EFailureCause GetFailureCause() const;
     // True when the open recordset has a field of that name (in any letter case).
     bool HasField(const std::u16string& fieldName) const;
 

@@ -18,6 +18,8 @@ struct CAdoError {
     // The statement names a table the database does not have: SQLSTATE 42S02, or the words of
     // drivers that report it under a general SQLSTATE.
     bool m_bNoSuchTable = false;
+    // The driver gave up waiting for the server's answer: SQLSTATE HYT00 or HYT01.
+    bool m_bTimedOut = false;
 };
 
 // Codes the layer reports. Driver failures are all "unspecified"; the driver's SQLSTATE is in

@@ -72,6 +72,8 @@ CAdoError OdbcDiagnostics(const COdbcHandle& handle) {
         serverSpoke = serverSpoke || IsServerMessage(native);
         connectionFailed = connectionFailed || native == kFreeTdsConnectionFailed;
         std::u16string text = FromSqlText(message);
+        error.m_bTimedOut =
+            error.m_bTimedOut || FromSqlText(state) == u"HYT00" || FromSqlText(state) == u"HYT01";
         error.m_bNoSuchTable = error.m_bNoSuchTable || FromSqlText(state) == u"42S02" ||
                                text.find(u"no such table") != std::u16string::npos;
         bool seen = false;

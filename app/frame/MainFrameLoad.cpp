@@ -237,7 +237,7 @@ void CMainFrame::ShowLiveItem(HTREEITEM item) {
     }
     // The list keeps the documents read before the failure.
     const std::vector<CTableFailure> failure{
-        {m_pRecordset->GetSource(), ServerAnswer(*m_pRecordset)}};
+        {m_pRecordset->GetSource(), FailureWords(*m_pRecordset)}};
     m_pRecordset->Close();
     ShowMessage(TablesNotReadWholeMessage(failure));
 }

@@ -337,7 +337,7 @@ TEST_F(SqlServerLoadTest, AServerThatStopsAnsweringEndsTheLoadAndLeavesTheWindow
 
 // The server fails in the middle of a read, with an error or by answering no more until the
 // command timeout. The load names each table it could not read whole with the server's words
-// and keeps what it read; Save says the save is incomplete, skips each document it could not
+// (or, past the timeout, says the wait timed out) and keeps what it read; Save says the save is incomplete, skips each document it could not
 // read as "its content was not read" (none as "no content in the database"), writes the others
 // whole and reports failure; the next Open loads the whole database.
 TEST_F(SqlServerLoadTest, AReadThatFailsMidwayIsNamedWithTheServersWordsAndNeverTakenAsTheEnd) {
@@ -366,8 +366,8 @@ TEST_F(SqlServerLoadTest, AReadThatFailsMidwayIsNamedWithTheServersWordsAndNever
          true},
         {"rows that stop past the command timeout",
          {"--stall-after-rows", "AllDocs:5"},
-         "AllDocs: the server answered: ",
-         "AllDocs: the server answered: ",
+         "AllDocs: the wait for the server's answer timed out: ",
+         "AllDocs: the wait for the server's answer timed out: ",
          false},
         {"the content query failing as it opens",
          {"--error-after-rows", "AllDocStreams:0:1222"},
@@ -446,8 +446,8 @@ TEST_F(SqlServerLoadTest, AReadThatFailsMidwayIsNamedWithTheServersWordsAndNever
 
 namespace {
 
-// A copy of the sample's first document named "large.bin", with a content of 17 MiB and 5 bytes:
-// numbered blocks of 8 digits, then "tail!". Returns that content.
+// A copy of the sample's first document named "large.bin", with a content of 17 MiB and 5 bytes
+// (its "Size"): numbered blocks of 8 digits, then "tail!". Returns that content.
 std::string AddLargeDocument(const fs::path& database) {
     CADODatabase sqlite;
     EXPECT_TRUE(sqlite.Open(SqliteConnectionString(database.string())));
@@ -461,9 +461,10 @@ std::string AddLargeDocument(const fs::path& database) {
         u"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
         AsciiToUtf16(std::to_string(kBlocks - 1)) +
         u") SELECT CAST(group_concat(printf('%08d', i), '') || 'tail!' AS BLOB) FROM n)";
+    const std::u16string size = AsciiToUtf16(std::to_string(kBlocks * 8 + 5));
     for (const std::u16string& sql : std::vector<std::u16string>{
              u"CREATE TEMP TABLE d AS SELECT * FROM AllDocs WHERE Id = " + source,
-             u"UPDATE d SET Id = " + id + u", LeafName = 'large.bin'",
+             u"UPDATE d SET Id = " + id + u", LeafName = 'large.bin', Size = " + size,
              u"INSERT INTO AllDocs SELECT * FROM d",
              u"CREATE TEMP TABLE s AS SELECT * FROM AllDocStreams WHERE Id = " + source +
                  u" LIMIT 1",
@@ -498,23 +499,60 @@ std::uint64_t SmallContentBytes(const fs::path& database) {
 }  // namespace
 
 // A content above 16 MiB is read by its key in pieces of 8 MiB, never held whole by the driver:
-// it is written byte for byte; a failure in its second piece leaves nothing of it and skips it
-// as not read with the server's words.
+// it is written byte for byte, whatever the letter case of its stored id; a failure in its
+// second piece leaves nothing of it and skips it as not read with the server's words, and its
+// row gone after the first piece skips it as changed during the save.
 TEST_F(SqlServerLoadTest, AContentAbove16MiBIsReadByItsKeyInPieces) {
     const std::string large = AddLargeDocument(Database());
+    // The statements whose contents pass a piece's size less one: the small contents' maybe,
+    // then each whole piece.
+    constexpr std::uint64_t kPiece = 8u << 20;
+    const bool smallPass = SmallContentBytes(Database()) > kPiece - 1;
     const std::string secondPiece =
-        "Content:" + std::to_string(SmallContentBytes(Database()) + (9u << 20));
+        "Content:" + std::to_string(kPiece - 1) + (smallPass ? ":3" : ":2");
+    enum class EOutcome { Whole, ServerFailed, Changed };
     struct Case {
         const char* name;
         std::vector<std::string> options;
-        bool whole;
+        // Run on the database before the case; the change stays for the cases after it.
+        std::vector<std::u16string> before;
+        EOutcome outcome;
+        std::size_t pieces;
     };
     const Case cases[] = {
-        {"read whole", {}, true},
-        {"a lock time-out in its second piece", {"--error-in-value", secondPiece}, false},
+        {"read whole", {}, {}, EOutcome::Whole, 3},
+        {"a lock time-out in its second piece",
+         {"--error-in-value", secondPiece},
+         {},
+         EOutcome::ServerFailed,
+         2},
+        {"its id stored in lower case",
+         {},
+         {u"UPDATE AllDocStreams SET Id = lower(Id) WHERE Id IN (SELECT Id FROM AllDocs WHERE "
+          u"LeafName = 'large.bin')",
+          u"UPDATE AllDocs SET Id = lower(Id) WHERE LeafName = 'large.bin'"},
+         EOutcome::Whole,
+         3},
+        // The queries on the streams: their keys, their contents, the document's keys, then
+        // its pieces.
+        {"its row gone after its first piece",
+         {"--change-after",
+          "AllDocStreams:4:DELETE FROM AllDocStreams WHERE Id IN (SELECT Id FROM AllDocs WHERE "
+          "LeafName = 'large.bin')"},
+         {},
+         EOutcome::Changed,
+         2},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
+        CADODatabase sqlite;
+        ASSERT_TRUE(sqlite.Open(SqliteConnectionString(Database().string())));
+        for (const std::u16string& sql : test.before) {
+            CADORecordset statement(sqlite);
+            EXPECT_TRUE(statement.Open(sql, sqlite.GetConnection(), CADORecordset::openQuery))
+                << Utf16ToUtf8(statement.GetLastErrorString());
+        }
+        sqlite.Close();
         TdsServer serving;
         ASSERT_TRUE(serving.Start(Database(), test.options)) << serving.Error();
         LoadedWindow tds;
@@ -536,29 +574,34 @@ TEST_F(SqlServerLoadTest, AContentAbove16MiBIsReadByItsKeyInPieces) {
         for (std::size_t at = 0; (at = batches.find("SELECT SUBSTRING(", at)) != std::string::npos;
              ++at)
             ++pieces;
-        if (test.whole) {
+        EXPECT_EQ(pieces, test.pieces) << batches;
+        if (test.outcome == EOutcome::Whole) {
             EXPECT_TRUE(text.contains(
                 QStringLiteral("Documents written: %1 (").arg(SampleDocuments().size() + 1)))
                 << text.toStdString();
             ASSERT_TRUE(fs::exists(path));
             EXPECT_EQ(fs::file_size(path), large.size());
             EXPECT_TRUE(FileContent(path) == large);
-            EXPECT_EQ(pieces, 3u);
         } else {
+            const bool failed = test.outcome == EOutcome::ServerFailed;
             EXPECT_TRUE(text.startsWith(
-                "The save is incomplete: these tables could not be read whole:\n  AllDocStreams: "
-                "the server answered: "))
+                failed ? "The save is incomplete: these tables could not be read whole:\n  "
+                         "AllDocStreams: the server answered: "
+                       : "The save is incomplete: documents changed or were removed on the "
+                         "server during the save: 1\n"))
                 << text.toStdString();
             EXPECT_TRUE(text.contains(
                 QStringLiteral("Documents written: %1 (").arg(SampleDocuments().size())))
                 << text.toStdString();
             EXPECT_FALSE(fs::exists(path));
-            EXPECT_EQ(pieces, 2u) << batches;
             QFile summary(destination.filePath("Save summary.txt"));
             ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
             EXPECT_TRUE(QString::fromUtf8(summary.readAll())
-                            .contains("/large.bin: its content was not read: its value could not "
-                                      "be read (the server answered: "));
+                            .contains(failed ? "/large.bin: its content was not read: its value "
+                                               "could not be read (the server answered: "
+                                             : "/large.bin: it changed or was removed on the "
+                                               "server during the save (its row was not there "
+                                               "any more)"));
         }
         for (const std::string& file : FilesBelow(saved))
             EXPECT_EQ(file.find(".partial"), std::string::npos) << file;

@@ -447,7 +447,8 @@ TEST_F(SqlServerProtocolTest, ANameWithAClosingBracketIsQuoted) {
 // A walk that ends in a failure says so, with the driver's words, where a walk to the end of the
 // rows does not: the server's error in the middle of the rows, rows that stop coming until the
 // command timeout, a connection closed in the rows or in a value, and a table that cannot be
-// opened. The connection serves the next open unless it is gone.
+// opened. It tells the server's answer from a failure on the client's side (the command
+// timeout, the end of the connection). The connection serves the next open unless it is gone.
 TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) {
     struct Case {
         const char* name;
@@ -457,7 +458,9 @@ TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) 
         int rows;  // rows walked before the failure; -1: more than none, fewer than all
         std::vector<const char16_t*> words;
         bool lost;
+        CADORecordset::EFailureCause cause;
     };
+    using enum CADORecordset::EFailureCause;
     const Case cases[] = {
         {"a deadlock in the rows",
          {"--error-after-rows", "Many:100"},
@@ -465,42 +468,49 @@ TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) 
          false,
          100,
          {u"deadlock victim", u"1205"},
-         false},
+         false,
+         ServerAnswer},
+        // The server's own time-out: its answer.
         {"a lock time-out in the rows",
          {"--error-after-rows", "Many:250:1222"},
          u"Many",
          false,
          250,
          {u"Lock request time out period exceeded.", u"1222"},
-         false},
+         false,
+         ServerAnswer},
         {"rows that stop past the command timeout",
          {"--stall-after-rows", "Many:100"},
          u"Many",
          false,
          -1,
          {u"HYT00"},
-         false},
+         false,
+         TimedOut},
         {"a connection closed in the rows",
          {"--drop-after-rows", "Many:100"},
          u"Many",
          false,
          -1,
          {},
-         true},
+         true,
+         ConnectionEnded},
         {"a connection closed in a value",
          {"--drop-in-value", "Blob:100000"},
          u"Types",
          true,
          0,
          {},
-         true},
+         true,
+         ConnectionEnded},
         {"a table that cannot be opened",
          {},
          u"Missing",
          false,
          0,
          {u"Invalid object name"},
-         false},
+         false,
+         ServerAnswer},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -539,6 +549,7 @@ TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) 
             EXPECT_NE(failure.find(word), std::u16string::npos) << Utf16ToUtf8(failure);
         EXPECT_EQ(failure.find(Utf8ToUtf16(TdsServer::kPassword)), std::u16string::npos);
         EXPECT_EQ(database.GetConnection()->IsLost(), test.lost) << Utf16ToUtf8(failure);
+        EXPECT_EQ(recordset.GetFailureCause(), test.cause) << Utf16ToUtf8(failure);
 
         if (test.lost) {
             ASSERT_TRUE(database.Open());
@@ -552,5 +563,46 @@ TEST_F(SqlServerProtocolTest, AWalkThatEndsInAFailureSaysSoWithTheDriversWords) 
         EXPECT_EQ(rows, 2);
         EXPECT_FALSE(recordset.HasFailed());
         EXPECT_TRUE(recordset.GetFailureText().empty());
+    }
+}
+
+// The test server's error in a value counts the bytes of each statement on its own, as a server
+// that fails a statement on what that statement reads: the same read of a long value fails the
+// same way each time, and only the statement asked for fails.
+TEST_F(SqlServerProtocolTest, AnErrorInAValueCountsTheBytesOfItsOwnStatement) {
+    const std::string size = std::to_string(m_Blob.size());
+    const std::string less = std::to_string(m_Blob.size() - 1);
+    struct Case {
+        std::string option;
+        std::vector<bool> whole;  // of three reads in a row
+    };
+    const Case cases[] = {
+        {"Blob:" + size, {true, true, true}},
+        {"Blob:" + less, {false, true, true}},
+        {"Blob:" + less + ":2", {true, false, true}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.option);
+        TdsServer failing;
+        ASSERT_TRUE(
+            failing.Start(m_Folder.Path() / "content.db", {"--error-in-value", test.option}))
+            << failing.Error();
+        CADODatabase database;
+        ASSERT_TRUE(database.Open(TdsAdoString(failing)))
+            << Utf16ToUtf8(database.GetLastErrorString());
+        for (std::size_t read = 0; read < test.whole.size(); ++read) {
+            SCOPED_TRACE(read);
+            CADORecordset recordset(database);
+            std::size_t bytes = 0;
+            if (recordset.Open(u"SELECT Blob FROM Types", database.GetConnection(),
+                               CADORecordset::openQuery))
+                for (; !recordset.IsEOF(); recordset.MoveNext()) {
+                    bool isNull = false;
+                    bytes += Chunks(recordset, u"Blob", isNull).size();
+                }
+            EXPECT_EQ(!recordset.HasFailed(), test.whole[read])
+                << Utf16ToUtf8(recordset.GetFailureText());
+            if (test.whole[read]) EXPECT_EQ(bytes, m_Blob.size());
+        }
     }
 }

@@ -16,7 +16,8 @@ It listens on a free port of 127.0.0.1 and writes "PORT <n>" on standard output 
 Options make it misbehave the ways a test needs: a connection closed in the middle of a table's
 rows or of a long value, an error token in the middle of a table's rows or in place of a row
 with a long value, rows that stop coming until the client cancels, or a server that accepts
-connections and never answers.
+connections and never answers. Another option changes a table between two statements, as
+a server in use does.
 """
 
 import argparse
@@ -105,12 +106,16 @@ def failure(number):
     return message(ERROR, number, state, severity, text)
 
 
+def reads_table(sql, table):
+    return re.search(r'(?is)\bfrom\s+[\["]?%s\b' % re.escape(table), sql) is not None
+
+
 def table_count(option, sql):
     """The count of a TABLE:N[:NUMBER] option when the query reads TABLE, and the number."""
     if not option:
         return None, None
     table, count, *number = option.split(":")
-    if not re.search(r'(?is)\bfrom\s+[\["]?%s\b' % re.escape(table), sql):
+    if not reads_table(sql, table):
         return None, None
     return int(count), int(number[0]) if number else 1205
 
@@ -252,9 +257,23 @@ def split_statements(sql):
     return [s.strip() for s in statements if s.strip()]
 
 
+GUID_TEXT = re.compile(r"\{?[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\}?")
+
+
+def guid_order(left, right):
+    """Orders two texts as uniqueidentifier values where both are one, else as texts: SQL Server
+    converts a string it compares with a uniqueidentifier to one."""
+    try:
+        left, right = uuid.UUID(left.strip("{}")), uuid.UUID(right.strip("{}"))
+    except ValueError:
+        pass
+    return (left > right) - (left < right)
+
+
 def sqlite_identifiers(sql):
     """The statement with each bracketed name ("]]" inside stands for "]") in SQLite's double
-    quotes; string literals are left as they are."""
+    quotes; string literals are left as they are, but one that reads as a uniqueidentifier
+    compares by value (in any letter case, in braces or not)."""
     out, at = [], 0
     while at < len(sql):
         c = sql[at]
@@ -267,6 +286,8 @@ def sqlite_identifiers(sql):
                     end += 1
                 end += 1
             out.append(sql[at:end + 1])
+            if c == "'" and GUID_TEXT.fullmatch(sql[at + 1:end]):
+                out.append(" COLLATE uniqueidentifier")
             at = end + 1
         elif c == "[":
             name, at = [], at + 1
@@ -476,7 +497,9 @@ class Session:
         # early.
         self.statements_left = 0
         self.batch_ended = False
-        self.value_bytes = 0  # of the column --error-in-value watches, sent so far
+        # The statements whose values of the column --error-in-value watches went past its
+        # count.
+        self.value_overruns = 0
 
     # Packets.
 
@@ -701,6 +724,8 @@ class Session:
             else:
                 number = 102
             self.send(message(ERROR, number, 1, 16, text) + done(DONE_ERROR, 0, 0), True)
+        else:
+            self.server.after_query(sql)
 
     def query(self, sql):
         db = self.server.connect()
@@ -756,10 +781,11 @@ class Session:
         stall_rows, _ = table_count(options.stall_after_rows, sql)
         error_value = None
         if options.error_in_value:
-            name, count = options.error_in_value.split(":")
+            name, count, *nth = options.error_in_value.split(":")
             names = [c.name.lower() for c in columns]
             if name.lower() in names:
-                error_value = (names.index(name.lower()), int(count))
+                error_value = (names.index(name.lower()), int(count), int(nth[0]) if nth else 1)
+        value_bytes = 0
         drop_value = None
         if options.drop_in_value:
             name, count = options.drop_in_value.split(":")
@@ -786,10 +812,13 @@ class Session:
                 self.stall(out)
                 return
             if error_value and row[error_value[0]] is not None:
-                self.value_bytes += len(as_bytes(row[error_value[0]]))
-                if self.value_bytes > error_value[1]:
-                    self.send(bytes(out) + failure(1222) + done(DONE_ERROR, rows), True)
-                    return
+                value_bytes += len(as_bytes(row[error_value[0]]))
+                if value_bytes > error_value[1]:
+                    self.value_overruns += 1
+                    if self.value_overruns == error_value[2]:
+                        self.send(bytes(out) + failure(1222) + done(DONE_ERROR, rows), True)
+                        return
+                    error_value = None
             start = len(out)
             try:
                 values = [null if value is None else encode(value)
@@ -844,15 +873,37 @@ class Server:
     def __init__(self, options):
         self.options = options
         self.log_lock = threading.Lock()
+        # The --change-after options: [table, count, script, queries on the table answered].
+        self.changes = [change.split(":", 2) + [0] for change in options.change_after or []]
+        self.change_lock = threading.Lock()
         self.tls_context = (None if options.no_encryption
                             else tls_context(options.certificate, options.key))
 
     def connect(self):
         db = sqlite3.connect(self.options.database, check_same_thread=False)
         db.text_factory = decode_text
+        db.create_collation("uniqueidentifier", guid_order)
         db.create_function("DATALENGTH", 1,
                            lambda v: None if v is None else len(as_bytes(v)), deterministic=True)
         return db
+
+    def after_query(self, sql):
+        """Runs the script of each --change-after option whose count of queries on its table
+        this one completes."""
+        with self.change_lock:
+            for change in self.changes:
+                table, count, script, answered = change
+                if not reads_table(sql, table):
+                    continue
+                change[3] = answered + 1
+                if change[3] == int(count):
+                    self.log("change: " + script)
+                    db = self.connect()
+                    try:
+                        db.executescript(script)
+                        db.commit()
+                    finally:
+                        db.close()
 
     def log(self, text):
         if self.options.log:
@@ -895,12 +946,16 @@ def main():
     parser.add_argument("--error-after-rows", metavar="TABLE:N[:NUMBER]",
                         help="end a query on TABLE with error NUMBER (1205 unless given) after N "
                              "rows; the connection goes on")
-    parser.add_argument("--error-in-value", metavar="COLUMN:N",
+    parser.add_argument("--error-in-value", metavar="COLUMN:N[:K]",
                         help="end a query with error 1222 in place of the row whose COLUMN value "
-                             "takes the bytes of that column sent on the connection past N")
+                             "takes the bytes of that column the query sent past N; only the "
+                             "Kth such query of the connection (the first unless given)")
     parser.add_argument("--stall-after-rows", metavar="TABLE:N",
                         help="send nothing after N rows of a query on TABLE until the client "
                              "cancels")
+    parser.add_argument("--change-after", metavar="TABLE:N:SQL", action="append",
+                        help="run the SQL script on the database once the Nth query on TABLE is "
+                             "answered, before the next statement (may be given again)")
     parser.add_argument("--drop-in-value", metavar="COLUMN:N",
                         help="close the connection after N bytes of the first longer value of "
                              "COLUMN")

@@ -42,9 +42,8 @@ protected:
             ASSERT_TRUE(m_Db.Run(sql)) << m_Db.Error();
     }
 
-    // Opens a connection to a server with the options; false when it does not come up.
-    bool Serve(const std::vector<std::string>& options) {
-        if (!m_Server.Start(m_Db.Path(), options)) return false;
+    // A new connection to the server.
+    bool Connect() {
         return m_Database.Open(
             BuildSqlServerConnectionString(
                 Utf8ToUtf16(m_Server.DataSource()), Utf8ToUtf16(TdsServer::kLogin),
@@ -60,8 +59,9 @@ protected:
 }  // namespace
 
 // Every walker of the live road tells rows that ended in a failure from the end of the table:
-// it keeps what it read and names "AllDocs" with the server's words, where a whole read names
-// nothing; a table the database lacks ("AllLists" here) is never named.
+// it keeps what it read and names "AllDocs" with the server's words, or with what happened on
+// the client's side (a time-out, the end of the connection), never as the server's answer; a
+// whole read names nothing; a table the database lacks ("AllLists" here) is never named.
 TEST_F(LiveWalkerFailureTest, EveryWalkerNamesATableWhoseRowsEndedInAFailure) {
     struct Walker {
         const char* name;
@@ -117,22 +117,38 @@ TEST_F(LiveWalkerFailureTest, EveryWalkerNamesATableWhoseRowsEndedInAFailure) {
     struct Case {
         const char* name;
         std::vector<std::string> options;
-        const char16_t* words;  // none: read whole
+        const char16_t* words;   // none: read whole
+        const char16_t* driver;  // the driver's words that follow
         int documents;
+        bool lost;
     };
     const Case cases[] = {
-        {"read whole", {}, nullptr, kDocuments},
+        {"read whole", {}, nullptr, nullptr, kDocuments, false},
         {"a deadlock after 4 rows",
          {"--error-after-rows", "AllDocs:4"},
          u"AllDocs: the server answered: ",
-         4},
-        {"rows that stop after 4 rows", {"--stall-after-rows", "AllDocs:4"}, u"HYT00", 4},
+         u"deadlocked",
+         4,
+         false},
+        {"rows that stop after 4 rows",
+         {"--stall-after-rows", "AllDocs:4"},
+         u"AllDocs: the wait for the server's answer timed out: ",
+         u"HYT00",
+         4,
+         false},
+        {"the connection closed after 4 rows",
+         {"--drop-after-rows", "AllDocs:4"},
+         u"AllDocs: the connection to the server ended: ",
+         u"Unexpected EOF",
+         4,
+         true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        ASSERT_TRUE(Serve(test.options)) << m_Server.Error();
+        ASSERT_TRUE(m_Server.Start(m_Db.Path(), test.options)) << m_Server.Error();
         for (const Walker& walker : walkers) {
             SCOPED_TRACE(walker.name);
+            ASSERT_TRUE(Connect());
             CLiveDataViewer viewer;
             CADORecordset recordset(m_Database);
             bool whole = false;
@@ -147,10 +163,9 @@ TEST_F(LiveWalkerFailureTest, EveryWalkerNamesATableWhoseRowsEndedInAFailure) {
             const CTableFailure& failure = viewer.m_TablesNotReadWhole[0];
             EXPECT_EQ(failure.strTable, u"AllDocs");
             const std::u16string text = failure.strTable + u": " + failure.strReason;
-            EXPECT_NE(text.find(u"AllDocs: the server answered: "), std::u16string::npos)
-                << Utf16ToUtf8(text);
-            EXPECT_NE(text.find(test.words), std::u16string::npos) << Utf16ToUtf8(text);
-            EXPECT_FALSE(m_Database.GetConnection()->IsLost());
+            EXPECT_EQ(text.find(test.words), 0u) << Utf16ToUtf8(text);
+            EXPECT_NE(text.find(test.driver), std::u16string::npos) << Utf16ToUtf8(text);
+            EXPECT_EQ(m_Database.GetConnection()->IsLost(), test.lost);
         }
         m_Server.Stop();
     }

@@ -1,6 +1,14 @@
 #include "LiveDataViewer.h"
 
-std::u16string ServerAnswer(const CADORecordset& recordset) {
+std::u16string FailureWords(const CADORecordset& recordset) {
+    switch (recordset.GetFailureCause()) {
+        case CADORecordset::EFailureCause::TimedOut:
+            return u"the wait for the server's answer timed out: " + recordset.GetFailureText();
+        case CADORecordset::EFailureCause::ConnectionEnded:
+            return u"the connection to the server ended: " + recordset.GetFailureText();
+        case CADORecordset::EFailureCause::ServerAnswer:
+            break;
+    }
     return u"the server answered: " + recordset.GetFailureText();
 }
 
@@ -10,7 +18,7 @@ void CLiveDataViewer::NoteFailure(const CADORecordset& recordset) {
     const std::u16string table = recordset.GetSource();
     for (const CTableFailure& failure : m_TablesNotReadWhole)
         if (failure.strTable == table) return;
-    m_TablesNotReadWhole.push_back({table, ServerAnswer(recordset)});
+    m_TablesNotReadWhole.push_back({table, FailureWords(recordset)});
 }
 
 bool CLiveDataViewer::ReadRecordsetColumns(CADORecordset& recordset, const StringArray& wanted,

@@ -1,5 +1,6 @@
 #include "DocumentSaveSummary.h"
 
+#include <algorithm>
 #include <array>
 
 #include "TextUtil.h"
@@ -29,6 +30,8 @@ std::string SkipReasonText(ESkipReason reason) {
             return "its file could not be written";
         case ESkipReason::SizeDiffers:
             return "its content's length is not its \"Size\"";
+        case ESkipReason::ChangedDuringSave:
+            return "it changed or was removed on the server during the save";
     }
     return {};
 }
@@ -61,6 +64,12 @@ std::string NamedDocuments(const std::vector<Item>& items, Line line) {
     return text;
 }
 
+std::size_t CDocumentSaveSummary::CountSkipped(ESkipReason reason) const {
+    return static_cast<std::size_t>(std::count_if(
+        m_Skipped.begin(), m_Skipped.end(),
+        [reason](const CSkippedDocument& skipped) { return skipped.nReason == reason; }));
+}
+
 std::string CDocumentSaveSummary::CountsText() const {
     std::string text;
     if (m_bNoDocumentTable) text += "The source has no \"AllDocs\" table.\n";
@@ -83,6 +92,11 @@ std::string CDocumentSaveSummary::CountsText() const {
         for (const CUnreadTable& table : m_TablesNotReadWhole)
             text += "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n";
     }
+    if (const std::size_t changed = CountSkipped(ESkipReason::ChangedDuringSave); changed > 0)
+        text +=
+            "The save is incomplete: documents changed or were removed on the server during "
+            "the save: " +
+            std::to_string(changed) + "\n";
     // A save stopped while it counted knows no number: 0 would read as an empty source.
     const std::string count = m_bCounted ? std::to_string(m_nDocuments)
                                          : "not counted, the save was stopped before the count "
@@ -95,7 +109,7 @@ std::string CDocumentSaveSummary::CountsText() const {
     text += "Documents written: " + std::to_string(m_nWritten) + " (" + std::to_string(m_nBytes) +
             " bytes)\n";
     text += "Documents skipped: " + std::to_string(m_Skipped.size()) + "\n";
-    std::array<std::size_t, 5> byReason{};
+    std::array<std::size_t, 6> byReason{};
     std::vector<const CSkippedDocument*> sizeDiffers;
     for (const CSkippedDocument& skipped : m_Skipped) {
         ++byReason[static_cast<std::size_t>(skipped.nReason)];

@@ -12,6 +12,7 @@ enum class ESkipReason {
     UnreadableValue,    // its content was not read: its stored value could not be read
     WriteFailed,        // its file could not be written
     SizeDiffers,        // its content's length is not its "Size": the content read is not it
+    ChangedDuringSave,  // its content changed or went on the server between two readings
 };
 
 // Why a document was written under another name than the database gives it.
@@ -73,6 +74,9 @@ struct CDocumentSaveSummary {
     bool m_bNoDocumentTable = false;  // the source has no "AllDocs" table
     // The tables a live save could not read whole: the save is incomplete.
     std::vector<CUnreadTable> m_TablesNotReadWhole;
+
+    // The documents skipped for that reason.
+    std::size_t CountSkipped(ESkipReason reason) const;
 
     // The counts, as the closing message shows them (UTF-8, lines ending in "\n"), and the
     // documents written or skipped for what their content is, by name (the first few).

@@ -49,6 +49,26 @@ void CDocumentSaver::DocumentDone() {
 }
 
 bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentContent& content) {
+    // Checked before the content is read where its length is known, else once it is read (a
+    // large one at its end).
+    const auto sizeDiffers = [&](std::uint64_t length) {
+        const std::optional<std::string> difference = SizeDifference(document, length);
+        if (difference) SkipDocument(document, ESkipReason::SizeDiffers, *difference);
+        return difference.has_value();
+    };
+    if (const std::optional<std::uint64_t> length = content.Length();
+        length && sizeDiffers(*length))
+        return true;
+    std::size_t size = 0, got = 0;
+    do {
+        if (!content.Read(std::span(m_Piece).subspan(size), got)) {
+            SkipDocument(document, content.FailureReason(), content.FailureText());
+            return true;
+        }
+        size += got;
+    } while (got > 0 && size < m_Piece.size());
+    if (size < m_Piece.size() && sizeDiffers(size)) return true;
+
     auto write = std::make_unique<CDocumentWrite>();
     write->strPath = DocumentPath(document);
     write->modified = document.modified;
@@ -66,20 +86,12 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
         SkipDocument(document, ESkipReason::WriteFailed, error);
         return true;
     }
-    std::size_t size = 0, got = 0;
-    do {
-        if (!content.Read(std::span(m_Piece).subspan(size), got)) {
-            SkipDocument(document, ESkipReason::UnreadableValue, content.FailureText());
-            return true;
-        }
-        size += got;
-    } while (got > 0 && size < m_Piece.size());
     write->file.UseNaming(m_eNaming);
     if (size == m_Piece.size()) {
         RecordWrites(true);
         // The writes before it may have found the disk full: this one is then not tried.
         if (m_Summary.m_DiskFull) return false;
-        const bool whole = WriteLargeDocument(*write, content);
+        const bool whole = WriteLargeDocument(document, *write, content);
         if (whole) {
             RecordWrite(*write);
             DocumentDone();
@@ -93,12 +105,15 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     return true;
 }
 
-bool CDocumentSaver::WriteLargeDocument(CDocumentWrite& write, IDocumentContent& content) {
+bool CDocumentSaver::WriteLargeDocument(const CSourceDocument& document, CDocumentWrite& write,
+                                        IDocumentContent& content) {
     CDocumentFile& file = write.file;
     if (!file.Create(write.folder, write.strError)) return true;
+    std::uint64_t length = 0;
     for (std::size_t got = m_Piece.size(); got > 0;) {
         // A failed write is reported by the commit.
         if (!file.Append(std::span(m_Piece).first(got))) break;
+        length += got;
         // Only a long document is polled in its middle.
         if (got == m_Piece.size() && PollStop()) {
             file.Abandon();
@@ -106,9 +121,17 @@ bool CDocumentSaver::WriteLargeDocument(CDocumentWrite& write, IDocumentContent&
         }
         if (!content.Read(m_Piece, got)) {
             file.Abandon();
-            write.skipped = CSkippedDocument{write.strPath, ESkipReason::UnreadableValue,
-                                             content.FailureText()};
+            write.skipped =
+                CSkippedDocument{write.strPath, content.FailureReason(), content.FailureText()};
             return true;
+        }
+        if (got == 0) {
+            if (std::optional<std::string> difference = SizeDifference(document, length)) {
+                file.Abandon();
+                write.skipped = CSkippedDocument{write.strPath, ESkipReason::SizeDiffers,
+                                                 std::move(*difference)};
+                return true;
+            }
         }
     }
     write.bNamed = file.Commit(write.name.leaf, write.modified, write.strError);
@@ -227,7 +250,8 @@ bool CDocumentSaver::FinishSave(bool stopped) {
         if (file.Commit(kSummaryFileName, std::nullopt, m_strSummaryError))
             m_strSummaryFile = TextFromPath(file.GetPath());
     }
-    return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty();
+    return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty() &&
+           m_Summary.CountSkipped(ESkipReason::ChangedDuringSave) == 0;
 }
 
 std::optional<long long> WholeNumber(const std::u16string& text) {
@@ -240,4 +264,14 @@ std::optional<long long> WholeNumber(const std::u16string& text) {
         value = value * 10 + (text[i] - u'0');
     }
     return text[0] == u'-' ? -value : value;
+}
+
+std::optional<std::uint64_t> DocumentSize(std::optional<long long> number) {
+    if (!number || *number < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(*number);
+}
+
+std::optional<std::string> SizeDifference(const CSourceDocument& document, std::uint64_t length) {
+    if (!document.size || *document.size == length) return std::nullopt;
+    return std::to_string(length) + " bytes; its \"Size\" says " + std::to_string(*document.size);
 }

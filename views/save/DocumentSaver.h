@@ -26,6 +26,10 @@ public:
     virtual bool Read(std::span<std::uint8_t> buffer, std::size_t& got) = 0;
     // Why the last Read failed, where its source says more than that it failed.
     virtual std::string FailureText() const { return {}; }
+    // How the summary lists a document whose last Read failed.
+    virtual ESkipReason FailureReason() const { return ESkipReason::UnreadableValue; }
+    // The length of the content where it is known before it is read.
+    virtual std::optional<std::uint64_t> Length() const { return std::nullopt; }
 };
 
 // A document of the source, as its "AllDocs" row names it: the names are the stored values
@@ -35,6 +39,7 @@ struct CSourceDocument {
     std::u16string strDirName;
     std::u16string strLeafName;
     std::optional<std::chrono::sys_seconds> modified;  // "TimeLastModified"
+    std::optional<std::uint64_t> size;                 // "Size", where it is a number
     // Its content was read from pages that fail their checks, or lost a part: written, and named
     // in the summary.
     bool bContentDamaged = false;
@@ -67,8 +72,9 @@ public:
     // From a parsed data file: the record files of "AllDocs" and "AllDocStreams" and their value
     // files. False when stopped.
     bool SaveFromDataFile(const CSqlDataContainer& container);
-    // From a live database on the connection. False when stopped, and when a table could not be
-    // read whole (the summary names it with the server's words).
+    // From a live database on the connection. False when stopped, when a table could not be
+    // read whole (the summary names it with the driver's words), and when a document changed
+    // or was removed on the server while it was saved.
     bool SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>& connection);
 
     const CDocumentSaveSummary& GetSummary() const { return m_Summary; }
@@ -101,10 +107,11 @@ private:
     void DocumentDone();
     // Writes one document, or queues it to be written when it is small; false only when a stop
     // came in the middle of a large one (and then nothing of it is left), or the disk was found
-    // full before it.
+    // full before it. A content whose length is not the document's "Size" is skipped.
     bool SaveDocument(const CSourceDocument& document, IDocumentContent& content);
     // Writes a large document here, piece by piece, the first piece already read.
-    bool WriteLargeDocument(CDocumentWrite& write, IDocumentContent& content);
+    bool WriteLargeDocument(const CSourceDocument& document, CDocumentWrite& write,
+                            IDocumentContent& content);
     void SkipDocument(const CSourceDocument& document, ESkipReason reason, std::string detail = {});
     // Takes note of the system error that failed a write: one that says the disk is full ends
     // the save.
@@ -120,10 +127,10 @@ private:
     // Records how a write ended in the summary, first numbering a whole file whose name was
     // taken.
     void RecordWrite(CDocumentWrite& write);
-    // Names a table the save could not read whole (once) with the server's words.
+    // Names a table the save could not read whole (once) with the words for its failure.
     void NoteUnreadTable(const std::u16string& table, const std::u16string& reason);
     // Records the end of the save and writes the summary file; returns !stopped and false when
-    // a table was not read whole or the disk filled.
+    // a table was not read whole, the disk filled or a document changed during the save.
     bool FinishSave(bool stopped);
     // Records the columns a table lacks of those Save needs from it; true when it has them all.
     bool HasColumns(const CSqlTable& table, std::initializer_list<const char16_t*> columns);
@@ -146,6 +153,11 @@ std::u16string DocumentPath(const CSourceDocument& document);
 // A whole decimal number as both roads read "Size" and versions from text; none for any other
 // text.
 std::optional<long long> WholeNumber(const std::u16string& text);
+// A document's "Size" from the number its row holds: none for none and for a negative number.
+std::optional<std::uint64_t> DocumentSize(std::optional<long long> number);
+// Why a content of this length is not the document: its "Size" says another; none when it
+// says the same or there is no "Size".
+std::optional<std::string> SizeDifference(const CSourceDocument& document, std::uint64_t length);
 
 // The tables Save reads ("AllDocs", "AllDocStreams") that a parse which failed did not read
 // whole: those its report names, and those missing, which a failed parse may have missed.

@@ -25,7 +25,6 @@ struct CStoredValue {
 
 struct CDataFileDocument : CSourceDocument {
     std::optional<CStoredValue> content;  // the "AllDocs" "Content" value, where there is one
-    long long nSize = -1;                 // "Size", when it reads as a number
 };
 
 // The newest stream of a document.
@@ -163,6 +162,7 @@ public:
 
     // After an Open: the length of the value.
     std::uint64_t Size() const { return m_bValueFile ? m_ValueFile.GetSize() : m_Inline.size(); }
+    std::optional<std::uint64_t> Length() const override { return Size(); }
 
     bool Read(std::span<std::uint8_t> buffer, std::size_t& got) override {
         const std::uint64_t size = Size();
@@ -228,7 +228,7 @@ bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContex
         document.strDirName = rows.Name(dirName);
         document.strLeafName = rows.Name(leafName);
         document.modified = ParseDocumentTime(rows.Text(modified));
-        document.nSize = rows.Number(size).value_or(-1);
+        document.size = DocumentSize(rows.Number(size));
         if (content >= 0) {
             document.content = rows.Value(content);
             document.bContentDamaged = rows.HasDamagedValue();
@@ -322,26 +322,20 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         CEmptyContent empty;
         bool saved = true;
         // A content whose length is not the document's "Size" is not the document: it is
-        // skipped and named, whatever the parse said. From a table not read whole it was most
-        // likely cut short with it.
+        // skipped and named (by SaveDocument), whatever the parse said. From a table not read
+        // whole it was most likely cut short with it.
         const bool notReadWhole = fromStream ? streamsNotReadWhole : docsNotReadWhole;
         CDataFileDocument marked = document;
         marked.bContentDamaged = fromStream ? stream->second.bDamaged : document.bContentDamaged;
         if (value.nWord != 0) {
             if (!stored.Open())
                 SkipDocument(document, ESkipReason::UnreadableValue);
-            else if (document.nSize >= 0 &&
-                     stored.Size() != static_cast<std::uint64_t>(document.nSize) && notReadWhole)
+            else if (notReadWhole && SizeDifference(document, stored.Size()))
                 SkipDocument(document, ESkipReason::TableNotReadWhole,
                              fromStream ? "\"AllDocStreams\"" : "\"AllDocs\"");
-            else if (document.nSize >= 0 &&
-                     stored.Size() != static_cast<std::uint64_t>(document.nSize))
-                SkipDocument(document, ESkipReason::SizeDiffers,
-                             std::to_string(stored.Size()) + " bytes; its \"Size\" says " +
-                                 std::to_string(document.nSize));
             else
                 saved = SaveDocument(marked, stored);
-        } else if (document.nSize == 0) {
+        } else if (document.size == 0) {
             saved = SaveDocument(document, empty);
         } else {
             // A record file holds no bytes for NULL and for an empty value alike: a size above

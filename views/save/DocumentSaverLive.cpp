@@ -22,7 +22,7 @@ constexpr std::uint64_t kContentPiece = 8u << 20;
 
 // The server's words on one line, as a skipped document's reason.
 std::string OneLineAnswer(const CADORecordset& recordset) {
-    std::string text = Utf16ToUtf8(ServerAnswer(recordset));
+    std::string text = Utf16ToUtf8(FailureWords(recordset));
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }
@@ -67,21 +67,26 @@ public:
             return false;
         }
         // A value that changed since its length was read is not written as if it were whole.
-        if (got == 0) return Fail("its value was shorter than its length");
+        if (got == 0) return Changed("its value was shorter than its length");
         m_nRead += got;
         m_nPieceLeft -= got;
         if (m_nPieceLeft == 0) m_Piece.Close();
         return true;
     }
     std::string FailureText() const override {
-        return m_strFailure.empty() ? OneLineAnswer(m_Piece) : m_strFailure;
+        return m_bChanged ? m_strChange : OneLineAnswer(m_Piece);
     }
+    ESkipReason FailureReason() const override {
+        return m_bChanged ? ESkipReason::ChangedDuringSave : ESkipReason::UnreadableValue;
+    }
+    std::optional<std::uint64_t> Length() const override { return m_nLength; }
+    // True when a piece could not be read: the server's answer, not a change of the value.
     bool Failed() const { return m_bFailed; }
 
 private:
-    bool Fail(std::string why) {
-        m_strFailure = std::move(why);
-        m_bFailed = true;
+    bool Changed(std::string how) {
+        m_strChange = std::move(how);
+        m_bChanged = true;
         return false;
     }
     bool OpenPiece() {
@@ -94,7 +99,7 @@ private:
             m_bFailed = true;
             return false;
         }
-        if (m_Piece.IsEOF()) return Fail("its row was not there any more");
+        if (m_Piece.IsEOF()) return Changed("its row was not there any more");
         m_nPieceLeft = size;
         return true;
     }
@@ -107,7 +112,8 @@ private:
     std::uint64_t m_nPieceLeft = 0;
     CADORecordset m_Piece;
     bool m_bFailed = false;
-    std::string m_strFailure;
+    bool m_bChanged = false;
+    std::string m_strChange;
 };
 
 std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) {
@@ -149,20 +155,35 @@ bool ReadDocuments(
         if (!selected(dirName, FieldText(allDocs, u"ParentId"))) continue;
         CSourceDocument document{FieldText(allDocs, u"Id"), dirName,
                                  FieldText(allDocs, u"LeafName"),
-                                 ParseDocumentTime(FieldText(allDocs, u"TimeLastModified"))};
+                                 ParseDocumentTime(FieldText(allDocs, u"TimeLastModified")),
+                                 DocumentSize(WholeNumber(FieldText(allDocs, u"Size")))};
         byId.emplace(document.strId, documents.size());
         documents.push_back(std::move(document));
     }
     return true;
 }
 
-// The newest stream of a document, as the first reading of "AllDocStreams" finds it.
+// The newest stream of a document, as a reading of the streams' keys finds it.
 struct CNewestStream {
     long long nVersion = LLONG_MIN;
     std::u16string strVersion;
     // The length of its content; none for NULL, and where the server does not tell it.
     std::optional<std::uint64_t> length;
 };
+using NewestStreams = std::unordered_map<std::u16string, CNewestStream>;
+
+// Keeps the stream of the current row of a reading of the streams' keys where it is the newest
+// of its id so far; the first of equal versions stays.
+void KeepNewest(CADORecordset& keys, const std::u16string& id, bool tellsLengths,
+                NewestStreams& newest) {
+    const std::u16string versionText = FieldText(keys, u"InternalVersion");
+    const long long version = WholeNumber(versionText).value_or(LLONG_MIN);
+    const auto [stream, added] = newest.try_emplace(id);
+    if (!added && version <= stream->second.nVersion) return;
+    stream->second = {version, versionText, std::nullopt};
+    if (tellsLengths)
+        stream->second.length = DocumentSize(WholeNumber(FieldText(keys, u"ContentLength")));
+}
 
 // What Save asks of the database, every column named through its table so that no name can
 // read as anything else, and a content last: some drivers read a row's columns in order only.
@@ -183,6 +204,10 @@ public:
                    Quote(u"ContentLength");
         return sql + u" FROM " + Quote(u"AllDocStreams") + u" s";
     }
+    // The keys of one document's streams, as StreamKeys.
+    std::u16string StreamKeysOf(const std::u16string& id) const {
+        return StreamKeys() + u" WHERE s." + Quote(u"Id") + u" = " + TextLiteral(id);
+    }
     // Every stream with its content, but for those read by key: one reading of the table that
     // gives rows at once, whatever its size.
     std::u16string StreamContents() const {
@@ -195,6 +220,10 @@ public:
         return sql;
     }
     std::u16string StreamValue() const { return u"s." + Quote(u"Content"); }
+    // The content of the one stream of a document's id and version.
+    std::u16string StreamContent(const std::u16string& id, long long version) const {
+        return u"SELECT " + StreamValue() + StreamByKey(id, version);
+    }
     // The one stream of a document's id and version.
     std::u16string StreamByKey(const std::u16string& id, long long version) const {
         return u" FROM " + Quote(u"AllDocStreams") + u" s WHERE s." + Quote(u"Id") + u" = " +
@@ -217,13 +246,14 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     CADORecordset recordset;
     if (!connection || !recordset.Open(u"AllDocs", connection, CADORecordset::openTable)) {
         if (connection && !recordset.FoundNoTable())
-            NoteUnreadTable(u"AllDocs", ServerAnswer(recordset));
+            NoteUnreadTable(u"AllDocs", FailureWords(recordset));
         else
             m_Summary.m_bNoDocumentTable = true;
         m_Summary.m_bCounted = true;
         return FinishSave(false);
     }
     // A column missing from the table is never taken as empty: no name or place is guessed.
+    // Without a "Size" column no length is checked.
     std::vector<const char16_t*> needed{u"Id", u"DirName", u"LeafName", u"DocFlags"};
     if (m_Selection && !m_Selection->parentIds.empty()) needed.push_back(u"ParentId");
     for (const char16_t* column : needed)
@@ -243,7 +273,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             documents, byId))
         return FinishSave(true);
     // The documents read before a failure are saved; the summary names the table.
-    if (recordset.HasFailed()) NoteUnreadTable(u"AllDocs", ServerAnswer(recordset));
+    if (recordset.HasFailed()) NoteUnreadTable(u"AllDocs", FailureWords(recordset));
     recordset.Close();
     BeginDocuments(documents.size());
 
@@ -254,7 +284,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     };
     // Every document not yet done is skipped: its content was not read.
     const auto skipRest = [&](const std::u16string& table, const CADORecordset& failed) {
-        NoteUnreadTable(table, ServerAnswer(failed));
+        NoteUnreadTable(table, FailureWords(failed));
         const std::string why = "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(failed);
         for (std::size_t i = 0; i < documents.size(); ++i)
             if (!done[i]) skip(i, ESkipReason::TableNotReadWhole, why);
@@ -264,23 +294,13 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     // streams' keys, a second of their contents, with no aggregate the server must finish
     // before it answers.
     const CContentQueries queries(*connection);
-    std::unordered_map<std::u16string, CNewestStream> newest;
+    NewestStreams newest;
     const bool streamsOpen =
         recordset.Open(queries.StreamKeys(), connection, CADORecordset::openQuery);
     for (; streamsOpen && !recordset.IsEOF(); recordset.MoveNext()) {
         if (PollStop()) return FinishSave(true);
         const std::u16string id = FieldText(recordset, u"Id");
-        if (!byId.contains(id)) continue;
-        const std::u16string versionText = FieldText(recordset, u"InternalVersion");
-        const long long version = WholeNumber(versionText).value_or(LLONG_MIN);
-        const auto [stream, added] = newest.try_emplace(id);
-        // The first of equal versions stays.
-        if (!added && version <= stream->second.nVersion) continue;
-        stream->second = {version, versionText, std::nullopt};
-        if (queries.TellsLengths()) {
-            const auto length = WholeNumber(FieldText(recordset, u"ContentLength"));
-            if (length && *length >= 0) stream->second.length = static_cast<std::uint64_t>(*length);
-        }
+        if (byId.contains(id)) KeepNewest(recordset, id, queries.TellsLengths(), newest);
     }
     // Without a streams table there is no content but an "AllDocs" "Content" column.
     if (recordset.HasFailed() && !recordset.FoundNoTable()) {
@@ -321,11 +341,11 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             done[*i] = true;
             CFieldContent content(recordset, u"Content");
             if (!SaveDocument(documents[*i], content)) return false;
-            if (recordset.HasFailed()) NoteUnreadTable(table, ServerAnswer(recordset));
+            if (recordset.HasFailed()) NoteUnreadTable(table, FailureWords(recordset));
         }
         // The documents the failed reading still owed are not "without content".
         if (recordset.HasFailed()) {
-            NoteUnreadTable(table, ServerAnswer(recordset));
+            NoteUnreadTable(table, FailureWords(recordset));
             const std::string why = "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(recordset);
             for (const auto& [id, i] : byId) {
                 if (done[i]) continue;
@@ -343,15 +363,61 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     if (!newest.empty() && !readContents(queries.StreamContents(), u"AllDocStreams", true))
         return FinishSave(true);
 
+    // A document the streams' rows did not serve is read by its key: one of a large content,
+    // in pieces, and one whose newest stream changed on the server since its key was read (a
+    // version replaced, or added and the older ones deleted), from the newest stream it has
+    // now. One with no stream any more changed or was removed during the save: it is never
+    // taken as one without content. False on a stop.
+    const auto readByKey = [&](std::size_t i) {
+        const CSourceDocument& document = documents[i];
+        const auto unread = [&](const CADORecordset& failed) {
+            NoteUnreadTable(u"AllDocStreams", FailureWords(failed));
+            skip(i, ESkipReason::TableNotReadWhole, "\"AllDocStreams\": " + OneLineAnswer(failed));
+            return true;
+        };
+        NewestStreams now;
+        recordset.Open(queries.StreamKeysOf(document.strId), connection, CADORecordset::openQuery);
+        for (; !recordset.IsEOF(); recordset.MoveNext())
+            KeepNewest(recordset, document.strId, queries.TellsLengths(), now);
+        if (recordset.HasFailed()) return unread(recordset);
+        recordset.Close();
+        const auto stream = now.find(document.strId);
+        if (stream == now.end() || holdsNoContent(stream->second)) {
+            skip(i, ESkipReason::ChangedDuringSave,
+                 stream == now.end() ? "its stream was not there any more"
+                                     : "its content was not there any more");
+            return true;
+        }
+        if (isLarge(stream->second)) {
+            done[i] = true;
+            CKeyedContent content(connection, queries.StreamValue(),
+                                  queries.StreamByKey(document.strId, stream->second.nVersion),
+                                  *stream->second.length);
+            if (!SaveDocument(document, content)) return false;
+            if (content.Failed())
+                NoteUnreadTable(u"AllDocStreams", Utf8ToUtf16(content.FailureText()));
+            return true;
+        }
+        recordset.Open(queries.StreamContent(document.strId, stream->second.nVersion), connection,
+                       CADORecordset::openQuery);
+        if (recordset.HasFailed()) return unread(recordset);
+        // Where the server tells no lengths, a stream without content is known only here: the
+        // document is left to the next query, as the streams' rows leave it.
+        if (recordset.IsEOF()) {
+            skip(i, ESkipReason::ChangedDuringSave, "its stream was not there any more");
+        } else if (!IsNullField(recordset, u"Content")) {
+            done[i] = true;
+            CFieldContent content(recordset, u"Content");
+            if (!SaveDocument(document, content)) return false;
+            if (recordset.HasFailed()) NoteUnreadTable(u"AllDocStreams", FailureWords(recordset));
+        }
+        recordset.Close();
+        return true;
+    };
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const auto stream = newest.find(documents[i].strId);
-        if (done[i] || stream == newest.end() || !isLarge(stream->second)) continue;
-        done[i] = true;
-        CKeyedContent content(connection, queries.StreamValue(),
-                              queries.StreamByKey(stream->first, stream->second.nVersion),
-                              *stream->second.length);
-        if (!SaveDocument(documents[i], content)) return FinishSave(true);
-        if (content.Failed()) NoteUnreadTable(u"AllDocStreams", Utf8ToUtf16(content.FailureText()));
+        if (done[i] || stream == newest.end() || holdsNoContent(stream->second)) continue;
+        if (PollStop() || !readByKey(i)) return FinishSave(true);
     }
 
     if (docsHaveContent && std::find(done.begin(), done.end(), false) != done.end() &&

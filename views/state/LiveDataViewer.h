@@ -10,7 +10,7 @@
 // A table whose rows ended in a failure, and the driver's words for it.
 struct CTableFailure {
     std::u16string strTable;
-    std::u16string strReason;  // "the server answered: ..."
+    std::u16string strReason;  // "the server answered: ...", or what ended the rows
 };
 
 // The view state of a live server: the shared state, and the progress bar its builders use.
@@ -48,5 +48,7 @@ public:
     std::vector<CTableFailure> m_TablesNotReadWhole;
 };
 
-// "the server answered: " and the recordset's failure.
-std::u16string ServerAnswer(const CADORecordset& recordset);
+// The recordset's failure introduced by where it came from: "the server answered: " for the
+// server's words, else what happened on the client's side (a time-out, the end of the
+// connection).
+std::u16string FailureWords(const CADORecordset& recordset);

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "ADODatabase.h"
+#include "DocumentSaver.h"
+#include "LiveSharePointDb.h"
+#include "SavedDocuments.h"
+#include "TdsLive.h"
+#include "TextUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kIdA[] = "0A0B0C0D-0000-4000-8000-0000000000A1";
+constexpr char kIdB[] = "0A0B0C0D-0000-4000-8000-0000000000B2";
+constexpr int kDocFlags = 0x144;
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Save from a content database that the TDS server serves as SQL Server, read through FreeTDS's
+// ODBC driver; its tables declare SharePoint's column types.
+class LiveSaveTdsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_SQLITE_ODBC();
+        REQUIRE_TDS_SERVER();
+    }
+
+    // A new database with empty tables.
+    void CreateTables() {
+        m_pDb = std::make_unique<LiveSharePointDb>();
+        ASSERT_TRUE(m_pDb->Open()) << m_pDb->Error();
+        Run(u"CREATE TABLE AllDocs (Id uniqueidentifier, DirName nvarchar(256), LeafName "
+            u"nvarchar(128), DocFlags int, Size int, TimeLastModified datetime)");
+        Run(u"CREATE TABLE AllDocStreams (Id uniqueidentifier, InternalVersion int, Content "
+            u"[varbinary(max)])");
+    }
+    void Run(const std::string& sql) {
+        ASSERT_TRUE(m_pDb->Run(Utf8ToUtf16(sql))) << m_pDb->Error();
+    }
+    void Run(const std::u16string& sql) { ASSERT_TRUE(m_pDb->Run(sql)) << m_pDb->Error(); }
+    void AddDoc(const std::string& id, const std::string& leaf, const std::string& size) {
+        Run("INSERT INTO AllDocs VALUES ('" + id + "', 'docs', '" + leaf + "', " +
+            std::to_string(kDocFlags) + ", " + size + ", '2009-04-01 17:45:07')");
+    }
+    void AddStream(const std::string& id, int version, const std::string& content) {
+        Run("INSERT INTO AllDocStreams VALUES ('" + id + "', " + std::to_string(version) + ", " +
+            content + ")");
+    }
+
+    // Saves from the server, started with the options, into a new destination.
+    bool Save(const std::vector<std::string>& options = {}) {
+        m_pDestination = std::make_unique<TempFolder>();
+        TdsServer server;
+        EXPECT_TRUE(server.Start(m_pDb->Path(), options)) << server.Error();
+        CADODatabase database;
+        EXPECT_TRUE(database.Open(TdsAdoString(server)))
+            << Utf16ToUtf8(database.GetLastErrorString());
+        m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_pDestination->Path()));
+        return m_pSaver->SaveFromLiveDatabase(database.GetConnection());
+    }
+    fs::path Saved(const std::string& leaf) const { return m_pDestination->Path() / "docs" / leaf; }
+
+    std::unique_ptr<LiveSharePointDb> m_pDb;
+    std::unique_ptr<TempFolder> m_pDestination;
+    std::unique_ptr<CDocumentSaver> m_pSaver;
+};
+
+}  // namespace
+
+// A document checked in on the server between Save's reading of the streams' keys and of their
+// contents is read again by its key and written as it is now; one whose stream is gone by then
+// is listed as changed or removed during the save, and the save is incomplete. None is taken as
+// a document without content. Ids stored in lower case are found all the same.
+TEST_F(LiveSaveTdsTest, ADocumentChangedBetweenTheTwoReadingsIsReadAgainOrListedAsChanged) {
+    // The queries on the streams: their keys, their contents, then a document's keys and its
+    // content when it is read again.
+    const std::string replace =
+        "AllDocStreams:1:UPDATE AllDocStreams SET InternalVersion = 1024, Content = X'6E6577' "
+        "WHERE Id = '{A}' AND InternalVersion = 512";
+    struct Case {
+        const char* name;
+        bool lowerCaseIds;
+        std::vector<std::string> changes;  // --change-after options, {A} the stored id of a.txt
+        const char* written;               // a.txt's content; none: listed as changed
+    };
+    const Case cases[] = {
+        {"unchanged", false, {}, "old"},
+        {"its newest version replaced", false, {replace}, "new"},
+        {"a new version added and the older ones deleted",
+         false,
+         {"AllDocStreams:1:INSERT INTO AllDocStreams VALUES ('{A}', 1024, X'6E6577'); DELETE FROM "
+          "AllDocStreams WHERE Id = '{A}' AND InternalVersion < 1024"},
+         "new"},
+        {"its streams deleted",
+         false,
+         {"AllDocStreams:1:DELETE FROM AllDocStreams WHERE Id = '{A}'"},
+         nullptr},
+        {"its version replaced, then its streams deleted as it is read again",
+         false,
+         {replace, "AllDocStreams:3:DELETE FROM AllDocStreams WHERE Id = '{A}'"},
+         nullptr},
+        {"ids stored in lower case, its newest version replaced", true, {replace}, "new"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables();
+        const std::string a = test.lowerCaseIds ? Lower(kIdA) : kIdA;
+        const std::string b = test.lowerCaseIds ? Lower(kIdB) : kIdB;
+        AddDoc(a, "a.txt", "NULL");
+        AddStream(a, 256, "X'6F6C646572'");
+        AddStream(a, 512, "X'6F6C64'");
+        AddDoc(b, "b.txt", "1");
+        AddStream(b, 512, "X'62'");
+        std::vector<std::string> options;
+        for (const std::string& change : test.changes)
+            options.insert(options.end(), {"--change-after", ReplaceAll(change, "{A}", a)});
+
+        EXPECT_EQ(Save(options), test.written != nullptr);
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        EXPECT_EQ(FileContent(Saved("b.txt")), "b");
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(text.find("no content"), std::string::npos) << text;
+        if (test.written) {
+            EXPECT_EQ(FileContent(Saved("a.txt")), test.written);
+            EXPECT_TRUE(summary.m_Skipped.empty()) << text;
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(Saved("a.txt")));
+        ASSERT_EQ(summary.m_Skipped.size(), 1u) << text;
+        EXPECT_EQ(summary.m_Skipped[0].strPath, u"docs/a.txt");
+        EXPECT_EQ(summary.m_Skipped[0].nReason, ESkipReason::ChangedDuringSave);
+        EXPECT_EQ(text.rfind("The save is incomplete: documents changed or were removed on the "
+                             "server during the save: 1\n",
+                             0),
+                  0u)
+            << text;
+    }
+}
+
+// A content whose length is not its document's "Size" is skipped and listed with both, as on
+// the data-file road, a large one (written in pieces) leaving nothing behind; a document
+// without a "Size" is written as it is.
+TEST_F(LiveSaveTdsTest, AContentWhoseLengthIsNotItsSizeIsSkippedAndListed) {
+    struct Case {
+        const char* size;
+        std::uint64_t length;
+        bool written;
+    };
+    const Case cases[] = {
+        {"3", 3, true},
+        {"NULL", 3, true},
+        {"4", 3, false},
+        {"2", 3, false},
+        {"0", 0, true},
+        {"5", 0, false},
+        {"1500000", 1500000, true},
+        {"1500001", 1500000, false},
+    };
+    CreateTables();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string id =
+            "0A0B0C0D-0000-4000-8000-" + std::string(11, '0') + std::to_string(i);
+        AddDoc(id, std::to_string(i) + ".bin", cases[i].size);
+        AddStream(id, 512, "zeroblob(" + std::to_string(cases[i].length) + ")");
+    }
+    EXPECT_TRUE(Save());
+    const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+    std::size_t skipped = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& test = cases[i];
+        SCOPED_TRACE(std::string("Size ") + test.size + ", " + std::to_string(test.length) +
+                     " bytes");
+        const fs::path path = Saved(std::to_string(i) + ".bin");
+        if (test.written) {
+            ASSERT_TRUE(fs::exists(path));
+            EXPECT_EQ(fs::file_size(path), test.length);
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(path));
+        ASSERT_LT(skipped, summary.m_Skipped.size());
+        const CSkippedDocument& listed = summary.m_Skipped[skipped++];
+        EXPECT_EQ(listed.strPath, Utf8ToUtf16("docs/" + std::to_string(i) + ".bin"));
+        EXPECT_EQ(listed.nReason, ESkipReason::SizeDiffers);
+        EXPECT_EQ(listed.strDetail,
+                  std::to_string(test.length) + " bytes; its \"Size\" says " + test.size);
+    }
+    EXPECT_EQ(summary.m_Skipped.size(), skipped);
+    for (const std::string& file : FilesBelow(m_pDestination->Path()))
+        EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
+}
