@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -145,6 +146,36 @@ TEST_P(TextFitTest, TheDialogsTheFirstWindowAndAMessageShowTheirWholeTexts) {
 
     frame.resize(1000, 700);
     ShowAndCheck(frame, Name("main-window"));
+}
+
+// Shrunk as far as it goes, each wizard page still shows its whole texts: the first page as the
+// wizard opens, the others as the user reaches them.
+TEST_P(TextFitTest, EveryWizardPageShowsItsWholeTextsAtItsLeastSize) {
+    CScriptedDesktop desktop;
+    CMainFrame frame;
+    const std::unique_ptr<CSourceWizard> wizard = MakeSourceWizard(frame);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+    const auto shrinkAndCheck = [&](const char* name) {
+        wizard->resize(1, 1);
+        QTest::qWait(10);
+        EXPECT_GT(wizard->width(), 1);
+        ShowAndCheck(*wizard, Name(name));
+    };
+    const auto press = [&](QWizard::WizardButton button) {
+        QTest::mouseClick(wizard->button(button), Qt::LeftButton);
+    };
+    shrinkAndCheck("wizard-source-selection-least");
+    press(QWizard::NextButton);
+    ASSERT_EQ(wizard->currentId(), CSourceWizard::kDataFilePage);
+    shrinkAndCheck("wizard-data-file-least");
+    press(QWizard::BackButton);
+    wizard->currentPage()->findChild<QRadioButton*>("liveSqlOption")->setChecked(true);
+    press(QWizard::NextButton);
+    ASSERT_EQ(wizard->currentId(), CSourceWizard::kSqlLoginPage);
+    shrinkAndCheck("wizard-sql-login-least");
+    press(QWizard::BackButton);
+    shrinkAndCheck("wizard-source-selection-least-again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TextFitTest, ::testing::ValuesIn(kFonts),
