@@ -5,6 +5,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     googletest libgtest-dev libgmock-dev
     qt6-base-dev libgl-dev xvfb xauth
+    openbox wmctrl x11-utils
     unixodbc unixodbc-dev tdsodbc libsqliteodbc python3 openssl
 )
 missing=()

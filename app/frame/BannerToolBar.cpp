@@ -1,6 +1,7 @@
 #include "BannerToolBar.h"
 
 #include <QPainter>
+#include <algorithm>
 
 CBannerPlacement PlaceBanner(int width, int height) {
     const int top = height - CBannerToolBar::kBannerHeight;
@@ -17,7 +18,16 @@ CBannerToolBar::CBannerToolBar(const QString& title, QWidget* parent)
 
 void CBannerToolBar::SetBannerShown(bool shown) {
     m_bBanner = shown;
+    updateGeometry();
     update();
+}
+
+QSize CBannerToolBar::minimumSizeHint() const {
+    QSize least = QToolBar::minimumSizeHint();
+    if (m_bBanner)
+        least.setWidth(
+            std::max(least.width(), sizeHint().width() + kPictureWidth - kPictureTitleLeft));
+    return least;
 }
 
 void CBannerToolBar::paintEvent(QPaintEvent* event) {

@@ -21,10 +21,15 @@ public:
     static constexpr int kPictureWidth = 500;
     static constexpr int kStripWidth = 29;
     static constexpr int kBannerHeight = 71;
+    // Where the picture's title begins: left of it the picture is only its gradient.
+    static constexpr int kPictureTitleLeft = 120;
 
     CBannerToolBar(const QString& title, QWidget* parent = nullptr);
     void SetBannerShown(bool shown);
     bool IsBannerShown() const { return m_bBanner; }
+    // With the banner, wide enough for every button and, right of them, the picture's title,
+    // which would otherwise be drawn under the buttons.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ColourContrast.h"
 
@@ -22,15 +24,23 @@ QColor Mix(const QColor& from, const QColor& to, double share) {
                   channel(from.blue(), to.blue()));
 }
 
-// The colour of a box's outline: the text colour mixed into the base only as far as it takes to
-// reach the contrast against the base inside the box and the window around it.
-QColor PartOutlineColour(const QPalette& palette) {
+// The colour of a box's or a round button's outline: the text colour mixed into the base only
+// as far as it takes to reach the contrast against the base inside it and the window around it.
+// On a selected row the selection lies around it too, unless the base inside stands out from
+// the selection by itself.
+QColor PartOutlineColour(const QStyleOption& option) {
+    const QPalette& palette = option.palette;
     const QColor base = palette.color(QPalette::Base);
-    const QColor window = palette.color(QPalette::Window);
     const QColor text = palette.color(QPalette::Text);
+    std::vector<QColor> around = {base, palette.color(QPalette::Window)};
+    const QColor highlight = palette.color(QPalette::Highlight);
+    if ((option.state & QStyle::State_Selected) && Contrast(base, highlight) < kOutlineContrast)
+        around.push_back(highlight);
     for (int step = 1; step < kMixSteps; ++step) {
         const QColor mix = Mix(base, text, static_cast<double>(step) / kMixSteps);
-        if (Contrast(mix, base) >= kOutlineContrast && Contrast(mix, window) >= kOutlineContrast)
+        if (std::all_of(around.begin(), around.end(), [&mix](const QColor& colour) {
+                return Contrast(mix, colour) >= kOutlineContrast;
+            }))
             return mix;
     }
     return text;
@@ -43,14 +53,33 @@ CLookStyle::CLookStyle(const QString& baseStyleName)
 
 void CLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                QPainter* painter, const QWidget* widget) const {
+    if (element == PE_IndicatorBranch && (option->state & State_Selected)) {
+        // The styles draw the arrow in the window's text colour, faint on a dark selection; it
+        // takes the selected text's colour there.
+        QStyleOption selected(*option);
+        selected.palette.setColor(QPalette::WindowText,
+                                  option->palette.color(QPalette::HighlightedText));
+        QProxyStyle::drawPrimitive(element, &selected, painter, widget);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (!(option->state & State_Enabled)) return;
     // Item views draw their check boxes through this element too.
-    if (element != PE_IndicatorCheckBox || !(option->state & State_Enabled)) return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(PartOutlineColour(option->palette), 0));
-    // The box's outermost ring of pixels, where the styles draw its edge.
-    painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
-    painter->restore();
+    if (element == PE_IndicatorCheckBox) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(PartOutlineColour(*option), 0));
+        // The box's outermost ring of pixels, where the styles draw its edge.
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    } else if (element == PE_IndicatorRadioButton) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(PartOutlineColour(*option), 1));
+        // The circle's outer ring, where the styles draw its edge.
+        painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
 }

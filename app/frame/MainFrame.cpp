@@ -11,7 +11,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QWindow>
-#include <QWindowStateChangeEvent>
 
 #include "AppLook.h"
 #include "AppTitle.h"
@@ -32,6 +31,7 @@ namespace {
 
 constexpr int kCountsIntervalMs = 100;
 constexpr int kInitialPaneWidth = 200;
+constexpr double kNormalShareOfScreen = 0.8;
 const QString kIdleText = QStringLiteral("Ready");
 // Where the window's placement and its bars' state are kept, beside the look.
 const char* const kGeometryKey = "Workspace/MainWindowGeometry";
@@ -47,6 +47,24 @@ QAction* MakeAction(QObject* owner, const QString& text, const QString& promptAn
     action->setToolTip(parts.value(1).remove('&'));
     if (!icon.isEmpty()) action->setIcon(QIcon(icon));
     return action;
+}
+
+// Where a maximised window goes when the user restores it, unless it has a placement of its
+// own: most of the screen's available area, centred. Filling the area would leave the window
+// manager no room for its frame, which would push the title bar or the bottom edge, with the
+// status bar, off the screen.
+QRect NormalPlacement(const QScreen& display) {
+    const QRect available = display.availableGeometry();
+    QRect placement(QPoint(), available.size() * kNormalShareOfScreen);
+    placement.moveCenter(available.center());
+    return placement;
+}
+
+// Whether a window placed there leaves room in the screen's available area for the frame
+// around it: a window as wide or as high as the area can never show its frame whole.
+bool LeavesRoomForFrame(const QRect& placement, const QScreen& display) {
+    const QSize available = display.availableGeometry().size();
+    return placement.width() < available.width() && placement.height() < available.height();
 }
 
 }  // namespace
@@ -191,38 +209,24 @@ void CMainFrame::ShowWithSavedState() {
     const QSettings settings;
     if (restoreGeometry(settings.value(kGeometryKey).toByteArray())) {
         restoreState(settings.value(kStateKey).toByteArray());
+        // A window kept maximised since the first run of an earlier version has the whole
+        // available area as its normal placement: it gets the first run's placement instead.
+        const QScreen* display = screen();
+        if (isMaximized() && display && !LeavesRoomForFrame(normalGeometry(), *display)) {
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            setGeometry(NormalPlacement(*display));
+            // The native window exists already and would otherwise keep the placement it was
+            // given, which is where a platform restores it.
+            if (QWindow* window = windowHandle()) window->setGeometry(geometry());
+            setWindowState(windowState() | Qt::WindowMaximized);
+        }
         show();
         // After the window has its size, so that the panes get exactly their saved widths.
         m_pSplitter->restoreState(settings.value(kSplitterKey).toByteArray());
         return;
     }
-    // The normal placement is the whole available area, so that the window fills it even
-    // where no window manager acts on the maximised state.
-    if (const QScreen* available = screen()) setGeometry(available->availableGeometry());
+    if (const QScreen* display = screen()) setGeometry(NormalPlacement(*display));
     showMaximized();
-}
-
-void CMainFrame::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
-    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-    if (isMaximized()) {
-        m_RestoreGeometry = normalGeometry();
-        return;
-    }
-    if (!(before & Qt::WindowMaximized) || isMinimized() || isFullScreen()) return;
-    // The first run's placement is the whole available area, and a window maximised since
-    // keeps it: restored there, its title bar would lie above the screen. The window goes back
-    // to the available area less its frame instead. It is asked of the native window, after
-    // the restore's own placement: the widget may still hold the maximised placement, which
-    // can equal the one asked for.
-    QWindow* window = windowHandle();
-    const QScreen* display = screen();
-    if (!window || !display) return;
-    const QRect available = display->availableGeometry();
-    const QMargins frame = window->frameMargins();
-    if (!available.contains(m_RestoreGeometry.marginsAdded(frame)))
-        window->setGeometry(available.marginsRemoved(frame));
 }
 
 void CMainFrame::SaveWindowState() const {

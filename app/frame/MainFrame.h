@@ -83,8 +83,8 @@ public:
     void OnTimer();
 
     // Shows the window as it was left at the last close (placement, splitter, toolbar and
-    // "Document List" pane); the first time maximised over the screen's available area, which
-    // it also fills where nothing maximises it.
+    // "Document List" pane); the first time maximised, with a normal placement that leaves
+    // the window manager's frame room inside the screen.
     void ShowWithSavedState();
     // Keeps the window's placement and its bars' and pane's state in the settings.
     void SaveWindowState() const;
@@ -130,8 +130,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Keeps a restored window's frame, title bar included, inside the screen's available area.
-    void changeEvent(QEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
@@ -201,8 +199,6 @@ private:
     std::chrono::nanoseconds m_LastPump{};
     unsigned m_nPollsUnclocked = 0;
     CLoadTimes m_LoadTimes;
-    // Where the window goes when it is restored: its placement from before it was maximised.
-    QRect m_RestoreGeometry;
 };
 
 // The source wizard over the main window, whose help topics its links open.

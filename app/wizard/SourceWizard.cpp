@@ -52,7 +52,11 @@ void CSourceWizard::showEvent(QShowEvent* event) {
 }
 
 void CSourceWizard::FitCurrentPage() {
-    // The wizard takes its first size before its pages are laid out, and does not grow for a
-    // larger page by itself.
+    // The wizard takes its first size and its least size before its pages are laid out, and
+    // changes neither for a larger page by itself. Its least size becomes what lies around the
+    // pages' area (the margins and the buttons) and the least size of the current page, so
+    // that shrinking it never cuts a text.
+    if (QWizardPage* page = currentPage(); page && page->parentWidget())
+        setMinimumSize(size() - page->parentWidget()->size() + page->minimumSizeHint());
     resize(size().expandedTo(sizeHint()));
 }

@@ -193,6 +193,28 @@ TEST(LookContrastTest, TheTreesCheckBoxesArrowsAndLinesStandOutInEveryLook) {
             EXPECT_GE(*lines, kLeastPartContrast) << "the lines beside a leaf";
         EXPECT_TRUE(SaveScreenshot(tree, QStringLiteral("look-%1-tree").arg(look)));
 
+        // The same parts on the selected row, against the selection's colour.
+        for (const HTREEITEM item : {open, closed}) {
+            tree.SelectItem(item);
+            const QImage selected = tree.viewport()->grab().toImage();
+            const QColor highlight = selected.pixelColor(
+                selected.width() - 3,
+                tree.ItemPartRect(item, CQtTreeCtrl::EHit::CheckBox).center().y());
+            EXPECT_EQ(highlight, tree.palette().color(QPalette::Highlight)) << "a selected row";
+            EXPECT_GE(
+                StrongestContrast(selected, tree.ItemPartRect(item, CQtTreeCtrl::EHit::CheckBox),
+                                  highlight),
+                kLeastPartContrast)
+                << "the unticked box of the selected " << Utf16ToUtf8(tree.GetItemText(item));
+            EXPECT_GE(StrongestContrast(selected, branchArea(item, true), highlight),
+                      kLeastPartContrast)
+                << "the arrow of the selected " << Utf16ToUtf8(tree.GetItemText(item));
+            if (item == closed)
+                EXPECT_TRUE(
+                    SaveScreenshot(tree, QStringLiteral("look-%1-tree-selected").arg(look)));
+        }
+        tree.setCurrentIndex({});
+
         // The login page's one check box, on the wizard's page.
         const std::unique_ptr<CSourceWizard> wizard = MakeSourceWizard(frame);
         wizard->show();
@@ -216,6 +238,40 @@ TEST(LookContrastTest, TheTreesCheckBoxesArrowsAndLinesStandOutInEveryLook) {
             << "the wizard's unticked box";
         if (look == 216)
             EXPECT_TRUE(SaveScreenshot(*wizard, QStringLiteral("look-216-sql-login-page")));
+    }
+    frame.OnApplicationLook(kDefaultLook);
+}
+
+// The wizard's unticked choices (the other source on the first page, "SQL 2000 file" on the
+// data file page) against the page around them.
+TEST(LookContrastTest, TheWizardsUntickedRadioButtonsStandOutInEveryLook) {
+    CScriptedDesktop desktop;
+    CMainFrame frame([](CMainFrame&) { return CSourceChoice{}; });
+    for (const unsigned look : kLooks) {
+        SCOPED_TRACE(look);
+        frame.OnApplicationLook(look);
+        const std::unique_ptr<CSourceWizard> wizard = MakeSourceWizard(frame);
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+        for (const char* name : {"liveSqlOption", "sql2000Option"}) {
+            if (QString(name) == "sql2000Option") {
+                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+                ASSERT_EQ(wizard->currentId(), CSourceWizard::kDataFilePage);
+            }
+            QWizardPage& page = *wizard->currentPage();
+            auto* option = page.findChild<QRadioButton*>(name);
+            ASSERT_NE(option, nullptr);
+            ASSERT_FALSE(option->isChecked());
+            QStyleOptionButton style;
+            style.initFrom(option);
+            const QRect indicator =
+                option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
+            const QImage picture = page.grab().toImage();
+            const QRect button = indicator.translated(option->mapTo(&page, QPoint()));
+            const QColor around = picture.pixelColor(button.left() - 2, button.center().y());
+            EXPECT_GE(StrongestContrast(picture, button, around), kLeastPartContrast) << name;
+            EXPECT_TRUE(SaveScreenshot(*wizard, QStringLiteral("look-%1-%2").arg(look).arg(name)));
+        }
     }
     frame.OnApplicationLook(kDefaultLook);
 }

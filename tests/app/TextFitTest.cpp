@@ -5,10 +5,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "AboutDlg.h"
+#include "AppLook.h"
+#include "BannerToolBar.h"
 #include "DlgListFillProgress.h"
 #include "DlgProgress.h"
 #include "MainFrame.h"
@@ -99,8 +102,8 @@ void ShowAndCheck(QWidget& window, const QString& name) {
 class TextFitTest : public ::testing::TestWithParam<FontCase> {
 protected:
     ScaledFont font{GetParam().scale};
-    QString Name(const char* what) const {
-        return QStringLiteral("%1-%2").arg(QLatin1String(what), QLatin1String(GetParam().name));
+    QString Name(const QString& what) const {
+        return QStringLiteral("%1-%2").arg(what, QLatin1String(GetParam().name));
     }
 };
 
@@ -145,6 +148,77 @@ TEST_P(TextFitTest, TheDialogsTheFirstWindowAndAMessageShowTheirWholeTexts) {
 
     frame.resize(1000, 700);
     ShowAndCheck(frame, Name("main-window"));
+}
+
+// Shrunk as far as it goes, each wizard page still shows its whole texts: the first page as the
+// wizard opens, the others as the user reaches them.
+TEST_P(TextFitTest, EveryWizardPageShowsItsWholeTextsAtItsLeastSize) {
+    CScriptedDesktop desktop;
+    CMainFrame frame;
+    const std::unique_ptr<CSourceWizard> wizard = MakeSourceWizard(frame);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+    const auto shrinkAndCheck = [&](const char* name) {
+        wizard->resize(1, 1);
+        QTest::qWait(10);
+        EXPECT_GT(wizard->width(), 1);
+        ShowAndCheck(*wizard, Name(name));
+    };
+    const auto press = [&](QWizard::WizardButton button) {
+        QTest::mouseClick(wizard->button(button), Qt::LeftButton);
+    };
+    shrinkAndCheck("wizard-source-selection-least");
+    press(QWizard::NextButton);
+    ASSERT_EQ(wizard->currentId(), CSourceWizard::kDataFilePage);
+    shrinkAndCheck("wizard-data-file-least");
+    press(QWizard::BackButton);
+    wizard->currentPage()->findChild<QRadioButton*>("liveSqlOption")->setChecked(true);
+    press(QWizard::NextButton);
+    ASSERT_EQ(wizard->currentId(), CSourceWizard::kSqlLoginPage);
+    shrinkAndCheck("wizard-sql-login-least");
+    press(QWizard::BackButton);
+    shrinkAndCheck("wizard-source-selection-least-again");
+}
+
+// Where the title begins in the banner's picture: the first column with a white pixel (the
+// picture is a light-to-dark gradient with the title in white).
+int BannerTitleLeft() {
+    const QImage picture(QStringLiteral(":/images/banner-right.png"));
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (QColor white = picture.pixelColor(x, y);
+                white.red() >= 250 && white.green() >= 250 && white.blue() >= 250)
+                return x;
+    return -1;
+}
+
+// The main window shrunk as far as it goes, in a look with the banner and in one without:
+// its texts stay whole, and the banner's title stays clear of the toolbar's buttons.
+TEST_P(TextFitTest, TheMainWindowAtItsLeastSizeShowsItsWholeTextsAndTheBannersTitle) {
+    const int titleLeft = BannerTitleLeft();
+    ASSERT_GT(titleLeft, 0);
+    CScriptedDesktop desktop;
+    CMainFrame frame([](CMainFrame&) { return CSourceChoice{}; });
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    for (const unsigned look : {215u, 211u}) {
+        SCOPED_TRACE(look);
+        frame.OnApplicationLook(look);
+        // The window's least size follows its bars' once their change has been laid out.
+        QTest::qWait(10);
+        frame.resize(1, 1);
+        QTest::qWait(10);
+        CBannerToolBar& toolBar = frame.GetToolBar();
+        EXPECT_GT(frame.width(), 1);
+        if (toolBar.IsBannerShown()) {
+            const CBannerPlacement banner = PlaceBanner(toolBar.width(), toolBar.height());
+            ASSERT_TRUE(banner.picture.isValid()) << "toolbar width " << toolBar.width();
+            EXPECT_GT(banner.picture.left() + titleLeft, toolBar.childrenRect().right())
+                << "toolbar width " << toolBar.width();
+        }
+        ShowAndCheck(frame, Name(QStringLiteral("main-window-least-%1").arg(look)));
+    }
+    frame.OnApplicationLook(kDefaultLook);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TextFitTest, ::testing::ValuesIn(kFonts),

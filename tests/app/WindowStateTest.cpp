@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -8,9 +12,11 @@
 #include "BannerToolBar.h"
 #include "MainFrame.h"
 #include "PlivonApp.h"
+#include "QtPrinters.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
 #include "WembaDockView.h"
+#include "WindowManagerDisplay.h"
 
 namespace {
 
@@ -19,6 +25,17 @@ void ForgetWindowState() {
     for (const char* key : {"Workspace/MainWindowGeometry", "Workspace/MainWindowState",
                             "Workspace/MainWindowSplitter"})
         settings.remove(key);
+}
+
+// The placement an earlier version saved at a maximised close after its first run: the
+// whole available area as the normal placement (laid out as QWidget::saveGeometry does).
+QByteArray MaximisedPlacementFillingTheArea(const QRect& available, int screenWidth) {
+    QByteArray placement;
+    QDataStream stream(&placement, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << available << available << qint32(0)
+           << quint8(Qt::WindowMaximized) << quint8(0) << qint32(screenWidth) << available;
+    return placement;
 }
 
 // The offscreen platform maximises nothing, as a desktop without a window manager: the first
@@ -42,16 +59,24 @@ TEST(WindowStateTest, TheFirstWindowFillsTheScreensAvailableArea) {
 }
 
 // "Restore" on the maximised window of the first run, and of a later run that kept its state,
-// puts the frame, title bar included, inside the screen's available area, filling it.
+// puts the frame, title bar included, inside the screen's available area, over most of it.
 TEST(WindowStateTest, ARestoredWindowKeepsItsFrameInsideTheAvailableArea) {
     struct Case {
         const char* name;
-        // Runs that closed maximised, never restored, before the one restored.
+        // Runs that closed maximised, never restored, before the one restored; -1: the
+        // settings of an earlier version's maximised close.
         int earlierRuns;
     };
-    for (const Case& c : {Case{"the first run", 0}, Case{"a run after a maximised close", 1}}) {
+    for (const Case& c : {Case{"the first run", 0}, Case{"a run after a maximised close", 1},
+                          Case{"a run after an earlier version's maximised close", -1}}) {
         SCOPED_TRACE(c.name);
         ForgetWindowState();
+        if (c.earlierRuns < 0) {
+            const QScreen& display = *QGuiApplication::primaryScreen();
+            QSettings().setValue("Workspace/MainWindowGeometry",
+                                 MaximisedPlacementFillingTheArea(display.availableGeometry(),
+                                                                  display.geometry().width()));
+        }
         CScriptedDesktop desktop;
         for (int run = 0; run < c.earlierRuns; ++run) {
             CMainFrame earlier;
@@ -68,11 +93,132 @@ TEST(WindowStateTest, ARestoredWindowKeepsItsFrameInsideTheAvailableArea) {
         QTest::qWait(20);
         const QRect available = frame.screen()->availableGeometry();
         EXPECT_FALSE(frame.isMaximized());
-        EXPECT_EQ(frame.frameGeometry(), available);
+        EXPECT_TRUE(available.contains(frame.frameGeometry()))
+            << ::testing::PrintToString(frame.frameGeometry());
         EXPECT_LT(frame.frameGeometry().top(), frame.geometry().top()) << "a frame was measured";
+        // Most of the area, in its middle.
+        EXPECT_GE(frame.width(), available.width() / 2);
+        EXPECT_GE(frame.height(), available.height() / 2);
+        EXPECT_LE((frame.frameGeometry().center() - available.center()).manhattanLength(), 2);
         EXPECT_TRUE(SaveScreenshot(frame, QStringLiteral("restored-window-%1").arg(c.earlierRuns)));
     }
     ForgetWindowState();
+}
+
+// The main window as the program shows it, in a process of its own on a real desktop (the
+// window-state probe).
+class CProbeWindow {
+public:
+    explicit CProbeWindow(const CWindowManagerDisplay& display) {
+        m_Process.setProcessEnvironment(display.Environment());
+        // What goes wrong in the program shows in the test's output.
+        m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_Process.start(QStringLiteral(WINDOW_STATE_PROBE), QStringList{});
+    }
+    ~CProbeWindow() {
+        if (m_Process.state() == QProcess::NotRunning) return;
+        m_Process.kill();
+        m_Process.waitForFinished(5000);
+    }
+    // The X window of the main window once it is mapped; 0 when it was not.
+    unsigned long WaitForWindow() {
+        const QString line = ReadLine();
+        return line.startsWith(QStringLiteral("mapped ")) ? line.mid(7).toULong() : 0;
+    }
+    // A picture of the whole screen, window manager's frame included.
+    bool GrabScreen(const QString& name) {
+        const QString folder = QStringLiteral(SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        m_Process.write(QStringLiteral("grab %1/%2.png\n").arg(folder, name).toLocal8Bit());
+        return ReadLine() == QStringLiteral("grabbed");
+    }
+    // Closes the window as the user does, which saves its state; true when the program ended.
+    bool Close() {
+        m_Process.write("close\n");
+        return m_Process.waitForFinished(kWaitMs) && m_Process.exitCode() == 0;
+    }
+
+private:
+    static constexpr int kWaitMs = 20000;
+    QString ReadLine() {
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!m_Process.canReadLine() && !deadline.hasExpired() &&
+               m_Process.state() != QProcess::NotRunning)
+            m_Process.waitForReadyRead(50);
+        return QString::fromLocal8Bit(m_Process.readLine()).trimmed();
+    }
+
+    QProcess m_Process;
+};
+
+// What the window manager reports of the window once it has stopped changing it (the same
+// report three times over 200 ms) in the wanted state; false when that did not happen.
+bool SettledReport(const CWindowManagerDisplay& display, unsigned long window, bool maximised,
+                   CWindowManagerDisplay::CWindowReport& settled) {
+    const QDeadlineTimer deadline(20000);
+    int sameReports = 0;
+    while (!deadline.hasExpired()) {
+        CWindowManagerDisplay::CWindowReport report;
+        const bool known = display.Report(window, report) && report.maximised == maximised;
+        sameReports = known && sameReports > 0 && report.frame == settled.frame ? sameReports + 1
+                                                                                : int(known);
+        if (known) settled = report;
+        if (sameReports == 3) return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// On a desktop with a window manager: the window shown maximised at start, closed and shown
+// again, and restored with the window manager's own command, as its restore button does. The
+// window manager's frame, title bar and bottom edge included, lies inside the screen.
+TEST(WindowStateTest, UnderAWindowManagerTheRestoredFrameLiesInsideTheScreen) {
+    const QStringList missing = CWindowManagerDisplay::MissingPrograms();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "This desktop lacks " << missing.join(", ").toStdString()
+                     << " (scripts/install-deps.sh installs xvfb, openbox, wmctrl and x11-utils)";
+    CWindowManagerDisplay display;
+    ASSERT_TRUE(display.Failure().isEmpty()) << display.Failure().toStdString();
+    const QRect screenArea(QPoint(), CWindowManagerDisplay::kScreenSize);
+    struct Case {
+        const char* name;
+        // Runs that closed maximised, never restored, before the one restored; -1: the
+        // settings of an earlier version's maximised close.
+        int earlierRuns;
+    };
+    for (const Case& c : {Case{"the first run", 0}, Case{"a run after a maximised close", 1},
+                          Case{"a run after an earlier version's maximised close", -1}}) {
+        SCOPED_TRACE(c.name);
+        QDir(display.SettingsFolder()).removeRecursively();
+        if (c.earlierRuns < 0) {
+            QSettings settings(
+                display.SettingsFolder() +
+                    "/plivon for SharePoint Server1/Plivon for SharePoint Server.conf",
+                QSettings::IniFormat);
+            settings.setValue("Workspace/MainWindowGeometry",
+                              MaximisedPlacementFillingTheArea(screenArea, screenArea.width()));
+        }
+        CWindowManagerDisplay::CWindowReport report;
+        for (int run = 0; run < c.earlierRuns; ++run) {
+            CProbeWindow earlier(display);
+            const unsigned long window = earlier.WaitForWindow();
+            ASSERT_NE(window, 0u);
+            ASSERT_TRUE(SettledReport(display, window, true, report));
+            ASSERT_TRUE(earlier.Close());
+        }
+        CProbeWindow probe(display);
+        const unsigned long window = probe.WaitForWindow();
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(SettledReport(display, window, true, report)) << "not maximised at start";
+        EXPECT_EQ(report.frame, screenArea);
+        ASSERT_TRUE(display.Restore(window));
+        ASSERT_TRUE(SettledReport(display, window, false, report)) << "not restored";
+        EXPECT_TRUE(screenArea.contains(report.frame)) << ::testing::PrintToString(report.frame);
+        EXPECT_GE(report.frame.height(), screenArea.height() / 2);
+        EXPECT_TRUE(probe.GrabScreen(
+            QStringLiteral("restored-under-window-manager-%1").arg(c.earlierRuns + 1)));
+        EXPECT_TRUE(probe.Close());
+    }
 }
 
 TEST(WindowStateTest, PlacementSplitterToolBarAndPaneComeBackAfterAClose) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -14,4 +15,8 @@ inline void PrintTo(const QStringList& texts, std::ostream* os) {
     for (const QString& text : texts)
         *os << " \"" << text.toStdString() << '"';
     *os << " }";
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* os) {
+    *os << rect.width() << 'x' << rect.height() << " at " << rect.x() << ',' << rect.y();
 }
