@@ -198,7 +198,22 @@ void CDocumentSaver::NoteUnreadTable(const std::u16string& table, const std::u16
     std::string text = Utf16ToUtf8(reason);
     // The driver's messages come a line each: the summary keeps a table on one line.
     std::replace(text.begin(), text.end(), '\n', ' ');
-    m_Summary.m_TablesNotReadWhole.push_back({table, text});
+    m_Summary.m_TablesNotReadWhole.push_back({table, text, std::nullopt});
+}
+
+void CDocumentSaver::NoteTablesNotParsedWhole(const CSqlDataContainer& container) {
+    const std::vector<CParseReport::TableEntry>& entries = container.GetParseReport().GetTables();
+    for (const std::u16string& table : SaveTablesNotReadWhole(container)) {
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(),
+                         [&](const CParseReport::TableEntry& e) { return e.strTable == table; });
+        if (entry == entries.end())
+            m_Summary.m_TablesNotReadWhole.push_back(
+                {table, "it was not found, and the data file could not be read whole", std::nullopt});
+        else if (!entry->KeptEveryRow())
+            m_Summary.m_TablesNotReadWhole.push_back(
+                {table, Utf16ToUtf8(entry->strReason), entry->nRowsMissing});
+    }
 }
 
 bool CDocumentSaver::FinishSave(bool stopped) {
@@ -213,7 +228,8 @@ bool CDocumentSaver::FinishSave(bool stopped) {
         file.Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) &&
         file.Commit(kSummaryFileName, std::nullopt, error))
         m_strSummaryFile = TextFromPath(file.GetPath());
-    return !stopped && m_Summary.m_TablesNotReadWhole.empty();
+    return !stopped && m_Summary.m_TablesNotReadWhole.empty() &&
+           m_Summary.m_strSourceNotReadWhole.empty();
 }
 
 std::optional<long long> WholeNumber(const std::u16string& text) {
