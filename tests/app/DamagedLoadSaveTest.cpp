@@ -8,15 +8,20 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
 
 #include "BannerToolBar.h"
 #include "Desktop.h"
+#include "Fixtures.h"
 #include "LoadedWindow.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
+#include "SharePointTwin.h"
+#include "SqliteOdbc.h"
+#include "TdsLive.h"
 
 namespace {
 
@@ -158,4 +163,52 @@ TEST_F(DamagedLoadSaveTest, TheLoadsMessageNamingManyTablesFitsAScreenOf768Pixel
         MakeMessageBox(&window.Frame(), QStringLiteral("User aborted the process"),
                        desktop.messages[0].caption, CDesktop::OkOnly, CDesktop::NoIcon, 768);
     EXPECT_EQ(plain->findChild<QScrollArea*>(), nullptr);
+}
+
+// A SQL Server that fails while "AllDocs" is read, at its first row or further on: the closing
+// message never gives the documents read as all there are, nor 0 as an empty database.
+TEST(LiveDamagedSaveTest, TheCountAfterAFailedReadOfAllDocsIsNotKnownOrAtLeastTheNumberRead) {
+    REQUIRE_SQLITE_ODBC();
+    REQUIRE_TDS_SERVER();
+    CScriptedDesktop desktop;
+    TempFolder folder;
+    const std::filesystem::path database = folder.Path() / "content.db";
+    {
+        LoadedWindow fromFile;
+        fromFile.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
+        std::string error;
+        ASSERT_TRUE(WriteSharePointTwin(*fromFile.Frame().GetContainer(), database, error))
+            << error;
+    }
+    struct Case {
+        const char* failure;  // the --error-after-rows option
+        const char* count;    // the line of the count, as a pattern
+    };
+    const Case cases[] = {
+        {"AllDocs:0", "^Documents in the source: not known, \"AllDocs\" could not be read whole$"},
+        {"AllDocs:20",
+         "^Documents in the source: at least ([1-9]|1[01]); those in the rows of \"AllDocs\" "
+         "that could not be read are not counted$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        TdsServer server;
+        ASSERT_TRUE(server.Start(database, {"--error-after-rows", c.failure})) << server.Error();
+        LoadedWindow window;
+        desktop.messages.clear();
+        window.LoadLive(TdsAdoString(server) + u";General Timeout=2");
+        ASSERT_EQ(desktop.messages.size(), 1u);  // the load names "AllDocs"
+        QTemporaryDir saved;
+        desktop.folders = {saved.path()};
+        desktop.answers = {CDesktop::Yes};
+        window.Frame().OnFileSave();
+        ASSERT_EQ(desktop.messages.size(), 3u);
+        const QString closing = desktop.messages[2].text;
+        EXPECT_TRUE(closing.startsWith("The save is incomplete: these tables could not be read "
+                                       "whole:\n  AllDocs: "))
+            << closing.toStdString();
+        EXPECT_TRUE(closing.contains(QRegularExpression(
+            c.count, QRegularExpression::MultilineOption)))
+            << closing.toStdString();
+    }
 }
