@@ -212,3 +212,30 @@ TEST(LiveDamagedSaveTest, TheCountAfterAFailedReadOfAllDocsIsNotKnownOrAtLeastTh
             << closing.toStdString();
     }
 }
+
+// A save that skips a few documents names them in its closing message with their reasons, as
+// the summary file does.
+TEST_F(DamagedLoadSaveTest, TheClosingMessageNamesTheSkippedDocumentsWithTheirReasons) {
+    // Cut short, the sample keeps its rows but loses the large values at its end.
+    LoadDamagedSample([](QByteArray& bytes) { bytes.truncate(bytes.size() / 2 / 8192 * 8192); });
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const QString saved = ClickSave("cut");
+    ASSERT_EQ(desktop.messages.size(), 3u);
+    const QString closing = desktop.messages[2].text;
+    QFile summary(saved + "/Save summary.txt");
+    ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+    const QString kept = QString::fromUtf8(summary.readAll());
+    const QString reason = QStringLiteral("its content was not read: its table was not read whole");
+    const qsizetype counted = closing.indexOf("  " + reason + ": 8\n");
+    ASSERT_GE(counted, 0) << closing.toStdString();
+    // Under the count, each document and its detail, all of them kept in the file.
+    const QStringList named = closing.mid(counted).split('\n').mid(1, 8);
+    for (const QString& line : named) {
+        ASSERT_TRUE(line.startsWith("    ") && line.endsWith(" (\"AllDocStreams\")"))
+            << closing.toStdString();
+        const QString path = line.mid(4).chopped(QStringLiteral(" (\"AllDocStreams\")").size());
+        EXPECT_TRUE(kept.contains(path + ": " + reason + " (\"AllDocStreams\")\n")) << path.toStdString();
+    }
+    EXPECT_TRUE(named.contains(
+        "    projects/Shared Documents/Alpha/Specifications/Design.pdf (\"AllDocStreams\")"));
+}
