@@ -98,10 +98,10 @@ void CDesktop::Install(CDesktop* desktop) {
 
 CDesktop::Answer CRealDesktop::MessageBox(QWidget* parent, const QString& text,
                                           const QString& caption, Buttons buttons, Icon icon) {
-    const QScreen* screen = parent && parent->screen() ? parent->screen()
-                                                       : QGuiApplication::primaryScreen();
-    const std::unique_ptr<QMessageBox> box = MakeMessageBox(
-        parent, text, caption, buttons, icon, screen->availableGeometry().height());
+    const QScreen* screen =
+        parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const std::unique_ptr<QMessageBox> box =
+        MakeMessageBox(parent, text, caption, buttons, icon, screen->availableGeometry().height());
     switch (box->exec()) {
         case QMessageBox::Yes:
             return Yes;

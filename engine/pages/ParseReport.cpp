@@ -85,11 +85,10 @@ void CParseReport::AddTable(const std::u16string& table, unsigned damage,
 
 void CParseReport::AddCatalogTable(const std::u16string& table, unsigned damage,
                                    const std::vector<std::u16string>& details) {
-    m_Tables.push_back(
-        {table,
-         u"a table of the catalog, whose damage can hide or misname other tables; " +
-             JoinReasons(damage, details),
-         std::nullopt, damage});
+    m_Tables.push_back({table,
+                        u"a table of the catalog, whose damage can hide or misname other tables; " +
+                            JoinReasons(damage, details),
+                        std::nullopt, damage});
 }
 
 bool CParseReport::MayMissTables() const {

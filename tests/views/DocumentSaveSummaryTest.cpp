@@ -42,14 +42,12 @@ TEST(DocumentSaveSummaryTest, TheFirstSkippedDocumentsAreNamedWithTheirReasons) 
          "    b/z.txt (\"AllDocStreams\")\n"
          "  its file could not be written: 1\n"
          "    a/x.txt (No space left on device)\n"},
-        {"more than are named",
-         Many("c/", ESkipReason::UnreadableValue, 12),
+        {"more than are named", Many("c/", ESkipReason::UnreadableValue, 12),
          "  its content was not read: its value could not be read: 12\n"
          "    c/1\n    c/2\n    c/3\n    c/4\n    c/5\n    c/6\n    c/7\n    c/8\n    c/9\n"
          "    c/10\n"
          "    and 2 more\n"},
-        {"the share runs out in the second reason",
-         twoReasons,
+        {"the share runs out in the second reason", twoReasons,
          "  no content in the database: 8\n"
          "    a/1\n    a/2\n    a/3\n    a/4\n    a/5\n    a/6\n    a/7\n    a/8\n"
          "  its file could not be written: 5\n"
@@ -82,31 +80,30 @@ TEST(DocumentSaveSummaryTest, TheCountOfTheSourceIsNeverAPartialReadTakenForTheW
     struct Case {
         const char* name;
         std::uint64_t documents;
-        bool counted, ticked;
-        std::vector<CUnreadTable> unread;
-        std::string sourceNotReadWhole;
+        const char16_t* unread;          // the table not read whole, if any
+        const char* sourceNotReadWhole;  // why a damaged catalog gave no "AllDocs"
+        bool ticked;
+        bool counted;
         std::string line;
     };
-    const CUnreadTable allDocs{u"AllDocs", "the server answered: deadlock", std::nullopt};
-    const CUnreadTable streams{u"AllDocStreams", "the server answered: deadlock", std::nullopt};
+    const std::string notCounted =
+        "; those in the rows of \"AllDocs\" that could not be read are not counted";
+    const std::string notKnown = "not known, \"AllDocs\" could not be read whole";
     const Case cases[] = {
-        {"read whole", 12, true, false, {}, {}, "Documents in the source: 12\n"},
-        {"only the streams not read whole", 12, true, false, {streams}, {},
+        {"read whole", 12, nullptr, "", false, true, "Documents in the source: 12\n"},
+        {"only the streams not read whole", 12, u"AllDocStreams", "", false, true,
          "Documents in the source: 12\n"},
-        {"some rows of AllDocs read", 9, true, false, {allDocs}, {},
-         "Documents in the source: at least 9; those in the rows of \"AllDocs\" that could not "
-         "be read are not counted\n"},
-        {"no row of AllDocs read", 0, true, false, {allDocs}, {},
-         "Documents in the source: not known, \"AllDocs\" could not be read whole\n"},
-        {"no AllDocs in a damaged catalog", 0, true, false, {}, "its catalog is damaged",
-         "Documents in the source: not known, \"AllDocs\" could not be read whole\n"},
-        {"ticked folders, some rows read", 3, true, true, {allDocs}, {},
-         "The ticked folders were saved: at least 3 documents; those in the rows of \"AllDocs\" "
-         "that could not be read are not counted.\n"},
-        {"ticked folders, no row read", 0, true, true, {allDocs}, {},
-         "The ticked folders were saved. Their documents: not known, \"AllDocs\" could not be "
-         "read whole.\n"},
-        {"stopped while counting", 0, false, false, {allDocs}, {},
+        {"some rows of AllDocs read", 9, u"AllDocs", "", false, true,
+         "Documents in the source: at least 9" + notCounted + "\n"},
+        {"no row of AllDocs read", 0, u"AllDocs", "", false, true,
+         "Documents in the source: " + notKnown + "\n"},
+        {"no AllDocs in a damaged catalog", 0, nullptr, "its catalog is damaged", false, true,
+         "Documents in the source: " + notKnown + "\n"},
+        {"ticked folders, some rows read", 3, u"AllDocs", "", true, true,
+         "The ticked folders were saved: at least 3 documents" + notCounted + ".\n"},
+        {"ticked folders, no row read", 0, u"AllDocs", "", true, true,
+         "The ticked folders were saved. Their documents: " + notKnown + ".\n"},
+        {"stopped while counting", 0, u"AllDocs", "", false, false,
          "Documents in the source: not counted, the save was stopped before the count was "
          "finished\n"},
     };
@@ -116,7 +113,9 @@ TEST(DocumentSaveSummaryTest, TheCountOfTheSourceIsNeverAPartialReadTakenForTheW
         summary.m_nDocuments = c.documents;
         summary.m_bCounted = c.counted;
         summary.m_bTickedFolders = c.ticked;
-        summary.m_TablesNotReadWhole = c.unread;
+        if (c.unread)
+            summary.m_TablesNotReadWhole.push_back(
+                {c.unread, "the server answered: deadlock", std::nullopt});
         summary.m_strSourceNotReadWhole = c.sourceNotReadWhole;
         const std::string counts = summary.CountsText();
         EXPECT_NE(counts.find(c.line), std::string::npos) << counts;

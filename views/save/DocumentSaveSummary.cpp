@@ -115,8 +115,8 @@ std::string CDocumentSaveSummary::CountsText() const {
                     ? "The ticked folders were saved: " + number + " documents" + notCounted + ".\n"
                     : "The ticked folders were saved. Their documents: " + unknown + ".\n";
     else
-        text += "Documents in the source: " + (unknown.empty() ? number + notCounted : unknown) +
-                "\n";
+        text +=
+            "Documents in the source: " + (unknown.empty() ? number + notCounted : unknown) + "\n";
     text += "Documents written: " + std::to_string(m_nWritten) + " (" + std::to_string(m_nBytes) +
             " bytes)\n";
     text += "Documents skipped: " + std::to_string(m_Skipped.size()) + "\n";

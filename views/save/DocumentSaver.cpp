@@ -209,7 +209,8 @@ void CDocumentSaver::NoteTablesNotParsedWhole(const CSqlDataContainer& container
                          [&](const CParseReport::TableEntry& e) { return e.strTable == table; });
         if (entry == entries.end())
             m_Summary.m_TablesNotReadWhole.push_back(
-                {table, "it was not found, and the data file could not be read whole", std::nullopt});
+                {table, "it was not found, and the data file could not be read whole",
+                 std::nullopt});
         else if (!entry->KeptEveryRow())
             m_Summary.m_TablesNotReadWhole.push_back(
                 {table, Utf16ToUtf8(entry->strReason), entry->nRowsMissing});
