@@ -70,8 +70,9 @@ struct CDocumentSaveSummary {
     // The tables the save could not read whole: the save is incomplete.
     std::vector<CUnreadTable> m_TablesNotReadWhole;
 
-    // The counts, as the closing message shows them (UTF-8, lines ending in "\n"), and the
-    // documents written or skipped for what their content is, by name (the first few).
+    // The counts, as the closing message shows them (UTF-8, lines ending in "\n"): what could
+    // not be read, the first few skipped documents under their reasons, and the first few
+    // written whose content may be damaged.
     std::string CountsText() const;
 
     // Documents the counts name one by one, of each list; more are counted.
