@@ -55,7 +55,7 @@ public:
         std::u16string strTable;
         std::u16string strReason;
         // How many rows fewer than the catalog's row count were read, where fewer were.
-        std::optional<std::uint64_t> nRowsMissing;
+        std::optional<std::uint64_t> nRowsMissing = std::nullopt;
         unsigned nDamage = table_damage::kNone;  // the table_damage flags of every reason
 
         // True when every row of the table was read, only some from pages failing checks.

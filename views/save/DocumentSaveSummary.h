@@ -32,7 +32,7 @@ struct CUnreadTable {
     std::u16string strTable;
     std::string strReason;
     // How many of its rows the catalog says were not read, where it knows.
-    std::optional<std::uint64_t> nRowsMissing;
+    std::optional<std::uint64_t> nRowsMissing = std::nullopt;
 };
 
 struct CRenamedDocument {

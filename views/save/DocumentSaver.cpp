@@ -198,7 +198,7 @@ void CDocumentSaver::NoteUnreadTable(const std::u16string& table, const std::u16
     std::string text = Utf16ToUtf8(reason);
     // The driver's messages come a line each: the summary keeps a table on one line.
     std::replace(text.begin(), text.end(), '\n', ' ');
-    m_Summary.m_TablesNotReadWhole.push_back({table, text, std::nullopt});
+    m_Summary.m_TablesNotReadWhole.push_back({table, text});
 }
 
 void CDocumentSaver::NoteTablesNotParsedWhole(const CSqlDataContainer& container) {
@@ -209,8 +209,7 @@ void CDocumentSaver::NoteTablesNotParsedWhole(const CSqlDataContainer& container
                          [&](const CParseReport::TableEntry& e) { return e.strTable == table; });
         if (entry == entries.end())
             m_Summary.m_TablesNotReadWhole.push_back(
-                {table, "it was not found, and the data file could not be read whole",
-                 std::nullopt});
+                {table, "it was not found, and the data file could not be read whole"});
         else if (!entry->KeptEveryRow())
             m_Summary.m_TablesNotReadWhole.push_back(
                 {table, Utf16ToUtf8(entry->strReason), entry->nRowsMissing});
