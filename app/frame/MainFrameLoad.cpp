@@ -24,6 +24,9 @@ const QString kNoSharePointTables = QStringLiteral(
 const QString kNothingRead = QStringLiteral("Nothing could be read from this file.");
 const QString kWorkFolderFull = QStringLiteral(
     "The working folder is full: this file could not be read whole into it.");
+const QString kSharePointTablesNotFound = QStringLiteral(
+    "No SharePoint tables were found, but this file could not be read whole: they may be among "
+    "the unnamed \"RecTab##\" tables under \"Tables\", or could not be read.");
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -70,7 +73,8 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
     m_pProgressDlg->hide();
     if (m_bStop) return;
     // Without "AllDocs" the tree holds only "Tables": say why the SharePoint trees are missing,
-    // unless the catalog gave no table at all, when there is nothing under "Tables" either.
+    // unless the catalog gave no table at all, when there is nothing under "Tables" either. A
+    // catalog not read whole may hold them unnamed, or not at all.
     const auto tablesItem = static_cast<HTREEITEM>(m_pContainer->m_hTablesItem);
     // What a full working folder left out says nothing of what the file holds.
     if (m_pContainer->GetParseReport().GetWorkFolderFull())
@@ -78,7 +82,8 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
     else if (!parsed && !GetTreeCtrl().GetChildItem(tablesItem))
         SetStatusText(kNothingRead);
     else if (!FindTable(u"AllDocs"))
-        SetStatusText(kNoSharePointTables);
+        SetStatusText(m_pContainer->GetParseReport().MayMissTables() ? kSharePointTablesNotFound
+                                                                     : kNoSharePointTables);
     if (!parsed)
         ReportUnreadDataFile(dataFile);
     else if (!m_pContainer->GetParseReport().GetStaleCounts().empty())

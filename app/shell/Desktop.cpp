@@ -4,7 +4,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QUrl>
 
@@ -42,7 +48,44 @@ QMessageBox::Icon IconOf(CDesktop::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A message box wraps its text no narrower than this on a screen 780 pixels wide or wider.
+constexpr int kNarrowestWrap = 300;
+// The width of a text that scrolls.
+constexpr int kScrollingTextWidth = 500;
+// What a message box takes besides its text: the caption bar, the buttons and the margins.
+constexpr int kBesidesText = 200;
+
+int TextHeight(const QLabel& label, const QString& text, int width) {
+    return label.fontMetrics()
+        .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text)
+        .height();
+}
+
 }  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text,
+                                            const QString& caption, CDesktop::Buttons buttons,
+                                            CDesktop::Icon icon, int screenHeight) {
+    auto box =
+        std::make_unique<QMessageBox>(IconOf(icon), caption, text, ButtonsOf(buttons), parent);
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const int room = screenHeight - kBesidesText;
+    if (!label || TextHeight(*label, text, kNarrowestWrap) <= room) return box;
+    // The box grows with its text: past the screen's height the text scrolls in a box of a
+    // known width.
+    auto* shown = new QLabel(text);
+    shown->setWordWrap(true);
+    shown->setTextInteractionFlags(label->textInteractionFlags());
+    auto* scroll = new QScrollArea(box.get());
+    scroll->setWidget(shown);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedSize(kScrollingTextWidth + scroll->verticalScrollBar()->sizeHint().width(),
+                         std::min(room, TextHeight(*label, text, kScrollingTextWidth)));
+    delete box->layout()->replaceWidget(label, scroll);
+    label->hide();
+    return box;
+}
 
 CDesktop& CDesktop::Get() {
     static CRealDesktop real;
@@ -55,8 +98,11 @@ void CDesktop::Install(CDesktop* desktop) {
 
 CDesktop::Answer CRealDesktop::MessageBox(QWidget* parent, const QString& text,
                                           const QString& caption, Buttons buttons, Icon icon) {
-    QMessageBox box(IconOf(icon), caption, text, ButtonsOf(buttons), parent);
-    switch (box.exec()) {
+    const QScreen* screen =
+        parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const std::unique_ptr<QMessageBox> box =
+        MakeMessageBox(parent, text, caption, buttons, icon, screen->availableGeometry().height());
+    switch (box->exec()) {
         case QMessageBox::Yes:
             return Yes;
         case QMessageBox::No:

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // What the program asks of the desktop: message boxes, the shell's "open", the folder and file
@@ -43,6 +45,12 @@ public:
 // naming the file's full path (or the address), so that a failure is never silent. False when
 // it could not be opened.
 bool OpenOrReport(QWidget* parent, const QString& target);
+
+// The message box the real desktop shows on a screen of that available height: a text that
+// would make the box taller scrolls inside it.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text,
+                                            const QString& caption, CDesktop::Buttons buttons,
+                                            CDesktop::Icon icon, int screenHeight);
 
 // The real desktop: Qt's message boxes, file dialogs and QDesktopServices.
 class CRealDesktop : public CDesktop {

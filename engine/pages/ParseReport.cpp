@@ -77,21 +77,29 @@ void CParseReport::SetFileReason(std::u16string reason) {
 }
 
 void CParseReport::AddTable(const std::u16string& table, unsigned damage,
-                            const std::vector<std::u16string>& details) {
+                            const std::vector<std::u16string>& details,
+                            std::optional<std::uint64_t> rowsMissing) {
     std::u16string reason = JoinReasons(damage, details);
     for (TableEntry& entry : m_Tables)
         if (entry.strTable == table) {
             entry.strReason += u"; " + reason;
+            if (rowsMissing) entry.nRowsMissing = rowsMissing;
+            entry.nDamage |= damage;
             return;
         }
-    m_Tables.push_back({table, std::move(reason)});
+    m_Tables.push_back({table, std::move(reason), rowsMissing, damage});
 }
 
 void CParseReport::AddCatalogTable(const std::u16string& table, unsigned damage,
                                    const std::vector<std::u16string>& details) {
-    m_Tables.push_back(
-        {table, u"a table of the catalog, whose damage can hide or misname other tables; " +
-                    JoinReasons(damage, details)});
+    m_Tables.push_back({table,
+                        u"a table of the catalog, whose damage can hide or misname other tables; " +
+                            JoinReasons(damage, details),
+                        std::nullopt, damage});
+}
+
+bool CParseReport::MayMissTables() const {
+    return !m_strFileReason.empty() && m_strFileReason != parse_reason::kTablesIncomplete;
 }
 
 std::u16string parse_reason::CutShortReason(std::uint32_t pages, std::uint32_t headerPages) {

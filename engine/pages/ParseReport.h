@@ -57,6 +57,14 @@ public:
     struct TableEntry {
         std::u16string strTable;
         std::u16string strReason;
+        // How many rows fewer than the catalog's row count were read, where fewer were.
+        std::optional<std::uint64_t> nRowsMissing = std::nullopt;
+        unsigned nDamage = table_damage::kNone;  // the table_damage flags of every reason
+
+        // True when every row of the table was read, only some from pages failing checks.
+        bool KeptEveryRow() const {
+            return (nDamage & ~table_damage::kPagesFailChecks) == 0 && !nRowsMissing;
+        }
     };
     // A table read whole whose row count in the catalog differs, where the count may be stale.
     struct StaleCount {
@@ -68,10 +76,12 @@ public:
     void Clear();
     // The file's own reason; the first one given stays.
     void SetFileReason(std::u16string reason);
-    // A table not read whole, with the table_damage flags that say why and the details. A
-    // table named before keeps its one entry, which the new reasons extend.
+    // A table not read whole, with the table_damage flags that say why and the details, and
+    // the rows it lacks against the catalog's count where it is known. A table named before
+    // keeps its one entry, which the new reasons extend.
     void AddTable(const std::u16string& table, unsigned damage,
-                  const std::vector<std::u16string>& details = {});
+                  const std::vector<std::u16string>& details = {},
+                  std::optional<std::uint64_t> rowsMissing = std::nullopt);
     // A table of the catalog that was not read whole: the tables, names and columns it holds
     // may be missing or wrong.
     void AddCatalogTable(const std::u16string& table, unsigned damage,
@@ -103,6 +113,9 @@ public:
     }
     const std::u16string& GetFileReason() const { return m_strFileReason; }
     const std::vector<TableEntry>& GetTables() const { return m_Tables; }
+    // True when the file failed beyond its user tables' own pages (its catalog, its size, its
+    // format): a table it holds may be missing from the catalog read, or be there unnamed.
+    bool MayMissTables() const;
 
 private:
     std::u16string m_strFileReason;

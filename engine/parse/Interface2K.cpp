@@ -194,7 +194,10 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
             if (damage.staleCountRead)
                 report.AddStaleCount(table->GetName(), *damage.staleCountRead, catalogRows);
             else if (!damage.IsNone())
-                report.AddTable(table->GetName(), damage.nFlags, damage.details);
+                report.AddTable(table->GetName(), damage.nFlags, damage.details,
+                                table->m_nRecords < catalogRows
+                                    ? std::optional(catalogRows - table->m_nRecords)
+                                    : std::nullopt);
         }
         container->SetProgressPos(++position);
     }

@@ -167,8 +167,10 @@ TEST(DamagedSampleSaveTest, AColumnSaveNeedsMissingFromAllDocsStopsSaveNamingIt)
 
         TempFolder destination;
         CDocumentSaver saver(TextFromPath(destination.Path()));
-        ASSERT_TRUE(saver.SaveFromDataFile(run.Container()));
+        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
         const CDocumentSaveSummary& summary = saver.GetSummary();
+        ASSERT_EQ(summary.m_TablesNotReadWhole.size(), 1u);
+        EXPECT_EQ(summary.m_TablesNotReadWhole[0].strTable, u"AllDocs");
         ASSERT_EQ(summary.m_MissingColumns.size(), 1u);
         EXPECT_EQ(summary.m_MissingColumns[0].strTable, u"AllDocs");
         EXPECT_EQ(summary.m_MissingColumns[0].strColumn, column);
@@ -181,5 +183,79 @@ TEST(DamagedSampleSaveTest, AColumnSaveNeedsMissingFromAllDocsStopsSaveNamingIt)
                                             "documents: nothing was written.\n"),
                   std::string::npos)
             << summary.CountsText();
+    }
+}
+
+namespace {
+
+// Blanks the first page that holds the text, as UTF-16, in a copy of the sample.
+std::function<void(Bytes&)> BlankPageHolding(const std::u16string& text) {
+    return [text](Bytes& file) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        const auto at = std::search(file.begin(), file.end(), bytes, bytes + 2 * text.size());
+        ASSERT_NE(at, file.end());
+        const std::size_t page = static_cast<std::size_t>(at - file.begin()) / page::kSize;
+        std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(page * page::kSize), page::kSize, 0);
+    };
+}
+
+}  // namespace
+
+// After a load that did not read "AllDocs" whole, or found no "AllDocs" in a catalog it could
+// not read whole, the summary never reads as complete or as an empty database: it names what
+// was not read, says that the documents in it could not be saved, gives no count as the whole,
+// and Save is no success.
+TEST(DamagedSampleSaveTest, ASaveAfterADamagedLoadSaysWhatCouldNotBeSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        std::vector<std::string> words;  // in the closing counts and in the summary file
+    };
+    const char* sample = "sharepoint-sample-2008.mdf";
+    ParseRun sound(fs::path(SAMPLES_DIR) / sample, true);
+    ASSERT_TRUE(sound.Run());
+    const std::string rows = std::to_string(sound.Container().FindTable(u"AllDocs")->GetRecords());
+    const Case cases[] = {
+        {"the one page of \"AllDocs\" blank",
+         BlankPageHolding(u"Design.pdf"),
+         {"The save is incomplete: these tables could not be read whole:\n  AllDocs: some of its "
+          "pages are damaged; page ",
+          "\n    The documents in its unread rows could not be saved; the catalog states " + rows +
+              " rows more than were read.\n",
+          "Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
+        {"the catalog's page of table names blank",
+         BlankPageHolding(u"AllDocStreams"),
+         {"No \"AllDocs\" table was found, but the data file could not be read whole (its "
+          "catalog is damaged: tables, their names or their columns may be missing): the "
+          "SharePoint tables may be among the unnamed \"RecTab##\" tables under \"Tables\", or "
+          "could not be read. No document could be saved.\n",
+          "Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
+        {"nothing of the file readable",
+         [](Bytes& file) { std::fill(file.begin(), file.end(), 0x5A); },
+         {"No \"AllDocs\" table was found, but the data file could not be read whole (the list "
+          "of tables could not be read): the SharePoint tables may be among the unnamed "
+          "\"RecTab##\" tables under \"Tables\", or could not be read.",
+          "Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ParseRun run(DamagedCopy(folder, sample, c.change), true);
+        EXPECT_FALSE(run.Run());
+
+        TempFolder destination;
+        CDocumentSaver saver(TextFromPath(destination.Path()));
+        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
+        const CDocumentSaveSummary& summary = saver.GetSummary();
+        EXPECT_FALSE(summary.m_bNoDocumentTable);
+        EXPECT_EQ(summary.m_nWritten, 0u);
+        const std::string counts = summary.CountsText();
+        const std::string file = FileContent(PathFromText(saver.GetSummaryFilePath()));
+        for (const std::string& words : c.words) {
+            EXPECT_NE(counts.find(words), std::string::npos) << counts;
+            EXPECT_NE(file.find(words), std::string::npos) << file;
+        }
+        EXPECT_EQ(counts.find("has no \"AllDocs\""), std::string::npos) << counts;
+        EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
     }
 }

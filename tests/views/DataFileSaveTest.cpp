@@ -377,7 +377,8 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         }
         fs::remove_all(m_Destination.Path());
         fs::create_directory(m_Destination.Path());
-        ASSERT_TRUE(Save());
+        // Documents lost with a table not read whole make the save no success.
+        EXPECT_EQ(Save(), c.report == nullptr);
         EXPECT_EQ(FilesBelow(m_Destination.Path()),
                   (std::vector<std::string>{"Save summary.txt", "a/whole.txt", "top.txt"}));
         const CDocumentSaveSummary& summary = m_pSaver->GetSummary();

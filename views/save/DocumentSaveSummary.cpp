@@ -16,6 +16,17 @@ std::string OneLineName(const std::u16string& name) {
     return text;
 }
 
+// What a table not read whole cost the save, for the line under its reason.
+std::string UnreadRowsText(const CUnreadTable& table) {
+    std::string text = table.strTable == u"AllDocs"
+                           ? "The documents in its unread rows could not be saved"
+                           : "The documents whose content is in its unread rows could not be saved";
+    if (table.nRowsMissing)
+        text += "; the catalog states " + std::to_string(*table.nRowsMissing) +
+                " rows more than were read";
+    return text + ".";
+}
+
 }  // namespace
 
 std::string SkipReasonText(ESkipReason reason) {
@@ -70,9 +81,20 @@ std::size_t CDocumentSaveSummary::CountSkipped(ESkipReason reason) const {
         [reason](const CSkippedDocument& skipped) { return skipped.nReason == reason; }));
 }
 
+bool CDocumentSaveSummary::IsCountWhole() const {
+    return m_strSourceNotReadWhole.empty() &&
+           std::none_of(m_TablesNotReadWhole.begin(), m_TablesNotReadWhole.end(),
+                        [](const CUnreadTable& table) { return table.strTable == u"AllDocs"; });
+}
+
 std::string CDocumentSaveSummary::CountsText() const {
     std::string text;
     if (m_bNoDocumentTable) text += "The source has no \"AllDocs\" table.\n";
+    if (!m_strSourceNotReadWhole.empty())
+        text += "No \"AllDocs\" table was found, but the data file could not be read whole (" +
+                m_strSourceNotReadWhole +
+                "): the SharePoint tables may be among the unnamed \"RecTab##\" tables under "
+                "\"Tables\", or could not be read. No document could be saved.\n";
     for (const CMissingColumn& missing : m_MissingColumns)
         text += "The source's \"" + OneLineName(missing.strTable) + "\" table has no \"" +
                 OneLineName(missing.strColumn) +
@@ -90,38 +112,57 @@ std::string CDocumentSaveSummary::CountsText() const {
     if (!m_TablesNotReadWhole.empty()) {
         text += "The save is incomplete: these tables could not be read whole:\n";
         for (const CUnreadTable& table : m_TablesNotReadWhole)
-            text += "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n";
+            text += "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n    " +
+                    UnreadRowsText(table) + "\n";
     }
     if (const std::size_t changed = CountSkipped(ESkipReason::ChangedDuringSave); changed > 0)
         text +=
             "The save is incomplete: documents changed or were removed on the server during "
             "the save: " +
             std::to_string(changed) + "\n";
-    // A save stopped while it counted knows no number: 0 would read as an empty source.
-    const std::string count = m_bCounted ? std::to_string(m_nDocuments)
-                                         : "not counted, the save was stopped before the count "
-                                           "was finished";
+    // A count that is not the whole is never shown as if it were: 0 would read as an empty
+    // source, the rows read as all there are.
+    const bool whole = IsCountWhole();
+    std::string unknown;
+    if (!m_bCounted)
+        unknown = "not counted, the save was stopped before the count was finished";
+    else if (!whole && m_nDocuments == 0)
+        unknown = "not known, \"AllDocs\" could not be read whole";
+    const std::string number = (whole ? "" : "at least ") + std::to_string(m_nDocuments);
+    const std::string notCounted =
+        whole ? "" : "; those in the rows of \"AllDocs\" that could not be read are not counted";
     if (m_bTickedFolders)
-        text += m_bCounted ? "The ticked folders were saved: " + count + " documents.\n"
-                           : "The ticked folders were saved. Their documents: " + count + ".\n";
+        text += unknown.empty()
+                    ? "The ticked folders were saved: " + number + " documents" + notCounted + ".\n"
+                    : "The ticked folders were saved. Their documents: " + unknown + ".\n";
     else
-        text += "Documents in the source: " + count + "\n";
+        text +=
+            "Documents in the source: " + (unknown.empty() ? number + notCounted : unknown) + "\n";
     text += "Documents written: " + std::to_string(m_nWritten) + " (" + std::to_string(m_nBytes) +
             " bytes)\n";
     text += "Documents skipped: " + std::to_string(m_Skipped.size()) + "\n";
     std::array<std::size_t, 6> byReason{};
-    std::vector<const CSkippedDocument*> sizeDiffers;
-    for (const CSkippedDocument& skipped : m_Skipped) {
+    for (const CSkippedDocument& skipped : m_Skipped)
         ++byReason[static_cast<std::size_t>(skipped.nReason)];
-        if (skipped.nReason == ESkipReason::SizeDiffers) sizeDiffers.push_back(&skipped);
+    // Under each reason its first documents, as many in all as the counts name.
+    std::size_t named = 0;
+    for (std::size_t i = 0; i < byReason.size(); ++i) {
+        if (byReason[i] == 0) continue;
+        const auto reason = static_cast<ESkipReason>(i);
+        text += "  " + SkipReasonText(reason) + ": " + std::to_string(byReason[i]) + "\n";
+        std::size_t listed = 0;
+        for (auto skipped = m_Skipped.begin();
+             skipped != m_Skipped.end() && named < kDocumentsNamed; ++skipped) {
+            if (skipped->nReason != reason) continue;
+            text += "    " + OneLineName(skipped->strPath);
+            if (!skipped->strDetail.empty()) text += " (" + skipped->strDetail + ")";
+            text += "\n";
+            ++listed;
+            ++named;
+        }
+        if (listed > 0 && listed < byReason[i])
+            text += "    and " + std::to_string(byReason[i] - listed) + " more\n";
     }
-    for (std::size_t i = 0; i < byReason.size(); ++i)
-        if (byReason[i] > 0)
-            text += "  " + SkipReasonText(static_cast<ESkipReason>(i)) + ": " +
-                    std::to_string(byReason[i]) + "\n";
-    text += NamedDocuments(sizeDiffers, [](const CSkippedDocument* skipped) {
-        return OneLineName(skipped->strPath) + " (" + skipped->strDetail + ")";
-    });
     if (!m_DamagedContent.empty()) {
         text +=
             "Documents written whose content may be damaged (read from pages that fail "

@@ -28,10 +28,12 @@ struct CSkippedDocument {
     std::string strDetail;  // the system's reason for a failed write, the table not read whole
 };
 
-// A table Save could not read whole, with the server's words.
+// A table Save could not read whole, with the server's words or the load's reasons.
 struct CUnreadTable {
     std::u16string strTable;
     std::string strReason;
+    // How many of its rows the catalog says were not read, where it knows.
+    std::optional<std::uint64_t> nRowsMissing = std::nullopt;
 };
 
 // The destination's file system filled: the folder saved into and the system's words.
@@ -71,19 +73,26 @@ struct CDocumentSaveSummary {
     // Set when a write failed for want of room: the save stopped trying there, and the
     // documents neither written nor skipped were not tried.
     std::optional<CDiskFull> m_DiskFull;
-    bool m_bNoDocumentTable = false;  // the source has no "AllDocs" table
-    // The tables a live save could not read whole: the save is incomplete.
+    bool m_bNoDocumentTable = false;  // the source, read whole, has no "AllDocs" table
+    // Why the data file could not be read whole, when its catalog gave no "AllDocs" table: the
+    // table may be there under no name, or could not be read at all.
+    std::string m_strSourceNotReadWhole;
+    // The tables the save could not read whole: the save is incomplete.
     std::vector<CUnreadTable> m_TablesNotReadWhole;
 
     // The documents skipped for that reason.
     std::size_t CountSkipped(ESkipReason reason) const;
 
-    // The counts, as the closing message shows them (UTF-8, lines ending in "\n"), and the
-    // documents written or skipped for what their content is, by name (the first few).
+    // The counts, as the closing message shows them (UTF-8, lines ending in "\n"): what could
+    // not be read, the first few skipped documents under their reasons, and the first few
+    // written whose content may be damaged.
     std::string CountsText() const;
 
-    // Documents the counts name one by one; more are counted.
+    // Documents the counts name one by one, of each list; more are counted.
     static constexpr std::size_t kDocumentsNamed = 10;
+    // Whether the documents in the source are all counted: false when "AllDocs" was not read
+    // whole or not found in a data file not read whole.
+    bool IsCountWhole() const;
     // The counts, then every skipped document and every changed name with its reason: the text
     // of the summary file.
     std::string FullText(const std::string& destination) const;

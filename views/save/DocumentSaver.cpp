@@ -235,6 +235,21 @@ void CDocumentSaver::NoteUnreadTable(const std::u16string& table, const std::u16
     m_Summary.m_TablesNotReadWhole.push_back({table, text});
 }
 
+void CDocumentSaver::NoteTablesNotParsedWhole(const CSqlDataContainer& container) {
+    const std::vector<CParseReport::TableEntry>& entries = container.GetParseReport().GetTables();
+    for (const std::u16string& table : SaveTablesNotReadWhole(container)) {
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(),
+                         [&](const CParseReport::TableEntry& e) { return e.strTable == table; });
+        if (entry == entries.end())
+            m_Summary.m_TablesNotReadWhole.push_back(
+                {table, "it was not found, and the data file could not be read whole"});
+        else if (!entry->KeptEveryRow())
+            m_Summary.m_TablesNotReadWhole.push_back(
+                {table, Utf16ToUtf8(entry->strReason), entry->nRowsMissing});
+    }
+}
+
 bool CDocumentSaver::FinishSave(bool stopped) {
     // The documents queued are written whole, even after a stop.
     RecordWrites(true);
@@ -251,6 +266,7 @@ bool CDocumentSaver::FinishSave(bool stopped) {
             m_strSummaryFile = TextFromPath(file.GetPath());
     }
     return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty() &&
+           m_Summary.m_strSourceNotReadWhole.empty() &&
            m_Summary.CountSkipped(ESkipReason::ChangedDuringSave) == 0;
 }
 

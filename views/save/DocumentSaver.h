@@ -129,8 +129,12 @@ private:
     void RecordWrite(CDocumentWrite& write);
     // Names a table the save could not read whole (once) with the words for its failure.
     void NoteUnreadTable(const std::u16string& table, const std::u16string& reason);
+    // Names the tables Save reads that the parse did not read whole, with its reasons and the
+    // rows the catalog says are missing; a table whose rows were all kept is not named.
+    void NoteTablesNotParsedWhole(const CSqlDataContainer& container);
     // Records the end of the save and writes the summary file; returns !stopped and false when
-    // a table was not read whole, the disk filled or a document changed during the save.
+    // a table, or the data file's catalog, was not read whole, the disk filled or a document
+    // changed during the save.
     bool FinishSave(bool stopped);
     // Records the columns a table lacks of those Save needs from it; true when it has them all.
     bool HasColumns(const CSqlTable& table, std::initializer_list<const char16_t*> columns);

@@ -14,6 +14,7 @@
 #include "RecordFile.h"
 #include "RecordValueText.h"
 #include "SqlTypes.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -263,10 +264,16 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
     const CSqlTable* allDocs = container.FindTable(u"AllDocs");
     const CSqlTable* streams = container.FindTable(u"AllDocStreams");
     if (!allDocs) {
-        m_Summary.m_bNoDocumentTable = true;
+        // Not found in a catalog not read whole, the table may be there unnamed, or unread.
+        const CParseReport& report = container.GetParseReport();
+        if (report.MayMissTables())
+            m_Summary.m_strSourceNotReadWhole = Utf16ToUtf8(report.GetFileReason());
+        else
+            m_Summary.m_bNoDocumentTable = true;
         m_Summary.m_bCounted = true;
         return FinishSave(false);
     }
+    NoteTablesNotParsedWhole(container);
     // A column missing from the catalog is never taken as empty: no name, place or length of
     // a document is guessed.
     bool columns = HasColumns(*allDocs, {u"Id", u"DirName", u"LeafName", u"DocFlags", u"Size"});
