@@ -162,6 +162,14 @@ void CTablePageCheck::VerifyIam(std::uint32_t page, const PageBuffer& buffer,
     });
 }
 
+void CTablePageCheck::IamRecordDamaged(std::uint32_t page, std::size_t slot) {
+    AddPage(table_damage::kPageMapBroken, [&] {
+        return u"IAM " + PageText(page) +
+               (slot == 0 ? u" has a damaged header record (slot 0)"
+                          : u" has a damaged extent map (slot 1)");
+    });
+}
+
 void CTablePageCheck::IamLinkBroken(std::uint32_t page, bool loop) {
     AddPage(table_damage::kPageMapBroken, [&] {
         if (loop) return u"IAM " + PageText(page) + u" is met twice: the chain of IAM pages loops";

@@ -49,6 +49,9 @@ public:
     // An IAM page of the table's chain, as read: notes a failed checksum or torn write, and
     // ids that are not the table's.
     void VerifyIam(std::uint32_t page, const PageBuffer& buffer, const PageHeader& header);
+    // An IAM page whose header record (slot 0) or extent map (slot 1) is not what an IAM page
+    // holds.
+    void IamRecordDamaged(std::uint32_t page, std::size_t slot);
     // The chain's link to a page that was met before in it (loop), or that is no IAM page.
     void IamLinkBroken(std::uint32_t page, bool loop);
 
