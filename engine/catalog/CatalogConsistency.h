@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "SqlDataContainer.h"
 
@@ -12,11 +13,15 @@
 // not be read): named "RecTab##<number>", appended to the object list and named in the report.
 CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t objectId, int number);
 
+// The name a table goes by in the report: its own, or its object id when it has none.
+std::u16string ReportName(const CSqlTable& table);
+
 // Names a table whose catalog entry lacks something, with what it lacks.
 void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
                         std::u16string finding);
 
-// Names every user table that the catalog gives no place for its rows (version2005: no rowset
-// or no allocation unit; otherwise no sysindexes row of index id 0 or 1) or no columns, unless it
-// has neither. Called once the whole catalog is read, before any table's pages are.
+// Names every user table that the catalog gives no name, no place for its rows (version2005: no
+// rowset or no allocation unit; otherwise no sysindexes row of index id 0 or 1) or no columns,
+// unless it has neither of the last two. Called once the whole catalog is read, before any
+// table's pages are.
 void CheckUserTableEntries(CSqlDataContainer& container, bool version2005);

@@ -126,7 +126,10 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
         report.SetFileReason(reason);
         return false;
     }
-    // A file cut short explains most of what follows: it is said first.
+    // The boot page says which server wrote the file and what its counts are worth: when it
+    // fails its checks, that is said first. A file cut short explains most of what follows.
+    if (std::u16string reason = DamagedBootPageReason(container->m_strFilePath); !reason.empty())
+        report.SetFileReason(std::move(reason));
     if (std::optional<std::u16string> reason = CutShortReason(container->m_strFilePath))
         report.SetFileReason(*reason);
     const bool catalogRead = g_bFileVersion2005 ? CSqlTableParser2005().Parse(container)
@@ -170,9 +173,9 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
                 return false;
             }
             if (damage.staleCountRead)
-                report.AddStaleCount(table->GetName(), *damage.staleCountRead, catalogRows);
+                report.AddStaleCount(ReportName(*table), *damage.staleCountRead, catalogRows);
             else if (!damage.IsNone())
-                report.AddTable(table->GetName(), damage.nFlags, damage.details);
+                report.AddTable(ReportName(*table), damage.nFlags, damage.details);
         }
         container->SetProgressPos(++position);
     }
