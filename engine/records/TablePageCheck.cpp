@@ -104,6 +104,11 @@ bool CTablePageCheck::HoldsRows(std::uint32_t page, const PageHeader& header,
     return false;
 }
 
+bool CTablePageCheck::IsOwnDataPageInUse(std::uint32_t page, PageHeader& header) {
+    return m_File.ReadHeader(page, header) && header.nWord == page::kDataPage && IsOwn(header) &&
+           m_Allocation.IsAllocated(page).value_or(true);
+}
+
 TableDamage CTablePageCheck::GetUnusedPagesWithRows() const {
     TableDamage damage = m_UnusedPagesWithRows;
     if (m_nUnusedPagesUnnamed != 0)

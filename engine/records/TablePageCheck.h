@@ -30,6 +30,9 @@ public:
     // over in silence; any other page in use is damage, described. When the PFS page cannot be
     // read the page is passed over, and that is said.
     void PassOver(std::uint32_t page, const PageHeader* header);
+    // Whether a page is one of the table's data pages and in use, as the PFS says (when it can
+    // tell); header receives the page's header.
+    bool IsOwnDataPageInUse(std::uint32_t page, PageHeader& header);
     // Notes a page whose rows are read that fails its checksum or was torn in writing.
     void Verify(std::uint32_t page, const PageBuffer& buffer);
     // Checks a page one of the table's large values leads to, as read (before any torn-page
