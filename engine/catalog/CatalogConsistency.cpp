@@ -10,9 +10,9 @@ std::u16string NameNotReadFinding(std::int32_t objectId) {
 }
 }  // namespace
 
-std::u16string ReportName(const CSqlTable& table) {
-    if (!table.GetName().empty()) return table.GetName();
-    return u"(object id " + AsciiToUtf16(std::to_string(table.m_nObjId)) + u")";
+std::u16string ReportName(const CSqlObject& object) {
+    if (!object.GetName().empty()) return object.GetName();
+    return u"(object id " + AsciiToUtf16(std::to_string(object.m_nObjId)) + u")";
 }
 
 CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t objectId, int number) {
@@ -31,6 +31,13 @@ void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
                         std::u16string finding) {
     container.m_ParseReport.AddTable(ReportName(table), table_damage::kCatalogEntryDamaged,
                                      {std::move(finding)});
+}
+
+void ReportColumnsOfNoTable(CSqlDataContainer& container, const CSqlObject& object) {
+    container.m_ParseReport.AddTable(
+        ReportName(object), table_damage::kCatalogEntryDamaged,
+        {u"the catalog gives it the type \"" + object.m_strType +
+         u"\", which no table has, yet it has a table's columns: its rows were not read"});
 }
 
 void CheckUserTableEntries(CSqlDataContainer& container, bool version2005) {

@@ -440,6 +440,16 @@ const CatalogCase kCases[] = {
          return GhostIndexRecord(sound, bytes, u"AllDocs", true);
      },
      u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    // The second character of a table's type changed: the object is no table, yet its columns
+    // are a table's.
+    {"2000 table type changed", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         constexpr std::size_t kXTypeAt = 9;
+         ChangeRecordByte(bytes, ObjectRecord(sound, false, u"Webs"), kXTypeAt, '!', false);
+         return std::nullopt;
+     },
+     u"Webs", u"the catalog gives it the type \"U!\", which no table has", kCatalogDamaged,
+     false},
     // The boot page's version changed (its checksum fails) with a page of sysrscols damaged:
     // the version of a boot page that fails its checks decides nothing.
     {"boot page fails its checksum", Sample2008, true,
