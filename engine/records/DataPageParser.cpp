@@ -71,6 +71,8 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
 bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& path,
                                         CTablePageCheck& check, std::uint64_t& written) {
     const bool userTable = table.m_strType == u"U ";
+    // Rows in a clustered index never move to another page: no record of it is forwarded.
+    const bool clustered = userTable && table.m_nIndexId == 1;
     CPageRunReader pages(m_DataFile, table.m_Pages);
     // A sound page gives each record one slot: slots that repeat an offset come from damage
     // and would only write the same row again. The offsets met on the page are marked, and
@@ -124,7 +126,7 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
         for (const SlotRecord& record : onPage) {
             // The record file stands from the first record on, if it is a ghost too.
             if (PollStop() || !OpenRecordFile(table)) return false;
-            if (!record.structure.bReadable) {
+            if (!record.structure.bReadable || (clustered && record.structure.bForwarding)) {
                 unreadable(record.nSlot);
                 continue;
             }

@@ -27,6 +27,7 @@ RecordStructure ReadRecordStructure(const ByteReader& page, std::size_t r, std::
     std::uint8_t status = 0;
     if (r < page::kHeaderSize || !page.U8(r, status)) return record;
     const std::uint16_t type = status & kTypeMask;
+    record.bForwarding = type == kTypeForwardingStub || type == kTypeForwarded;
     if (type == kTypeForwardingStub) {
         record.nEnd = r + kForwardingStubSize;
         record.bReadable = record.nEnd <= recordsEnd;

@@ -13,6 +13,8 @@ struct RecordStructure {
     bool bReadable = false;
     // A primary or forwarded record: it holds a row.
     bool bHoldsRow = false;
+    // A forwarded record or a forwarding stub, which only a heap's rows leave when they move.
+    bool bForwarding = false;
     // One past its last byte, from the page's start; 0 when its type gives no length.
     std::size_t nEnd = 0;
     // Of a record with columns (a row or the ghost of one), offsets from the record's start:

@@ -255,16 +255,16 @@ std::optional<std::uint32_t> DataPageRetyped(const SoundFile& sound, Bytes& byte
     return p;
 }
 
-// Turns the status of the first record of a table's first data page into a ghost index
-// record's, which no data page holds.
-std::optional<std::uint32_t> GhostIndexRecord(const SoundFile& sound, Bytes& bytes,
-                                              const std::u16string& table, bool reseal) {
+// Sets the status of the first record of a table's first data page.
+std::optional<std::uint32_t> SetFirstRecordStatus(const SoundFile& sound, Bytes& bytes,
+                                                  const std::u16string& table, std::uint8_t status,
+                                                  bool reseal) {
     const std::uint32_t p = sound.dataPages.at(table).front();
     PageBuffer buffer;
     std::memcpy(buffer.data(), sound.bytes.data() + page::PageOffset(p), page::kSize);
     RepairTornPage(buffer);
     const Record record{p, 0, ByteReader(buffer).U16Or(page::SlotEntryOffset(0))};
-    ChangeRecordByte(bytes, record, 0, 0x7B, reseal);
+    ChangeRecordByte(bytes, record, 0, status, reseal);
     return p;
 }
 
@@ -429,17 +429,25 @@ const CatalogCase kCases[] = {
     {"2008 data page retyped as an index page", Sample2008, true,
      [](const SoundFile& sound, Bytes& bytes) { return DataPageRetyped(sound, bytes, true); },
      u"Webs", u"is an index page where only data pages belong", kTablesIncomplete, false},
-    // A record of a data page turned into a ghost index record, which no data page holds.
+    // A record of a data page turned into a ghost index record (0x7B), which no data page
+    // holds.
     {"2000 ghost index record on a data page", NorthwindFrom2000, true,
      [](const SoundFile& sound, Bytes& bytes) {
-         return GhostIndexRecord(sound, bytes, u"Orders", false);
+         return SetFirstRecordStatus(sound, bytes, u"Orders", 0x7B, false);
      },
      u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     {"2008 ghost index record on a data page", Sample2008, true,
      [](const SoundFile& sound, Bytes& bytes) {
-         return GhostIndexRecord(sound, bytes, u"AllDocs", true);
+         return SetFirstRecordStatus(sound, bytes, u"AllDocs", 0x7B, true);
      },
      u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    // A record of a clustered index turned into a forwarding stub (0x34), which only a heap's
+    // rows leave.
+    {"2000 forwarding stub in a clustered index", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return SetFirstRecordStatus(sound, bytes, u"Orders", 0x34, false);
+     },
+     u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // The second character of a table's type changed: the object is no table, yet its columns
     // are a table's.
     {"2000 table type changed", Sample2000, false,
