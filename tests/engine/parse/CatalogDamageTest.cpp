@@ -429,6 +429,15 @@ const CatalogCase kCases[] = {
     {"2008 data page retyped as an index page", Sample2008, true,
      [](const SoundFile& sound, Bytes& bytes) { return DataPageRetyped(sound, bytes, true); },
      u"Webs", u"is an index page where only data pages belong", kTablesIncomplete, false},
+    // A SQL Server 2000 data page given the index id of its clustered index's upper levels: its
+    // rows are still read, and the page is named.
+    {"2000 data page with an index's id", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t p = sound.dataPages.at(u"Webs").front();
+         PageAt(bytes, p)[page::kIndexId] = 1;
+         return p;
+     },
+     u"Webs", u"is a data page where only index pages belong", kTablesIncomplete, true},
     // A record of a data page turned into a ghost index record (0x7B), which no data page
     // holds.
     {"2000 ghost index record on a data page", NorthwindFrom2000, true,
