@@ -33,12 +33,8 @@ RecordStructure ReadRecordStructure(const ByteReader& page, std::size_t r, std::
         record.bReadable = record.nEnd <= recordsEnd;
         return record;
     }
-    // A version ghost stands only in files of SQL Server 2005 and later; index records, LOB
-    // fragments and index ghosts stand on other pages than data pages.
-    if (type == kTypeGhostVersion) {
-        record.bReadable = version2005;
-        return record;
-    }
+    // Index records, LOB fragments, index ghosts and version ghosts (the 15-byte ghosts of index
+    // records that SQL Server 2005 and later keep) stand on other pages than data pages.
     if (type != kTypePrimary && type != kTypeForwarded && type != kTypeGhostData) return record;
 
     const std::size_t f = page.U16Or(r + kFixedPartEnd);

@@ -15,7 +15,7 @@ struct RecordStructure {
     bool bHoldsRow = false;
     // A forwarded record or a forwarding stub, which only a heap's rows leave when they move.
     bool bForwarding = false;
-    // One past its last byte, from the page's start; 0 when its type gives no length.
+    // One past its last byte, from the page's start.
     std::size_t nEnd = 0;
     // Of a record with columns (a row or the ghost of one), offsets from the record's start:
     // the fixed part's end (the column-count word), the column count, the null bitmap's bytes

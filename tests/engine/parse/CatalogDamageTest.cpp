@@ -450,6 +450,12 @@ const CatalogCase kCases[] = {
          return SetFirstRecordStatus(sound, bytes, u"AllDocs", 0x7B, true);
      },
      u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    // ... or into the ghost of a versioned index record (0x1E), which neither does.
+    {"2008 version ghost on a data page", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return SetFirstRecordStatus(sound, bytes, u"AllDocs", 0x1E, true);
+     },
+     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // A record of a clustered index turned into a forwarding stub (0x34), which only a heap's
     // rows leave.
     {"2000 forwarding stub in a clustered index", Northwind2000, false,
