@@ -8,8 +8,8 @@
 #include "EngineFlags.h"
 #include "IAMPage.h"
 #include "PageVerification.h"
-#include "RecordStructure.h"
 #include "ParseReport.h"
+#include "RecordStructure.h"
 #include "TablePageCheck.h"
 
 namespace {
@@ -44,8 +44,9 @@ IamRecords FindIamRecords(const ByteReader& reader, std::uint16_t slotCount) {
     return records;
 }
 
-// Whether the header record's fields are those of the chain's page number sequence: its place
-// in the chain, an interval start the file holds, and no ids but those of its owner.
+// Whether the header record's fields are what they must be: its place in the chain (sequence),
+// the start of an interval that the file holds, and no ids but its owner's (servers leave them
+// 0).
 bool HeaderFieldsHold(const ByteReader& reader, std::size_t header, std::uint32_t sequence,
                       std::uint32_t pageCount, const PageHeader& pageHeader,
                       const CSqlTable& table) {

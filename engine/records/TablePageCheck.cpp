@@ -133,7 +133,8 @@ void CTablePageCheck::PassOver(std::uint32_t page, const PageHeader* header) {
     if (page == 0) return;
     if (header && header->nWord == page::kDataPage && IsOwn(*header)) return;
     if (header && header->nWord == page::kIndexPage && IsOwn(*header)) {
-        if (!IndexPagesBelong(*header))
+        // One the PFS marks unused is a leftover, whatever it holds.
+        if (!IndexPagesBelong(*header) && m_Allocation.IsAllocated(page).value_or(true))
             AddPage(table_damage::kPagesDamaged, [page] {
                 return PageText(page) + u" is an index page where only data pages belong";
             });
