@@ -3,6 +3,18 @@
 #include "CatalogCounters.h"
 #include "TextUtil.h"
 
+namespace {
+std::u16string NameNotReadFinding(std::int32_t objectId) {
+    return u"a table whose name could not be read (object id " +
+           AsciiToUtf16(std::to_string(objectId)) + u")";
+}
+}  // namespace
+
+std::u16string ReportName(const CSqlObject& object) {
+    if (!object.GetName().empty()) return object.GetName();
+    return u"(object id " + AsciiToUtf16(std::to_string(object.m_nObjId)) + u")";
+}
+
 CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t objectId, int number) {
     auto* table = new CSqlTable;
     table->SetName(u"RecTab##" + DecimalText(static_cast<std::uint64_t>(number)));
@@ -11,22 +23,30 @@ CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t object
     container.m_pObjects->AddNode(table);
     RaiseTableCount();
     ReportCatalogEntry(container, *table,
-                       u"a table whose name could not be read (object id " +
-                           AsciiToUtf16(std::to_string(objectId)) + u"): its rows are under " +
-                           table->GetName());
+                       NameNotReadFinding(objectId) + u": its rows are under " + table->GetName());
     return table;
 }
 
 void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
                         std::u16string finding) {
-    container.m_ParseReport.AddTable(table.GetName(), table_damage::kCatalogEntryDamaged,
+    container.m_ParseReport.AddTable(ReportName(table), table_damage::kCatalogEntryDamaged,
                                      {std::move(finding)});
+}
+
+void ReportColumnsOfNoTable(CSqlDataContainer& container, const CSqlObject& object) {
+    container.m_ParseReport.AddTable(
+        ReportName(object), table_damage::kCatalogEntryDamaged,
+        {u"the catalog gives it the type \"" + object.m_strType +
+         u"\", which no table has, yet it has a table's columns: its rows were not read"});
 }
 
 void CheckUserTableEntries(CSqlDataContainer& container, bool version2005) {
     for (const CSqlObject& object : *container.m_pObjects) {
         const auto* table = dynamic_cast<const CSqlTable*>(&object);
         if (!table || table->m_strType != u"U ") continue;
+        // Its rows are read all the same, but no one can find them by its name.
+        if (table->GetName().empty())
+            ReportCatalogEntry(container, *table, NameNotReadFinding(table->m_nObjId));
         const bool noColumns = table->m_pColumns->GetItemCount() == 0;
         // Newer servers list tables that their resource database keeps, with neither storage
         // nor columns here. A damaged id leaves such an entry too, and its columns then name

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "SqlDataContainer.h"
 
@@ -12,11 +13,20 @@
 // not be read): named "RecTab##<number>", appended to the object list and named in the report.
 CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t objectId, int number);
 
+// The name an object goes by in the report: its own, or its object id when it has none.
+std::u16string ReportName(const CSqlObject& object);
+
 // Names a table whose catalog entry lacks something, with what it lacks.
 void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
                         std::u16string finding);
 
-// Names every user table that the catalog gives no place for its rows (version2005: no rowset
-// or no allocation unit; otherwise no sysindexes row of index id 0 or 1) or no columns, unless it
-// has neither. Called once the whole catalog is read, before any table's pages are.
+// Names an object of the catalog that is no table, yet that rows of a table's columns name (a
+// SQL Server 2000 column with a record offset and no procedure number): its type could not be
+// read, and its rows are not read.
+void ReportColumnsOfNoTable(CSqlDataContainer& container, const CSqlObject& object);
+
+// Names every user table that the catalog gives no name, no place for its rows (version2005: no
+// rowset or no allocation unit; otherwise no sysindexes row of index id 0 or 1) or no columns,
+// unless it has neither of the last two. Called once the whole catalog is read, before any
+// table's pages are.
 void CheckUserTableEntries(CSqlDataContainer& container, bool version2005);

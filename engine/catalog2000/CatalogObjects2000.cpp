@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "ByteReader.h"
 #include "CatalogConsistency.h"
@@ -71,6 +72,7 @@ bool CSqlTableParser::LoadSysObjects(CSqlDataContainer* container, CSqlTable* ta
 bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* table) {
     if (!container || !table) return false;
     int placeholders = 0;
+    std::unordered_set<std::int32_t> notTables;
     namespace col = sys2000::columns;
     CCatalogRowReader rows(*container, *table);
     if (!rows.Open()) return false;
@@ -101,6 +103,11 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
             // the table's rows can still be read.
             owningTable = AddPlaceholderTable(*container, ownerId, placeholders++);
         }
+        // Only a table's columns have a record offset and no procedure number: an object of
+        // another type that has them lost its type to damage.
+        if (owner && !owningTable && number == 0 && column->m_nXOffset != 0 &&
+            notTables.insert(ownerId).second)
+            ReportColumnsOfNoTable(*container, *owner);
         if (owningTable)
             owningTable->m_pColumns->AddNode(column);
         else

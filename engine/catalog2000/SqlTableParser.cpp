@@ -40,7 +40,8 @@ std::optional<bool> CSqlTableParser::ReadSysTable(CSqlDataContainer* container,
     descriptor->m_Pages.Append(start);
     TableDamage damage;
     CollectPageChain(*container, *descriptor, path, damage);
-    ReadSysTablePages(*container, *descriptor, damage);
+    ReportSysTableDamage(*container, *descriptor,
+                         ReadSysTablePages(*container, *descriptor, damage));
     // The descriptor takes its record file with it.
     return (this->*decoder)(container, descriptor.get());
 }

@@ -159,7 +159,10 @@ bool CSqlTableParser2005::ReadBaseTable(CSqlDataContainer* container, const char
     } else {
         CollectPageChain(*container, descriptor, path, damage);
     }
-    ReadSysTablePages(*container, descriptor, damage, Keeps(objectId));
+    const TableDamage found = ReadSysTablePages(*container, descriptor, damage);
+    // A table this version does not keep is read as it comes, its pages being another table's
+    // or leftovers, and nothing is said of it.
+    if (Keeps(objectId)) ReportSysTableDamage(*container, descriptor, found);
     return (this->*loader)(container, &descriptor);
 }
 

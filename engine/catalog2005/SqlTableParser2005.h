@@ -82,11 +82,12 @@ private:
 
     // Whether the file's version of SQL Server keeps the base table: SQL Server 2008 replaced
     // sysrowsetcolumns and syshobtcolumns by sysrscols, whose object id a 2005 file gives
-    // another table. Damage is reported only on the tables the version keeps.
+    // another table. Damage is reported only on the tables the version keeps. A boot page that
+    // fails its checks gives no version, and then every table is kept.
     bool Keeps(std::int32_t objectId) const;
 
     std::int16_t m_nPageSize = 8192;
     CSqlDataContainer* m_pContainer = nullptr;
-    // The database version the boot page gives; none when it cannot be read.
+    // The database version the boot page gives; none when it cannot be read or fails its checks.
     std::optional<std::uint16_t> m_nVersion;
 };

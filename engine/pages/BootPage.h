@@ -16,10 +16,16 @@ constexpr std::size_t kCreateVersion = 102;
 constexpr std::uint16_t kVersion2000 = 539;
 }  // namespace boot_page
 
-// The database version of a data file; none when its boot page cannot be read.
+// Why the data file's boot page cannot be trusted, in words ("the boot page (page 9) fails its
+// checksum"); empty when it passes its checks or the file ends before it. Every word the
+// functions below read comes from a boot page that passes them.
+std::u16string DamagedBootPageReason(const std::u16string& path);
+
+// The database version of a data file; none when its boot page cannot be read or fails its
+// checks.
 std::optional<std::uint16_t> ReadDatabaseVersion(const std::u16string& path);
 
-// The database version the data file was created with; none when its boot page cannot be read.
+// The database version the data file was created with; none as ReadDatabaseVersion.
 std::optional<std::uint16_t> ReadDatabaseCreateVersion(const std::u16string& path);
 
 // Whether the catalog's row counts of a data file may be stale: SQL Server 2000 kept them

@@ -17,6 +17,7 @@ constexpr std::size_t kPrevPage = 8;       // first 4 bytes of the 6-byte previo
 constexpr std::size_t kNextPage = 16;      // first 4 bytes of the 6-byte next-page pointer
 constexpr std::size_t kSlotCount = 22;     // 16-bit unsigned
 constexpr std::size_t kObjectId = 24;      // 32-bit owner object (2000) or allocation unit part
+constexpr std::size_t kFreeData = 30;      // 16-bit offset where the page's records end
 constexpr std::size_t kPageId = 32;        // the page's own number; another value: not our page
 constexpr std::size_t kTornBits = 60;      // 32-bit
 

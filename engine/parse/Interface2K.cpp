@@ -139,11 +139,18 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
         report.SetFileReason(reason);
         return false;
     }
-    // A file cut short explains most of what follows: it is said first.
-    if (std::optional<std::u16string> reason = CutShortReason(container->m_strFilePath))
-        report.SetFileReason(*reason);
+    const std::optional<std::u16string> cutShort = CutShortReason(container->m_strFilePath);
     const bool catalogRead = g_bFileVersion2005 ? CSqlTableParser2005().Parse(container)
                                                 : CSqlTableParser().Parse(container);
+    // The boot page says which server wrote the file and what its counts are worth: when it
+    // fails its checks, that is said first (of a file that holds a catalog: any other file is
+    // no data file). A file cut short explains most of what follows.
+    if (catalogRead) {
+        if (std::u16string reason = DamagedBootPageReason(container->m_strFilePath);
+            !reason.empty())
+            report.SetFileReason(std::move(reason));
+    }
+    if (cutShort) report.SetFileReason(*cutShort);
     if (g_bStopParsing) {
         report.SetFileReason(parse_reason::kStopped);
         return false;
@@ -192,9 +199,9 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
                 return false;
             }
             if (damage.staleCountRead)
-                report.AddStaleCount(table->GetName(), *damage.staleCountRead, catalogRows);
+                report.AddStaleCount(ReportName(*table), *damage.staleCountRead, catalogRows);
             else if (!damage.IsNone())
-                report.AddTable(table->GetName(), damage.nFlags, damage.details,
+                report.AddTable(ReportName(*table), damage.nFlags, damage.details,
                                 table->m_nRecords < catalogRows
                                     ? std::optional(catalogRows - table->m_nRecords)
                                     : std::nullopt);

@@ -1,5 +1,6 @@
 #include "DataPageParser.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "PageVerification.h"
 #include "ParseReport.h"
 #include "PregressStatus.h"
+#include "RecordStructure.h"
 #include "SqlTypes.h"
 #include "TablePageCheck.h"
 
@@ -69,12 +71,15 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
 bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& path,
                                         CTablePageCheck& check, std::uint64_t& written) {
     const bool userTable = table.m_strType == u"U ";
+    // Rows in a clustered index never move to another page: no record of it is forwarded.
+    const bool clustered = userTable && table.m_nIndexId == 1;
     CPageRunReader pages(m_DataFile, table.m_Pages);
     // A sound page gives each record one slot: slots that repeat an offset come from damage
     // and would only write the same row again. The offsets met on the page are marked, and
     // unmarked one by one before the next page.
     std::bitset<page::kSize> met;
     std::vector<std::uint16_t> records;
+    std::vector<SlotRecord> onPage;
     for (std::uint32_t p : table.m_Pages) {
         if (PollStop()) return false;
         PageHeader header;
@@ -94,12 +99,14 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
         for (const std::uint16_t r : records)
             met.reset(r);
         records.clear();
+        onPage.clear();
         // The page is named once, at its first slot that cannot be read.
         bool named = false;
         auto unreadable = [&](std::size_t slot) {
             if (!named) check.SlotUnreadable(p, slot);
             named = true;
         };
+        const std::size_t recordsEnd = RecordsEnd(reader, header.nSlotCount);
         for (std::size_t slot = 0; slot < header.nSlotCount; ++slot) {
             if (PollStop()) return false;
             if (2 * (slot + 1) > page::kSize) break;
@@ -112,61 +119,96 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             }
             met.set(r);
             records.push_back(r);
-            if (ParseRecord(&table, buffer, r, path)) {
+            onPage.push_back(
+                {slot, r, ReadRecordStructure(reader, r, recordsEnd, g_bFileVersion2005)});
+        }
+        MarkRecordsInsideOthers(onPage);
+        for (const SlotRecord& record : onPage) {
+            // The record file stands from the first record on, if it is a ghost too.
+            if (PollStop() || !OpenRecordFile(table)) return false;
+            if (!record.structure.bReadable || (clustered && record.structure.bForwarding)) {
+                unreadable(record.nSlot);
+                continue;
+            }
+            // Ghosts and forwarding stubs hold no row.
+            if (!record.structure.bHoldsRow) continue;
+            if (DecodeRecord(table, buffer, record.nOffset, record.structure, path)) {
                 if (userTable)
                     CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
                 ++written;
             } else if (m_bWriteFailed || g_bStopParsing) {
                 return false;
-            } else if (data_record::HoldsRow(reader.U16Or(r + data_record::kStatus))) {
-                // Ghosts, forwarding stubs and index records hold no row; a record that should
-                // hold one and does not decode is damage.
-                unreadable(slot);
+            } else {
+                unreadable(record.nSlot);
             }
         }
     }
     return true;
 }
 
+void CDataPageParser::MarkRecordsInsideOthers(std::vector<SlotRecord>& records) {
+    // In offset order each record must end before the next begins; a record that begins inside
+    // the one before is no record of its own.
+    std::vector<SlotRecord*> byOffset;
+    for (SlotRecord& record : records)
+        if (record.structure.bReadable) byOffset.push_back(&record);
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const SlotRecord* a, const SlotRecord* b) { return a->nOffset < b->nOffset; });
+    std::size_t reach = 0;
+    for (SlotRecord* record : byOffset) {
+        if (record->nOffset < reach) {
+            record->structure.bReadable = false;
+            continue;
+        }
+        reach = std::max(reach, record->structure.nEnd);
+    }
+}
+
+bool CDataPageParser::OpenRecordFile(const CSqlTable& table) {
+    if (m_RecordFile.IsOpen() && SamePath(m_strRecordFilePath, table.m_strRecordFile)) return true;
+    m_strRecordFilePath = table.m_strRecordFile;
+    // A record file that cannot be opened loses the rows: the table's result is false.
+    if (!m_RecordFile.Open(m_strRecordFilePath)) {
+        m_bWriteFailed = true;
+        return false;
+    }
+    m_nRowIndex = 0;
+    return true;
+}
+
 bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
                                   const std::u16string& path) {
-    using namespace data_record;
     if (!table || PollStop()) return false;
-    if (r + 4 >= page::kSize || r < page::kHeaderSize) return false;
+    if (r < page::kHeaderSize || r >= page::kSize || !OpenRecordFile(*table)) return false;
+    const ByteReader reader(page);
+    const RecordStructure structure = ReadRecordStructure(
+        reader, r, RecordsEnd(reader, reader.U16Or(page::kSlotCount)), g_bFileVersion2005);
+    return structure.bReadable && structure.bHoldsRow &&
+           DecodeRecord(*table, page, r, structure, path);
+}
+
+bool CDataPageParser::DecodeRecord(CSqlTable& table, const PageBuffer& page, std::size_t r,
+                                   const RecordStructure& structure, const std::u16string& path) {
+    using namespace data_record;
     // Large values are read from the same data file, kept open for the whole table.
     if (!m_DataFile.IsOpen() && !OpenDataFile(path)) return false;
-    if (!m_RecordFile.IsOpen() || !SamePath(m_strRecordFilePath, table->m_strRecordFile)) {
-        m_strRecordFilePath = table->m_strRecordFile;
-        // A record file that cannot be opened loses the rows: the table's result is false.
-        if (!m_RecordFile.Open(m_strRecordFilePath)) {
-            m_bWriteFailed = true;
-            return false;
-        }
-        m_nRowIndex = 0;
-    }
+    if (!OpenRecordFile(table)) return false;
     const ByteReader reader(page);
-    const std::uint16_t status = reader.U16Or(r + kStatus);
-    if (!HoldsRow(status)) return false;
     m_bValueDamaged = false;
 
-    const std::int16_t f = reader.I16Or(r + kFixedPartEnd);
-    if (f <= 0 || r + f + 2 >= page::kSize) return false;
-    const std::int16_t n = reader.I16Or(r + f);
-    if (n <= 0 || r + n >= page::kSize) return false;
-    const std::size_t m = (static_cast<std::size_t>(n) + 7) / 8;
-    if (r + f + m + 4 >= page::kSize) return false;
+    const std::size_t f = structure.nFixedEnd;
+    const auto n = static_cast<std::int32_t>(structure.nColumns);
+    const std::size_t m = structure.nBitmapBytes;
     const std::size_t bitmap = r + f + 2;
     auto isNull = [&](std::int16_t order) {
         if (order < 1) return false;
         const std::size_t bit = static_cast<std::size_t>(order - 1);
         return (page[bitmap + bit / 8] >> (bit % 8) & 1) != 0;
     };
-    // A record without the variable-column flag has no variable-column block at all.
-    std::int32_t t = 0;
-    if (status & kHasVariableColumns) t = std::max<std::int16_t>(0, reader.I16Or(r + f + 2 + m));
+    const auto t = static_cast<std::int32_t>(structure.nVariableColumns);
     const std::size_t endOffsets = r + f + m + 4;
 
-    for (const CSqlColumn& column : *table->m_pColumns) {
+    for (const CSqlColumn& column : *table.m_pColumns) {
         if (PollStop()) {
             m_RecordFile.DiscardRow();
             return false;
@@ -196,10 +238,17 @@ bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std:
         } else {
             // A fixed-length value lies inside the fixed part; beyond it is another column.
             start = column.m_nXOffset;
-            if (start < static_cast<std::int32_t>(kFixedPartStart) || start + len > f)
+            if (start < static_cast<std::int32_t>(kFixedPartStart) ||
+                static_cast<std::size_t>(start + len) > f)
                 present = false;
         }
         present = present && len > 0 && start > 0 && r + start + len < page::kSize;
+        // SQL Server 2000 marks the end offsets of its text pointers alone so: it keeps no other
+        // value off the row.
+        if (complex && !g_bFileVersion2005 && !IsTextPointerType(column.m_nXType)) {
+            m_RecordFile.DiscardRow();
+            return false;
+        }
         if (!present) {
             m_RecordFile.AddNull();
             continue;
@@ -222,7 +271,7 @@ bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std:
         m_bWriteFailed = true;
         return false;
     }
-    if (m_bValueDamaged) table->AddDamagedValueRow(m_nRowIndex);
+    if (m_bValueDamaged) table.AddDamagedValueRow(m_nRowIndex);
     ++m_nRowIndex;
     return true;
 }

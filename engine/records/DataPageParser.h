@@ -14,6 +14,7 @@
 #include "EngineFlags.h"
 #include "ParseReport.h"
 #include "RecordFile.h"
+#include "RecordStructure.h"
 #include "SqlDataContainer.h"
 
 class CTablePageCheck;
@@ -38,7 +39,8 @@ public:
     // rows (see CTablePageCheck::GetUnusedPagesWithRows).
     const TableDamage& GetUnusedPagesWithRows() const { return m_UnusedPagesWithRows; }
     // Decodes the record at offset r of the page into one row of the table's record file;
-    // true when the row was added to the record file.
+    // true when the row was added to the record file, false for a record that holds no row or
+    // cannot be read.
     bool ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
                      const std::u16string& path);
     // Follows the text pointer in buffer. Returns the length word: the value's byte count with
@@ -57,6 +59,21 @@ private:
         std::u16string path;
         bool bDamaged;
     };
+
+    // A slot of the page being decoded and the record it leads to.
+    struct SlotRecord {
+        std::size_t nSlot;
+        std::size_t nOffset;
+        RecordStructure structure;
+    };
+    // Opens the table's record file unless it is open; false when it cannot be opened.
+    bool OpenRecordFile(const CSqlTable& table);
+    // Marks unreadable the records that begin inside another readable record of the page.
+    static void MarkRecordsInsideOthers(std::vector<SlotRecord>& records);
+    // Writes the row of a record whose structure was read; false when a column's value is one
+    // the record cannot hold (the row is dropped), on a failed write or a stop.
+    bool DecodeRecord(CSqlTable& table, const PageBuffer& page, std::size_t r,
+                      const RecordStructure& structure, const std::u16string& path);
 
     // Inline: it runs between every column of every record.
     bool PollStop() const { return PollStopCallback(m_pStop, m_pStopContext); }

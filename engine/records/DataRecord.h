@@ -14,6 +14,8 @@ constexpr std::size_t kFixedPartStart = 4;  // first byte of the fixed-length va
 constexpr std::uint16_t kTypeMask = 0x000E;
 constexpr std::uint16_t kTypePrimary = 0x0000;
 constexpr std::uint16_t kTypeForwarded = 0x0002;
+constexpr std::uint16_t kTypeForwardingStub = 0x0004;
+constexpr std::uint16_t kTypeGhostData = 0x000C;
 constexpr std::uint16_t kHasVariableColumns = 0x0020;
 
 // Variable-column end offsets: bit 15 marks a complex column (a value kept off the row).

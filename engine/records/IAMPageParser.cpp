@@ -9,13 +9,56 @@
 #include "IAMPage.h"
 #include "PageVerification.h"
 #include "ParseReport.h"
+#include "RecordStructure.h"
 #include "TablePageCheck.h"
 
 namespace {
-// The record offset of a slot, or 0 when the slot entry holds no usable offset.
-std::size_t SlotRecordOffset(const PageBuffer& buffer, std::size_t slot) {
-    const std::uint16_t offset = ByteReader(buffer).U16Or(page::SlotEntryOffset(slot));
-    return page::IsRecordOffset(offset) ? offset : 0;
+// The two records of an IAM page that hold what it maps, where they stand; an offset of 0
+// marks a record that is not what an IAM page holds.
+struct IamRecords {
+    std::size_t nHeader = 0;
+    std::size_t nBitmap = 0;
+    std::uint16_t nBitmapLength = 0;
+};
+
+// Finds the header and extent-map records of an IAM page: each must lie inside the page's
+// records, with the length its kind has, and neither may begin inside the other.
+IamRecords FindIamRecords(const ByteReader& reader, std::uint16_t slotCount) {
+    IamRecords records;
+    if (slotCount < 2) return records;
+    const std::size_t end = RecordsEnd(reader, slotCount);
+    const std::size_t header = reader.U16Or(page::SlotEntryOffset(0));
+    const std::size_t bitmap = reader.U16Or(page::SlotEntryOffset(1));
+    const bool headerFits = page::IsRecordOffset(static_cast<std::uint32_t>(header)) &&
+                            header + iam::kHeaderLength <= end &&
+                            reader.U16Or(header + iam::kRecordLength) == iam::kHeaderLength;
+    const std::uint16_t bitmapLength = reader.U16Or(bitmap + iam::kRecordLength);
+    const bool bitmapFits = page::IsRecordOffset(static_cast<std::uint32_t>(bitmap)) &&
+                            bitmapLength >= iam::kBitmap && bitmap + bitmapLength <= end;
+    if (headerFits && !(bitmapFits && header >= bitmap && header < bitmap + bitmapLength))
+        records.nHeader = header;
+    if (bitmapFits && !(headerFits && bitmap >= header && bitmap < header + iam::kHeaderLength)) {
+        records.nBitmap = bitmap;
+        records.nBitmapLength = bitmapLength;
+    }
+    return records;
+}
+
+// Whether the header record's fields are what they must be: its place in the chain (sequence),
+// the start of an interval that the file holds, and no ids but its owner's (servers leave them
+// 0).
+bool HeaderFieldsHold(const ByteReader& reader, std::size_t header, std::uint32_t sequence,
+                      std::uint32_t pageCount, const PageHeader& pageHeader,
+                      const CSqlTable& table) {
+    const std::uint32_t start = reader.U32Or(header + iam::kStartPage);
+    const std::uint32_t objectId = reader.U32Or(header + iam::kObjectId);
+    const std::uint16_t indexId = reader.U16Or(header + iam::kIndexId);
+    return reader.U32Or(header + iam::kSequence) == sequence && start % iam::kIntervalPages == 0 &&
+           (start == 0 || start < pageCount) &&
+           (objectId == 0 || objectId == pageHeader.nObjectId ||
+            objectId == static_cast<std::uint32_t>(table.m_nObjId)) &&
+           (indexId == 0 || indexId == pageHeader.nIndexId ||
+            indexId == static_cast<std::uint32_t>(table.m_nIndexId));
 }
 
 // True when a bitmap byte in [first, end) of the page marks an extent.
@@ -39,6 +82,7 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
     CTablePageCheck check(table, file);
     std::unordered_set<std::uint32_t> visited;
     PageBuffer buffer;
+    std::uint32_t sequence = 0;
     for (std::uint32_t current = table.m_nFirstIAM; current != 0;) {
         if (g_bStopParsing) return false;
         PageHeader header;
@@ -58,34 +102,37 @@ bool CSqlIAMPageParser::ParseIAMChain(CSqlTable& table, const std::u16string& pa
         check.VerifyIam(current, buffer, header);
         RepairTornPage(buffer);
         const ByteReader reader(buffer);
+        const IamRecords records = FindIamRecords(reader, header.nSlotCount);
         std::uint32_t startPage = 0;
-        if (const std::size_t slot0 = SlotRecordOffset(buffer, 0)) {
-            startPage = reader.U32Or(slot0 + iam::kStartPage);
+        if (records.nHeader != 0 &&
+            HeaderFieldsHold(reader, records.nHeader, sequence, pageCount, header, table)) {
+            startPage = reader.U32Or(records.nHeader + iam::kStartPage);
             for (std::size_t entry = 0; entry < iam::kSinglePageEntries; ++entry) {
-                std::uint32_t single = 0;
-                if (reader.U32(slot0 + iam::kSinglePages + entry * iam::kSinglePageEntrySize,
-                               single) &&
-                    single != 0)
-                    table.m_Pages.Append(single);
+                const std::uint32_t single = reader.U32Or(
+                    records.nHeader + iam::kSinglePages + entry * iam::kSinglePageEntrySize);
+                if (single != 0) table.m_Pages.Append(single);
             }
+        } else {
+            // Its single pages cannot be told; its extents are taken from the interval's start.
+            check.IamRecordDamaged(current, 0);
         }
-        if (const std::size_t slot1 = SlotRecordOffset(buffer, 1);
-            slot1 + iam::kBitmap < page::kSize) {
+        if (const std::size_t slot1 = records.nBitmap; slot1 != 0) {
             // One bitmap byte maps 64 pages; no more bytes are read than the file has pages
             // from the interval's start, nor than the bitmap record holds.
             std::size_t bytesNeeded = 0;
             if (startPage < pageCount)
                 bytesNeeded = (pageCount - startPage + iam::kPagesPerBitmapByte - 1) /
                               iam::kPagesPerBitmapByte;
-            const std::uint16_t recordLength = reader.U16Or(slot1 + iam::kBitmapLength);
-            if (recordLength >= iam::kBitmap)
-                bytesNeeded = std::min<std::size_t>(bytesNeeded, recordLength - iam::kBitmap);
-            if (slot1 != 0) ParseExtentBitmap(table, buffer, slot1, bytesNeeded, startPage);
+            const std::uint16_t recordLength = records.nBitmapLength;
+            bytesNeeded = std::min<std::size_t>(bytesNeeded, recordLength - iam::kBitmap);
+            ParseExtentBitmap(table, buffer, slot1, bytesNeeded, startPage);
             // Extents mapped past the end of the file were lost with the file's end.
-            if (slot1 != 0 && recordLength >= iam::kBitmap &&
-                MapsAnyExtent(buffer, slot1 + iam::kBitmap + bytesNeeded, slot1 + recordLength))
+            if (MapsAnyExtent(buffer, slot1 + iam::kBitmap + bytesNeeded, slot1 + recordLength))
                 m_nDamage |= table_damage::kPagesPastEnd;
+        } else {
+            check.IamRecordDamaged(current, 1);
         }
+        ++sequence;
         current = header.nNextPage;
     }
     const TableDamage found = check.GetDamage();

@@ -5,6 +5,7 @@
 #include "FileManager.h"
 #include "IAMPageParser.h"
 #include "ParseReport.h"
+#include "TableStorage.h"
 #include "TextUtil.h"
 
 bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, TableDamage& damage,
@@ -14,6 +15,7 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     // The catalog's start page can be stale and name a page that now belongs to another
     // object, which would then decide whose pages are decoded: a table with an IAM chain
     // takes its pages from that chain alone.
+    const std::uint32_t firstPage = table.m_Pages.IsEmpty() ? 0 : *table.m_Pages.begin();
     if (table.m_nFirstIAM != 0) table.m_Pages.Clear();
     CSqlIAMPageParser chain;
     chain.ParseIAMChain(table, container.m_strFilePath);
@@ -44,9 +46,17 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
         damage.nFlags |= unused.nFlags;
         damage.details.insert(damage.details.end(), unused.details.begin(), unused.details.end());
     }
+    // A stale count explains a count alone: where the table's storage disagrees with itself,
+    // its rows were lost.
     if (countsMayBeStale && damage.IsNone()) {
-        damage.staleCountRead = table.m_nRecords;
-        return true;
+        const TableDamage storage =
+            FindStorageDisagreements(table, firstPage, container.m_strFilePath);
+        if (g_bStopParsing) return false;
+        if (storage.IsNone()) {
+            damage.staleCountRead = table.m_nRecords;
+            return true;
+        }
+        damage = storage;
     }
     // Rows lost to damage, or taken from pages that are not the table's, show in the count.
     damage.Add(table_damage::kRowCountDiffers, u"read " + DecimalText(table.m_nRecords) +

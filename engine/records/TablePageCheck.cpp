@@ -49,6 +49,7 @@ CTablePageCheck::CTablePageCheck(const CSqlTable& table, CDataFile& file)
       m_Allocation(file),
       m_nObjectId(static_cast<std::uint32_t>(table.m_nObjId)),
       m_nAllocUnitId(table.m_nAllocUnitId),
+      m_nIndexId(table.m_nIndexId),
       m_bUserTable(table.m_strType == u"U "),
       m_LobAllocUnitIds(table.m_LobAllocUnitIds) {}
 
@@ -66,11 +67,28 @@ bool CTablePageCheck::IsOwn(const PageHeader& header) const {
            ownIn2000(static_cast<std::uint32_t>(m_nAllocUnitId >> 16));
 }
 
+bool CTablePageCheck::IndexPagesBelong(const PageHeader& header) const {
+    // SQL Server 2000 gives a clustered index's upper levels index id 1, and no index page
+    // index id 0; a table's pages upgraded from it keep those ids.
+    if (!g_bFileVersion2005) return header.nIndexId == 1;
+    if (m_nAllocUnitId == 0) return true;
+    if (AllocUnitOf(header) != m_nAllocUnitId) return header.nIndexId == 1;
+    // Later versions give a table's allocation unit index pages when it keeps its rows in a
+    // clustered index. The catalog's own tables all do.
+    return !m_bUserTable || m_nIndexId != 0;
+}
+
 bool CTablePageCheck::HoldsRows(std::uint32_t page, const PageHeader& header,
                                 const PageBuffer& buffer) {
     if (header.nWord != page::kDataPage) return false;
     if (g_bFileVersion2005 && m_nAllocUnitId == 0 && !m_nReference) m_nReference = header.nObjectId;
     if (!IsOwn(header)) return false;
+    // A SQL Server 2000 data page has index id 0; 1 stands on its clustered index's pages. Its
+    // rows are read all the same.
+    if (!g_bFileVersion2005 && header.nIndexId != 0)
+        AddPage(table_damage::kPagesDamaged, [page] {
+            return PageText(page) + u" is a data page where only index pages belong";
+        });
     if (!m_bUserTable) return true;
     // A PFS page that cannot be read leaves the page to its ids.
     if (m_Allocation.IsAllocated(page).value_or(true)) return true;
@@ -84,6 +102,11 @@ bool CTablePageCheck::HoldsRows(std::uint32_t page, const PageHeader& header,
                               PageText(page) + u" holds " + DecimalText(rows) +
                                   u" rows of it, yet its allocation page (PFS) marks it unused");
     return false;
+}
+
+bool CTablePageCheck::IsOwnDataPageInUse(std::uint32_t page, PageHeader& header) {
+    return m_File.ReadHeader(page, header) && header.nWord == page::kDataPage && IsOwn(header) &&
+           m_Allocation.IsAllocated(page).value_or(true);
 }
 
 TableDamage CTablePageCheck::GetUnusedPagesWithRows() const {
@@ -108,9 +131,15 @@ void CTablePageCheck::AddPage(unsigned flag, Describer describe) {
 void CTablePageCheck::PassOver(std::uint32_t page, const PageHeader* header) {
     // Page 0 is the file header: a catalog that names it as a first page names none.
     if (page == 0) return;
-    if (header && (header->nWord == page::kIndexPage || header->nWord == page::kDataPage) &&
-        IsOwn(*header))
+    if (header && header->nWord == page::kDataPage && IsOwn(*header)) return;
+    if (header && header->nWord == page::kIndexPage && IsOwn(*header)) {
+        // One the PFS marks unused is a leftover, whatever it holds.
+        if (!IndexPagesBelong(*header) && m_Allocation.IsAllocated(page).value_or(true))
+            AddPage(table_damage::kPagesDamaged, [page] {
+                return PageText(page) + u" is an index page where only data pages belong";
+            });
         return;
+    }
     const std::optional<bool> allocated = m_Allocation.IsAllocated(page);
     if (!allocated) {
         const std::uint32_t pfs = CPageAllocation::PfsPageOf(page);
@@ -159,6 +188,14 @@ void CTablePageCheck::VerifyIam(std::uint32_t page, const PageBuffer& buffer,
     AddPage(table_damage::kPageMapBroken, [&] {
         return iamPage + u" belongs to another table (object id " + DecimalText(header.nObjectId) +
                u", index id " + DecimalText(header.nIndexId) + u")";
+    });
+}
+
+void CTablePageCheck::IamRecordDamaged(std::uint32_t page, std::size_t slot) {
+    AddPage(table_damage::kPageMapBroken, [&] {
+        return u"IAM " + PageText(page) +
+               (slot == 0 ? u" has a damaged header record (slot 0)"
+                          : u" has a damaged extent map (slot 1)");
     });
 }
 

@@ -25,11 +25,14 @@ public:
     // deleted).
     bool HoldsRows(std::uint32_t page, const PageHeader& header, const PageBuffer& buffer);
     // A listed page that holds none of the table's rows. header: as read, or none when the
-    // page could not be read or is not this page. The table's own index pages and unused data
-    // pages, and pages not in use, are passed over in silence; any other page in use is
-    // damage, described. When the PFS page cannot be read the page is passed over, and that
-    // is said.
+    // page could not be read or is not this page. The table's own index pages (where it keeps
+    // its rows in a clustered index) and unused data pages, and pages not in use, are passed
+    // over in silence; any other page in use is damage, described. When the PFS page cannot be
+    // read the page is passed over, and that is said.
     void PassOver(std::uint32_t page, const PageHeader* header);
+    // Whether a page is one of the table's data pages and in use, as the PFS says (when it can
+    // tell); header receives the page's header.
+    bool IsOwnDataPageInUse(std::uint32_t page, PageHeader& header);
     // Notes a page whose rows are read that fails its checksum or was torn in writing.
     void Verify(std::uint32_t page, const PageBuffer& buffer);
     // Checks a page one of the table's large values leads to, as read (before any torn-page
@@ -49,6 +52,9 @@ public:
     // An IAM page of the table's chain, as read: notes a failed checksum or torn write, and
     // ids that are not the table's.
     void VerifyIam(std::uint32_t page, const PageBuffer& buffer, const PageHeader& header);
+    // An IAM page whose header record (slot 0) or extent map (slot 1) is not what an IAM page
+    // holds.
+    void IamRecordDamaged(std::uint32_t page, std::size_t slot);
     // The chain's link to a page that was met before in it (loop), or that is no IAM page.
     void IamLinkBroken(std::uint32_t page, bool loop);
 
@@ -64,6 +70,9 @@ public:
 
 private:
     bool IsOwn(const PageHeader& header) const;
+    // Whether an index page with the table's ids can be one of its own: the table keeps its
+    // rows in a clustered index, whose upper levels are index pages.
+    bool IndexPagesBelong(const PageHeader& header) const;
     // Whether a LOB page carries the ids of the table's large values; true when the catalog
     // gives none to compare with.
     bool IsOwnLob(const PageHeader& header) const;
@@ -85,6 +94,8 @@ private:
     std::uint32_t m_nObjectId;
     std::uint64_t m_nAllocUnitId;
     std::optional<std::uint32_t> m_nReference;
+    // The catalog's index id of the table's rows: 0 a heap, 1 a clustered index.
+    std::int32_t m_nIndexId;
     // A user table's pages come from its IAM chain, whose extents keep pages of its own that
     // were freed. The catalog readers find a system table's pages by their ids and chains,
     // and read what they find.

@@ -76,9 +76,11 @@ PageBuilder& PageBuilder::Slot(std::size_t slot, std::uint16_t offset) {
 }
 
 PageBuilder& PageBuilder::IamSinglePages(const std::vector<std::uint32_t>& pages,
-                                         std::uint32_t startPage) {
+                                         std::uint32_t startPage, std::uint32_t sequence) {
     std::vector<std::uint8_t> record(iam::kSinglePages +
                                      iam::kSinglePageEntries * iam::kSinglePageEntrySize);
+    PutU16(&record[iam::kRecordLength], static_cast<std::uint16_t>(record.size()));
+    PutU32(&record[iam::kSequence], sequence);
     PutU32(&record[iam::kStartPage], startPage);
     record[iam::kStartPage + 4] = 1;  // file number
     for (std::size_t i = 0; i < pages.size() && i < iam::kSinglePageEntries; ++i) {
@@ -116,10 +118,16 @@ void DataFileBuilder::Write(const std::filesystem::path& path, std::size_t trunc
     std::uint64_t written = 0;
     for (std::uint32_t p = 0; p < m_nPageCount && written < keep; ++p) {
         const auto it = m_Pages.find(p);
-        const PageBuffer& bytes = it == m_Pages.end() ? empty : it->second;
         const std::uint64_t count = std::min<std::uint64_t>(page::kSize, keep - written);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
         written += count;
+        // Pages not given are left as holes, which read as zeros: a file of gigabytes costs
+        // only its pages given. Its last byte is written, so that the file has its size.
+        if (it == m_Pages.end() && written < keep) {
+            out.seekp(static_cast<std::streamoff>(count), std::ios::cur);
+            continue;
+        }
+        const PageBuffer& bytes = it == m_Pages.end() ? empty : it->second;
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
     }
     if (!out) throw std::runtime_error("cannot write the test data file");
 }

@@ -28,9 +28,10 @@ public:
     PageBuilder& Slot(std::size_t slot, std::uint16_t offset);
     PageBuilder& Byte(std::size_t offset, std::uint8_t value);
 
-    // IAM page records: slot 0 with the interval start and single pages, slot 1 with the bitmap.
+    // IAM page records: slot 0 with the interval start, the page's place in its chain and the
+    // single pages, slot 1 with the bitmap.
     PageBuilder& IamSinglePages(const std::vector<std::uint32_t>& pages,
-                                std::uint32_t startPage = 0);
+                                std::uint32_t startPage = 0, std::uint32_t sequence = 0);
     PageBuilder& IamBitmap(const std::vector<std::uint8_t>& bitmap);
 
     const PageBuffer& Bytes() const { return m_Page; }

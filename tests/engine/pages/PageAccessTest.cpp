@@ -2,6 +2,7 @@
 
 #include "EngineFlags.h"
 #include "Fixtures.h"
+#include "IAMPage.h"
 #include "IAMPageParser.h"
 #include "PageBuilder.h"
 #include "PageChain.h"
@@ -84,7 +85,7 @@ TEST_F(PageAccessTest, IamChainListsSinglePagesThenExtentsOnce) {
                      .IamBitmap({0x00, 0x00, 0x00}));
     file.Put(11, PageBuilder(11, page::kIamPage)
                      .ObjectId(kTable)
-                     .IamSinglePages({20, 70000})
+                     .IamSinglePages({20, 70000}, 0, 1)
                      .IamBitmap({0x04, 0x00, 0x01}));
     const auto pages = IamPages(10, Write(file));
     std::vector<std::uint32_t> expected{20, 21, 70000, 16, 17, 18, 19, 22, 23};
@@ -92,11 +93,14 @@ TEST_F(PageAccessTest, IamChainListsSinglePagesThenExtentsOnce) {
     EXPECT_EQ(pages, expected);
 }
 
+// An IAM page maps one interval of 511232 pages (4 GB), the second from page 511232 on.
 TEST_F(PageAccessTest, IamBitmapStartsAtTheIntervalStartPage) {
     DataFileBuilder file;
-    file.PageCount(600);
-    file.Put(3, PageBuilder(3, page::kIamPage).IamSinglePages({}, 512).IamBitmap({0x02}));
-    EXPECT_EQ(IamPages(3, Write(file)), Range(520, 8));
+    file.PageCount(iam::kIntervalPages + 600);
+    file.Put(3, PageBuilder(3, page::kIamPage)
+                    .IamSinglePages({}, iam::kIntervalPages)
+                    .IamBitmap({0x02}));
+    EXPECT_EQ(IamPages(3, Write(file)), Range(iam::kIntervalPages + 8, 8));
 }
 
 TEST_F(PageAccessTest, IamChainEndsAtLoopsStraysAndTheFileEnd) {
@@ -104,7 +108,8 @@ TEST_F(PageAccessTest, IamChainEndsAtLoopsStraysAndTheFileEnd) {
     file.PageCount(40);
     // 10 -> 11 -> 10 loops; 12 names another page id; 13 is a data page, not an IAM page.
     file.Put(10, PageBuilder(10, page::kIamPage).Next(11).IamSinglePages({30}).IamBitmap({}));
-    file.Put(11, PageBuilder(11, page::kIamPage).Next(10).IamSinglePages({31}).IamBitmap({}));
+    file.Put(11,
+             PageBuilder(11, page::kIamPage).Next(10).IamSinglePages({31}, 0, 1).IamBitmap({}));
     file.Put(12, PageBuilder(12, page::kIamPage).PageId(99).IamSinglePages({32}).IamBitmap({}));
     file.Put(13, PageBuilder(13, page::kDataPage).Next(12).IamSinglePages({33}).IamBitmap({}));
     file.Put(14, PageBuilder(14, page::kIamPage).Next(13).IamSinglePages({34}).IamBitmap({}));

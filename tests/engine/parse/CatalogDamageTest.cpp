@@ -123,6 +123,8 @@ struct SoundFile {
     std::map<std::u16string, std::int32_t> ids;
     std::map<std::u16string, std::uint64_t> rows;
     std::map<std::u16string, std::uint32_t> firstIam;
+    // The data pages with records that each table's rows were read from, in list order.
+    std::map<std::u16string, std::vector<std::uint32_t>> dataPages;
 
     std::int32_t Id(const std::u16string& table) const { return ids.at(table); }
 };
@@ -138,6 +140,12 @@ SoundFile ReadSound(const std::filesystem::path& path, bool version2005) {
             table && table->m_strType == u"U ") {
             sound.ids[table->GetName()] = table->m_nObjId;
             sound.firstIam[table->GetName()] = table->m_nFirstIAM;
+            for (const std::uint32_t p : table->m_Pages) {
+                const PageHeader header = PageHeaderOf(sound.bytes, p);
+                if (header.nPageId == p && header.nWord == page::kDataPage &&
+                    header.nSlotCount != 0)
+                    sound.dataPages[table->GetName()].push_back(p);
+            }
         }
     return sound;
 }
@@ -167,6 +175,13 @@ std::filesystem::path Northwind2000() {
 std::filesystem::path Northwind2008() {
     return RealFixture("sql2008-northwind.mdf");
 }
+std::filesystem::path Sample2000() {
+    return Sample("sharepoint-sample-2000.mdf");
+}
+// Created by SQL Server 2000 and upgraded: its pages keep what SQL Server 2000 wrote.
+std::filesystem::path NorthwindFrom2000() {
+    return RealFixture("sql2005-northwind-from2000.mdf");
+}
 
 constexpr std::uint32_t kSysObjects = 1, kSysIndexes = 2, kSysColumns = 3;
 constexpr std::uint32_t kSysRowsets = 5, kSysSchObjs = 34, kSysColPars = 41;
@@ -180,6 +195,77 @@ std::optional<std::uint32_t> BreakSlot(Bytes& bytes, const Record& record, bool 
     PutU16(PageAt(bytes, record.page) + page::SlotEntryOffset(record.slot), 1);
     if (reseal) Reseal(bytes, record.page);
     return record.page;
+}
+
+// A change to a byte of a record that keeps the page's torn-page bits as they were: a byte at
+// the end of a sector holds two of them.
+void ChangeRecordByte(Bytes& bytes, const Record& record, std::size_t at, std::uint8_t value,
+                      bool reseal) {
+    const std::size_t offset = record.offset + at;
+    ASSERT_NE(offset % 512, 511u);
+    PageAt(bytes, record.page)[offset] = value;
+    if (reseal) Reseal(bytes, record.page);
+}
+
+// Where a record's variable-column count and end offsets lie (offsets in the record).
+struct VariableColumns {
+    std::size_t count;
+    std::size_t firstEnd;
+};
+VariableColumns VariableColumnsOf(const Bytes& bytes, const Record& record) {
+    PageBuffer buffer;
+    std::memcpy(buffer.data(), bytes.data() + page::PageOffset(record.page), page::kSize);
+    RepairTornPage(buffer);
+    const ByteReader page(buffer);
+    const std::size_t fixedEnd = page.U16Or(record.offset + 2);
+    const std::size_t columns = page.U16Or(record.offset + fixedEnd);
+    const std::size_t count = fixedEnd + 2 + (columns + 7) / 8;
+    return {count, count + 2};
+}
+
+// The record of a user table's catalog entry: sysobjects on 2000 files, sysschobjs on 2005/2008.
+Record ObjectRecord(const SoundFile& sound, bool version2005, const std::u16string& table) {
+    return FindRecord(sound.bytes, version2005 ? 34 : 1, RecordOf(sound.Id(table), kIdAt, table));
+}
+
+// Sets the variable-column count of the catalog entry of "AllDocs" past its column count.
+std::optional<std::uint32_t> VariableCountPastColumns(const SoundFile& sound, Bytes& bytes,
+                                                      bool version2005) {
+    const Record record = ObjectRecord(sound, version2005, u"AllDocs");
+    ChangeRecordByte(bytes, record, VariableColumnsOf(sound.bytes, record).count, 0xFF,
+                     version2005);
+    return record.page;
+}
+
+// Moves slot 0 of a table's IAM page into the record of slot 1, its extent map, by its low byte.
+std::optional<std::uint32_t> IamHeaderMoved(const SoundFile& sound, Bytes& bytes,
+                                            const std::u16string& table, bool reseal) {
+    const std::uint32_t iam = sound.firstIam.at(table);
+    std::uint8_t* at = PageAt(bytes, iam);
+    at[page::SlotEntryOffset(0)] = static_cast<std::uint8_t>(at[page::SlotEntryOffset(1)] + 27);
+    if (reseal) Reseal(bytes, iam);
+    return iam;
+}
+
+// Retypes the first data page of a table without a clustered index ("Webs") as an index page.
+std::optional<std::uint32_t> DataPageRetyped(const SoundFile& sound, Bytes& bytes, bool reseal) {
+    const std::uint32_t p = sound.dataPages.at(u"Webs").front();
+    PageAt(bytes, p)[1] = 2;
+    if (reseal) Reseal(bytes, p);
+    return p;
+}
+
+// Sets the status of the first record of a table's first data page.
+std::optional<std::uint32_t> SetFirstRecordStatus(const SoundFile& sound, Bytes& bytes,
+                                                  const std::u16string& table, std::uint8_t status,
+                                                  bool reseal) {
+    const std::uint32_t p = sound.dataPages.at(table).front();
+    PageBuffer buffer;
+    std::memcpy(buffer.data(), sound.bytes.data() + page::PageOffset(p), page::kSize);
+    RepairTornPage(buffer);
+    const Record record{p, 0, ByteReader(buffer).U16Or(page::SlotEntryOffset(0))};
+    ChangeRecordByte(bytes, record, 0, status, reseal);
+    return p;
 }
 
 const CatalogCase kCases[] = {
@@ -296,6 +382,109 @@ const CatalogCase kCases[] = {
          return iam;
      },
      u"Orders", u"is met twice: the chain of IAM pages loops", kTablesIncomplete, true},
+    // A name's end offset marked as a value kept off the row: SQL Server 2000 marks only its
+    // text pointers so, and a name is none.
+    {"2000 name marked as a text pointer", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const Record record = ObjectRecord(sound, false, u"AllDocs");
+         const std::size_t highByte = VariableColumnsOf(sound.bytes, record).firstEnd + 1;
+         ChangeRecordByte(bytes, record, highByte,
+                          static_cast<std::uint8_t>(PageAt(bytes, record.page)[record.offset +
+                                                                               highByte] |
+                                                    0x80),
+                          false);
+         return record.page;
+     },
+     u"sysobjects", u"holds a record that cannot be read (slot", kCatalogDamaged, false},
+    {"2000 variable-column count past the column count", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return VariableCountPastColumns(sound, bytes, false);
+     },
+     u"sysobjects", u"holds a record that cannot be read (slot", kCatalogDamaged, false},
+    {"2008 variable-column count past the column count", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return VariableCountPastColumns(sound, bytes, true);
+     },
+     u"sysschobjs", u"holds a record that cannot be read (slot", kCatalogDamaged, false},
+    // Slot 0 of an IAM page moved into its extent map: the header record there is no header.
+    {"2000 IAM header record moved", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return IamHeaderMoved(sound, bytes, u"AllDocs", false);
+     },
+     u"AllDocs", u"has a damaged header record (slot 0)", kTablesIncomplete, false},
+    {"2000 IAM header record of the streams moved", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return IamHeaderMoved(sound, bytes, u"AllDocStreams", false);
+     },
+     u"AllDocStreams", u"has a damaged header record (slot 0)", kTablesIncomplete, false},
+    {"2008 IAM header record moved", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return IamHeaderMoved(sound, bytes, u"AllDocs", true);
+     },
+     u"AllDocs", u"has a damaged header record (slot 0)", kTablesIncomplete, false},
+    // A data page of a table without a clustered index retyped as an index page.
+    {"2000 data page retyped as an index page", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) { return DataPageRetyped(sound, bytes, false); },
+     u"Webs", u"is an index page where only data pages belong", kTablesIncomplete, false},
+    {"2008 data page retyped as an index page", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) { return DataPageRetyped(sound, bytes, true); },
+     u"Webs", u"is an index page where only data pages belong", kTablesIncomplete, false},
+    // A SQL Server 2000 data page given the index id of its clustered index's upper levels: its
+    // rows are still read, and the page is named.
+    {"2000 data page with an index's id", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t p = sound.dataPages.at(u"Webs").front();
+         PageAt(bytes, p)[page::kIndexId] = 1;
+         return p;
+     },
+     u"Webs", u"is a data page where only index pages belong", kTablesIncomplete, true},
+    // A record of a data page turned into a ghost index record (0x7B), which no data page
+    // holds.
+    {"2000 ghost index record on a data page", NorthwindFrom2000, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return SetFirstRecordStatus(sound, bytes, u"Orders", 0x7B, false);
+     },
+     u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    {"2008 ghost index record on a data page", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return SetFirstRecordStatus(sound, bytes, u"AllDocs", 0x7B, true);
+     },
+     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    // ... or into the ghost of a versioned index record (0x1E), which neither does.
+    {"2008 version ghost on a data page", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return SetFirstRecordStatus(sound, bytes, u"AllDocs", 0x1E, true);
+     },
+     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    // A record of a clustered index turned into a forwarding stub (0x34), which only a heap's
+    // rows leave.
+    {"2000 forwarding stub in a clustered index", Northwind2000, false,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return SetFirstRecordStatus(sound, bytes, u"Orders", 0x34, false);
+     },
+     u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    // The second character of a table's type changed: the object is no table, yet its columns
+    // are a table's.
+    {"2000 table type changed", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         constexpr std::size_t kXTypeAt = 9;
+         ChangeRecordByte(bytes, ObjectRecord(sound, false, u"Webs"), kXTypeAt, '!', false);
+         return std::nullopt;
+     },
+     u"Webs", u"the catalog gives it the type \"U!\", which no table has", kCatalogDamaged,
+     false},
+    // The boot page's version changed (its checksum fails) with a page of sysrscols damaged:
+    // the version of a boot page that fails its checks decides nothing.
+    {"boot page fails its checksum", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         std::uint8_t* boot = PageAt(bytes, 9);
+         PutU16(boot + 100, static_cast<std::uint16_t>(ByteReader({boot, page::kSize}).U16Or(100) - 1));
+         const std::uint32_t rscols = SystemPages(sound.bytes, 3).back();
+         const PageHeader header = PageHeaderOf(sound.bytes, rscols);
+         PageAt(bytes, rscols)[page::kSize - 2 * header.nSlotCount - 1] ^= 0x20;
+         return rscols;
+     },
+     u"sysrscols", u"fails its checksum", u"the boot page (page 9) fails its checksum", false},
 };
 
 class CatalogDamageTest : public ::testing::TestWithParam<CatalogCase> {};
@@ -336,6 +525,55 @@ INSTANTIATE_TEST_SUITE_P(Copies, CatalogDamageTest, ::testing::ValuesIn(kCases),
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// A user table's catalog entry whose name is empty, its record otherwise sound: the table is
+// still read, under no name, and the catalog is damaged.
+TEST(CatalogDamageTest, AUserTableWithoutANameIsCatalogDamage) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        std::filesystem::path (*file)();
+        bool version2005;
+    };
+    const Case cases[] = {{Sample2000, false}, {Sample2008, true}};
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file().filename().string());
+        const SoundFile sound = ReadSound(c.file(), c.version2005);
+        Bytes bytes = sound.bytes;
+        const Record record = ObjectRecord(sound, c.version2005, u"AllDocs");
+        const VariableColumns columns = VariableColumnsOf(sound.bytes, record);
+        // The name's end offset set to where the variable-column data begins.
+        PageBuffer buffer;
+        std::memcpy(buffer.data(), sound.bytes.data() + page::PageOffset(record.page), page::kSize);
+        RepairTornPage(buffer);
+        const std::size_t count = ByteReader(buffer).U16Or(record.offset + columns.count);
+        const auto start = static_cast<std::uint16_t>(columns.firstEnd + 2 * count);
+        ChangeRecordByte(bytes, record, columns.firstEnd, static_cast<std::uint8_t>(start),
+                         false);
+        ChangeRecordByte(bytes, record, columns.firstEnd + 1,
+                         static_cast<std::uint8_t>(start >> 8), c.version2005);
+        if (HasFailure()) return;
+        const auto path = folder.Path() / "damaged.mdf";
+        WriteFileBytes(path, bytes);
+
+        ParseRun run(path, c.version2005);
+        EXPECT_FALSE(run.Run());
+        const CParseReport& report = run.Container().GetParseReport();
+        EXPECT_EQ(report.GetFileReason(), kCatalogDamaged) << run.ReportText();
+        const std::u16string id = DecimalText(static_cast<std::uint64_t>(sound.Id(u"AllDocs")));
+        const auto entry = std::find_if(
+            report.GetTables().begin(), report.GetTables().end(),
+            [&](const CParseReport::TableEntry& e) { return e.strTable == u"(object id " + id + u")"; });
+        ASSERT_NE(entry, report.GetTables().end()) << run.ReportText();
+        EXPECT_NE(entry->strReason.find(u"a table whose name could not be read"),
+                  std::u16string::npos)
+            << run.ReportText();
+        // Its rows are read all the same.
+        std::map<std::u16string, std::uint64_t> rows = sound.rows;
+        rows[u""] = rows.extract(u"AllDocs").mapped();
+        EXPECT_EQ(UserTableRows(run), rows);
+    }
+}
 
 // A page of each system table the catalog readers use, changed: on files with checksums one byte
 // of its free space (the checksum fails), on files with torn-page detection one sector left from

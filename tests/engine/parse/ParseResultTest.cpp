@@ -47,8 +47,8 @@ TEST(ParseResultTest, TheOtherPageFormatIsRefusedFromTheBootPage) {
     }
 }
 
-// A boot page that cannot be read, or a version not known here, leaves the chosen format in
-// force.
+// A version not known here leaves the chosen format in force. So does a boot page that is not
+// one, but that is damage, named first: its version cannot be taken.
 TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
     TempFolder folder;
     const auto path = folder.Path() / "small.mdf";
@@ -59,11 +59,14 @@ TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
         const char* name;
         std::size_t offset;
         std::uint8_t value;
+        const char16_t* reason;  // none: the parse is true
     };
     const Case cases[] = {
-        {"version 515", boot + boot_page::kVersion, 0x03},  // 539 = 0x021B; 0x0203 = 515
-        {"no boot page", boot + 1, 0x01},                   // page type 1: a data page
-        {"another page's id", boot + page::kPageId, 10},
+        {"version 515", boot + boot_page::kVersion, 0x03, nullptr},  // 539 = 0x021B; 515
+        {"no boot page", boot + 1, 0x01,  // page type 1: a data page
+         u"the boot page (page 9) is no boot page (page type 1)"},
+        {"another page's id", boot + page::kPageId, 10,
+         u"the boot page (page 9) holds page 10 instead"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +76,9 @@ TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
         EXPECT_EQ(IsVersion2005Format(ReadDatabaseVersion(TextFromPath(path)).value_or(0)),
                   std::nullopt);
         ParseRun run(path, false);
-        EXPECT_TRUE(run.Run()) << run.ReportText();
+        EXPECT_EQ(run.Run(), c.reason == nullptr) << run.ReportText();
+        EXPECT_EQ(run.Container().GetParseReport().GetFileReason(),
+                  c.reason ? c.reason : u"");
         // Read in the wrong format, it is not refused for its format (it fails later on).
         ParseRun wrong(path, true);
         wrong.Run();

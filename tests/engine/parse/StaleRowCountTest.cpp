@@ -32,6 +32,7 @@ struct TableFacts {
     std::int32_t nObjectId = 0;
     std::uint64_t nRows = 0;
     std::vector<std::uint32_t> pages;  // its data pages with rows, from a sound parse
+    std::uint32_t nFirstIam = 0;
 };
 
 // What a sound parse of the fixture says of the table.
@@ -45,6 +46,7 @@ TableFacts Facts(const fs::path& fixture, bool version2005, const std::u16string
     if (!table) return facts;
     facts.nObjectId = table->GetObjId();
     facts.nRows = table->GetRecords();
+    facts.nFirstIam = table->m_nFirstIAM;
     const Bytes file = ReadFileBytes(fixture);
     for (const std::uint32_t p : table->m_Pages) {
         const std::uint8_t* at = file.data() + std::size_t{p} * page::kSize;
@@ -182,5 +184,72 @@ TEST(StaleRowCountTest, RowsOnAPageThePfsMarksUnusedAreDamageNamingThePage) {
                       u" rows of it, yet its allocation page (PFS) marks it unused; read 0 rows; "
                       u"the catalog states " +
                       DecimalText(table.nRows));
+    }
+}
+
+// Where the table's storage disagrees with itself the rows are lost, whatever the file's version:
+// an IAM page that maps none of the pages the catalog gives the table, or a page the chain of
+// its pages leads to that its IAM page no longer lists. No stale count explains that.
+TEST(StaleRowCountTest, RowsLostWhereTheStorageDisagreesAreNoStaleCount) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        const char* fixture;
+        bool version2005;
+        const char16_t* table;
+        // Which single-page entries of the table's first IAM page are cleared: all of them, or
+        // one that the chain of its pages leads to.
+        bool all;
+        const char16_t* finding;
+    };
+    const Case cases[] = {
+        {"sql2000-pubs.mdf", false, u"roysched", true,
+         u"its page map (IAM chain) maps no page, yet the catalog gives it 1 data pages"},
+        {"sql2005-pubs-from2000.mdf", true, u"roysched", true,
+         u"its page map (IAM chain) maps no page, yet the catalog gives it 1 data pages"},
+        {"sql2000-northwind.mdf", false, u"Orders", false, u"leads to, was not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const TableFacts table = Facts(RealFixture(c.fixture), c.version2005, c.table);
+        Bytes file = ReadFileBytes(RealFixture(c.fixture));
+        std::uint8_t* iam = file.data() + std::size_t{table.nFirstIam} * page::kSize;
+        // The slot array ends in the last sector, which torn-page detection changes.
+        PageBuffer repaired;
+        std::memcpy(repaired.data(), iam, page::kSize);
+        RepairTornPage(repaired);
+        const std::size_t header = ByteReader(repaired).U16Or(page::SlotEntryOffset(0));
+        bool cleared = false;
+        for (std::size_t entry = 0; entry < 8; ++entry) {
+            std::uint8_t* at = iam + header + 46 + 6 * entry;
+            const std::uint32_t single = ByteReader({at, 4}).U32Or(0);
+            if (single == 0) continue;
+            const ByteReader page({file.data() + std::size_t{single} * page::kSize, page::kSize});
+            // One linked to from a page before it.
+            if (!c.all && (cleared || page.U16Or(0) != page::kDataPage ||
+                           page.U32Or(page::kPrevPage) == 0))
+                continue;
+            std::memset(at, 0, 4);
+            cleared = true;
+        }
+        ASSERT_TRUE(cleared);
+        Rechecksum(file, table.nFirstIam);
+        TempFolder folder;
+        const fs::path copy = folder.Path() / "lost.mdf";
+        std::ofstream(copy, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+
+        ParseRun run(copy, c.version2005);
+        EXPECT_FALSE(run.Run());
+        const CParseReport& report = run.Container().GetParseReport();
+        EXPECT_TRUE(report.GetStaleCounts().empty()) << Utf16ToUtf8(report.StaleCountsText());
+        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
+        EXPECT_EQ(report.GetTables()[0].strTable, c.table);
+        EXPECT_NE(report.GetTables()[0].strReason.find(c.finding), std::u16string::npos)
+            << run.ReportText();
+        EXPECT_NE(report.GetTables()[0].strReason.find(u"; the catalog states " +
+                                                       DecimalText(table.nRows)),
+                  std::u16string::npos)
+            << run.ReportText();
     }
 }
