@@ -15,6 +15,7 @@ PageHeader DecodePageHeader(const std::uint8_t* header) {
     fields.nSlotCount = reader.U16Or(page::kSlotCount);
     fields.nObjectId = reader.U32Or(page::kObjectId);
     fields.nPageId = reader.U32Or(page::kPageId);
+    fields.nGhostCount = reader.U16Or(page::kGhostCount);
     return fields;
 }
 

@@ -20,6 +20,7 @@ struct PageHeader {
     std::uint16_t nSlotCount = 0;
     std::uint32_t nObjectId = 0;
     std::uint32_t nPageId = 0;
+    std::uint16_t nGhostCount = 0;
 };
 
 PageHeader DecodePageHeader(const std::uint8_t* header);

@@ -19,6 +19,7 @@ constexpr std::size_t kSlotCount = 22;     // 16-bit unsigned
 constexpr std::size_t kObjectId = 24;      // 32-bit owner object (2000) or allocation unit part
 constexpr std::size_t kFreeData = 30;      // 16-bit offset where the page's records end
 constexpr std::size_t kPageId = 32;        // the page's own number; another value: not our page
+constexpr std::size_t kGhostCount = 58;    // 16-bit: how many ghost records the page holds
 constexpr std::size_t kTornBits = 60;      // 32-bit
 
 // Header flags: the torn-bits word is in force; the same word holds the page's checksum.

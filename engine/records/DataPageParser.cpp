@@ -123,10 +123,18 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
                 {slot, r, ReadRecordStructure(reader, r, recordsEnd, g_bFileVersion2005)});
         }
         MarkRecordsInsideOthers(onPage);
+        // SQL Server counts a page's ghosts in its header as it makes and removes them, in the
+        // same write: a ghost beyond that count was a row until damage changed its status.
+        // (The PFS byte's ghost bit is another page's, and may lag behind the page.)
+        std::size_t ghosts = 0;
         for (const SlotRecord& record : onPage) {
             // The record file stands from the first record on, if it is a ghost too.
             if (PollStop() || !OpenRecordFile(table)) return false;
             if (!record.structure.bReadable || (clustered && record.structure.bForwarding)) {
+                unreadable(record.nSlot);
+                continue;
+            }
+            if (record.structure.bGhost && ++ghosts > header.nGhostCount) {
                 unreadable(record.nSlot);
                 continue;
             }

@@ -61,7 +61,8 @@ RecordStructure ReadRecordStructure(const ByteReader& page, std::size_t r, std::
     if (version2005 && (status & kHasVersioningTag)) end += kVersioningTagSize;
     if (r + end > recordsEnd) return record;
     record.bReadable = true;
-    record.bHoldsRow = type != kTypeGhostData;
+    record.bGhost = type == kTypeGhostData;
+    record.bHoldsRow = !record.bGhost;
     record.nEnd = r + end;
     record.nFixedEnd = f;
     record.nColumns = n;

@@ -13,6 +13,8 @@ struct RecordStructure {
     bool bReadable = false;
     // A primary or forwarded record: it holds a row.
     bool bHoldsRow = false;
+    // A ghost data record: a row deleted and not yet cleaned up, which the page's header counts.
+    bool bGhost = false;
     // A forwarded record or a forwarding stub, which only a heap's rows leave when they move.
     bool bForwarding = false;
     // One past its last byte, from the page's start.

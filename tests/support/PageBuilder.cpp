@@ -45,6 +45,10 @@ PageBuilder& PageBuilder::TornBits(std::uint32_t word) {
     PutU32(&m_Page[page::kTornBits], word);
     return *this;
 }
+PageBuilder& PageBuilder::GhostCount(std::uint16_t count) {
+    PutU16(&m_Page[page::kGhostCount], count);
+    return *this;
+}
 PageBuilder& PageBuilder::PageId(std::uint32_t id) {
     PutU32(&m_Page[page::kPageId], id);
     return *this;

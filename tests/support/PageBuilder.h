@@ -20,6 +20,8 @@ public:
     PageBuilder& Next(std::uint32_t page);
     PageBuilder& Flags(std::uint16_t flags);
     PageBuilder& TornBits(std::uint32_t word);
+    // The ghost records the header counts.
+    PageBuilder& GhostCount(std::uint16_t count);
     // Overrides the page id the header names (a stray page copied from elsewhere).
     PageBuilder& PageId(std::uint32_t id);
     // Appends a record after the previous one and a slot entry for it; returns its offset.

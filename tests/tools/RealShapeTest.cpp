@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -25,9 +26,26 @@ struct FileProfile {
     std::size_t badProtection = 0;        // pages whose torn bits or checksum do not hold
     std::size_t badMinLength = 0;         // system data pages whose pminlen is not the records'
     std::size_t badHeaders = 0;
+    // Pages holding ghost records, and those of them whose header counts another number of
+    // ghosts or whose PFS byte lacks the "has ghost records" bit; IAM pages whose PFS byte lacks
+    // the IAM bit.
+    std::size_t ghostPages = 0;
+    std::size_t badGhostPages = 0;
+    std::size_t badIamPfsBytes = 0;
 };
 
 constexpr std::size_t kPage = 8192;
+// A PFS page's bytes, one per page from its interval's start; the bits that say a page holds
+// ghost records and is an IAM page.
+constexpr std::size_t kPfsBytes = 100;
+constexpr std::uint32_t kPfsInterval = 8088;
+constexpr std::uint8_t kPfsGhosts = 0x08, kPfsIam = 0x10;
+
+// Ghost index, ghost data and version ghost records (status bits 1-3: 5, 6 and 7).
+bool IsGhost(std::uint8_t status) {
+    const std::uint8_t type = status & 0x0E;
+    return type == 0x0A || type == 0x0C || type == 0x0E;
+}
 
 void RestoreTornBits(std::vector<std::uint8_t>& p) {
     const std::uint32_t word = ByteReader(p).U32Or(60);
@@ -48,6 +66,8 @@ FileProfile Profile(const std::filesystem::path& path) {
     FileProfile profile;
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> p(kPage);
+    // The PFS bytes of the pages read so far: a PFS page comes before the pages it describes.
+    std::vector<std::uint8_t> pfs;
     for (std::uint32_t id = 0; in.read(reinterpret_cast<char*>(p.data()), kPage); ++id) {
         ByteReader page(p);
         // Unallocated space may hold anything; only pages that name themselves count.
@@ -66,9 +86,18 @@ FileProfile Profile(const std::filesystem::path& path) {
         const std::uint16_t slots = page.U16Or(22);
         const std::uint32_t object = page.U32Or(24);
         const std::uint16_t index = page.U16Or(6);
+        if (type == 11) {
+            const std::uint32_t start = id == 1 ? 0 : id;
+            pfs.resize(std::max<std::size_t>(pfs.size(), start + kPfsInterval), 0);
+            std::copy_n(p.begin() + kPfsBytes, kPfsInterval, pfs.begin() + start);
+        }
+        const std::uint8_t pfsByte = id < pfs.size() ? pfs[id] : 0;
+        if (type == 10 && !(pfsByte & kPfsIam)) ++profile.badIamPfsBytes;
+        std::size_t ghosts = 0;
         for (std::uint16_t slot = 0; slot < slots; ++slot) {
             const std::uint16_t r = page.U16Or(kPage - 2 * (slot + 1));
             if (r < 96 || std::size_t{r} + 16 > kPage) continue;
+            if ((type == 1 || type == 2) && IsGhost(p[r])) ++ghosts;
             if (type == 1 && index < 256 && object < 100) {
                 const std::uint16_t fixedEnd = page.U16Or(r + 2);
                 const Shape shape{fixedEnd, page.U16Or(r + fixedEnd)};
@@ -81,6 +110,10 @@ FileProfile Profile(const std::filesystem::path& path) {
                 profile.lobTypes.insert(lobType);
                 if (lobType == 4 || lobType == 5) profile.rootLengths.insert(page.U16Or(r + 2));
             }
+        }
+        if (ghosts != 0) {
+            ++profile.ghostPages;
+            if (page.U16Or(58) != ghosts || !(pfsByte & kPfsGhosts)) ++profile.badGhostPages;
         }
     }
     return profile;
@@ -111,10 +144,16 @@ TEST_P(RealShapeTest, SampleLooksLikeTheRealFormat) {
     // The real file keeps the rules the comparison relies on.
     EXPECT_EQ(real.badProtection, 0u);
     EXPECT_EQ(real.badMinLength, 0u);
+    EXPECT_EQ(real.badGhostPages, 0u);
+    EXPECT_EQ(real.badIamPfsBytes, 0u);
 
     EXPECT_EQ(sample.badHeaders, 0u);
     EXPECT_EQ(sample.badProtection, 0u);
     EXPECT_EQ(sample.badMinLength, 0u);
+    // The deleted document's ghost is counted where SQL Server counts it.
+    EXPECT_NE(sample.ghostPages, 0u);
+    EXPECT_EQ(sample.badGhostPages, 0u);
+    EXPECT_EQ(sample.badIamPfsBytes, 0u);
     EXPECT_EQ(sample.protectionFlag, real.protectionFlag);
     EXPECT_FALSE(sample.systemShapes.empty());
     for (const auto& [object, shapes] : sample.systemShapes) {

@@ -17,10 +17,12 @@ constexpr std::uint32_t kBootPage = 9;
 // Bitmap bytes of a GAM, SGAM or IAM page: 63904 extents.
 constexpr std::size_t kBitmapBytes = kGamInterval / kPagesPerExtent / 8;
 
-// PFS byte: allocated, in a mixed extent, an IAM page; the low bits say how full it is.
+// PFS byte: allocated, in a mixed extent, an IAM page, holding ghost records; the low bits say
+// how full it is.
 constexpr std::uint8_t kPfsAllocated = 0x40;
 constexpr std::uint8_t kPfsMixed = 0x20;
-constexpr std::uint8_t kPfsIam = 0x08;
+constexpr std::uint8_t kPfsIam = 0x10;
+constexpr std::uint8_t kPfsGhosts = 0x08;
 
 // The fixed record that opens GAM, SGAM, IAM, DCM and BCM pages (94 bytes) and the bitmap record
 // that follows it (4-byte record head and the bitmap).
@@ -155,7 +157,9 @@ void CDataFileWriter::WritePage(CPageImage& image) {
     image.Seal(m_Format);
     const std::uint32_t p = image.GetPageId();
     if (p < m_Pfs.size() && (m_Pfs[p] & kPfsAllocated))
-        m_Pfs[p] = static_cast<std::uint8_t>((m_Pfs[p] & 0xF8) | Fullness(image.GetFreeBytes()));
+        m_Pfs[p] = static_cast<std::uint8_t>((m_Pfs[p] & 0xF0) |
+                                             (image.GetGhostCount() != 0 ? kPfsGhosts : 0) |
+                                             Fullness(image.GetFreeBytes()));
     WriteRaw(p, image.Data());
 }
 

@@ -91,7 +91,10 @@ void CMdfWriter::AppendRow(std::size_t index, const Row& row, bool ghost) {
         table.pCurrent->SetMinLength(table.layout.GetFixedEnd());
     }
     table.pCurrent->AddRecord(record);
-    if (!ghost) ++table.nRows;
+    if (ghost)
+        table.pCurrent->CountGhost();
+    else
+        ++table.nRows;
 }
 
 void CMdfWriter::FlushTable(UserTable& table) {

@@ -51,6 +51,15 @@ void CPageImage::SetLsn(std::uint32_t file, std::uint32_t offset, std::uint16_t 
     PutLE(&m_Page[kLsn + 8], slot, 2);
 }
 
+void CPageImage::CountGhost() {
+    PutLE(&m_Page[page::kGhostCount], GetGhostCount() + 1u, 2);
+}
+
+std::uint16_t CPageImage::GetGhostCount() const {
+    return static_cast<std::uint16_t>(m_Page[page::kGhostCount] |
+                                      m_Page[page::kGhostCount + 1] << 8);
+}
+
 std::size_t CPageImage::GetFreeBytes() const {
     const std::size_t slotArray = 2 * std::size_t{m_nSlots};
     return page::kSize - slotArray - m_nFreeData;

@@ -42,6 +42,9 @@ public:
     void SetLsn(std::uint32_t file, std::uint32_t offset, std::uint16_t slot);
 
     std::uint16_t GetSlotCount() const { return m_nSlots; }
+    // Counts one more ghost record on the page, in its header as SQL Server does.
+    void CountGhost();
+    std::uint16_t GetGhostCount() const;
     // Room for one more record of this size with its slot entry.
     bool Fits(std::size_t recordSize) const;
     std::size_t GetFreeBytes() const;

@@ -110,10 +110,14 @@ std::function<bool(const ByteReader&)> RecordOf(std::int32_t id, std::size_t idA
     };
 }
 
-// Marks a record a ghost (a deleted row not yet cleaned up): it holds no row any more.
+// Marks a record a ghost (a deleted row not yet cleaned up), which its page's header counts as
+// SQL Server does: it holds no row any more.
 void MakeGhost(Bytes& bytes, const Record& record) {
-    std::uint8_t& status = PageAt(bytes, record.page)[record.offset];
+    std::uint8_t* page = PageAt(bytes, record.page);
+    std::uint8_t& status = page[record.offset];
     status = static_cast<std::uint8_t>((status & ~0x0E) | 6 << 1);
+    PutU16(page + page::kGhostCount, static_cast<std::uint16_t>(
+                                         PageHeaderOf(bytes, record.page).nGhostCount + 1));
     Reseal(bytes, record.page);
 }
 
@@ -266,6 +270,34 @@ std::optional<std::uint32_t> SetFirstRecordStatus(const SoundFile& sound, Bytes&
     const Record record{p, 0, ByteReader(buffer).U16Or(page::SlotEntryOffset(0))};
     ChangeRecordByte(bytes, record, 0, status, reseal);
     return p;
+}
+
+// Turns a primary record into a ghost data record by its status alone (0x30 to 0x3C), on the
+// first page of a table's rows, or on the one that holds a ghost already: its header does not
+// count the new one.
+std::optional<std::uint32_t> RecordTurnedGhost(const SoundFile& sound, Bytes& bytes,
+                                               const std::u16string& table, bool besideAGhost,
+                                               bool reseal) {
+    const std::vector<std::uint32_t>& pages = sound.dataPages.at(table);
+    const auto p = std::find_if(pages.begin(), pages.end(), [&](std::uint32_t page) {
+        return !besideAGhost || PageHeaderOf(sound.bytes, page).nGhostCount != 0;
+    });
+    if (p == pages.end()) {
+        ADD_FAILURE() << "no page of " << Utf16ToUtf8(table) << " holds a ghost";
+        return std::nullopt;
+    }
+    PageBuffer buffer;
+    std::memcpy(buffer.data(), sound.bytes.data() + page::PageOffset(*p), page::kSize);
+    RepairTornPage(buffer);
+    const ByteReader reader(buffer);
+    for (std::size_t slot = 0; slot < PageHeaderOf(sound.bytes, *p).nSlotCount; ++slot) {
+        const std::uint16_t offset = reader.U16Or(page::SlotEntryOffset(slot));
+        if (reader.U16Or(offset) % 256 != 0x30) continue;
+        ChangeRecordByte(bytes, {*p, slot, offset}, 0, 0x3C, reseal);
+        return *p;
+    }
+    ADD_FAILURE() << "no primary record with variable columns on page " << *p;
+    return std::nullopt;
 }
 
 const CatalogCase kCases[] = {
@@ -456,6 +488,23 @@ const CatalogCase kCases[] = {
          return SetFirstRecordStatus(sound, bytes, u"AllDocs", 0x1E, true);
      },
      u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    // A primary record turned into a ghost data record (0x30 to 0x3C) that its page's header
+    // does not count: a row lost to damage, not a deleted one.
+    {"2000 ghost data record its page does not count", NorthwindFrom2000, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return RecordTurnedGhost(sound, bytes, u"Orders", false, false);
+     },
+     u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    {"2000 sample ghost beside the one its page counts", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return RecordTurnedGhost(sound, bytes, u"AllDocs", true, false);
+     },
+     u"AllDocs", u"holds a record that cannot be read (slot", kTablesIncomplete, false},
+    {"2008 ghost data record its page does not count", Sample2008, true,
+     [](const SoundFile& sound, Bytes& bytes) {
+         return RecordTurnedGhost(sound, bytes, u"AllDocs", false, true);
+     },
+     u"AllDocs", u"holds a record that cannot be read (slot", kTablesIncomplete, false},
     // A record of a clustered index turned into a forwarding stub (0x34), which only a heap's
     // rows leave.
     {"2000 forwarding stub in a clustered index", Northwind2000, false,
@@ -525,6 +574,38 @@ INSTANTIATE_TEST_SUITE_P(Copies, CatalogDamageTest, ::testing::ValuesIn(kCases),
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// Ghosts that their pages' headers count are deleted rows, no damage: files that hold them on
+// data pages, of user tables (the samples) and of the catalog's tables (the real files), parse
+// whole.
+TEST(CatalogDamageTest, GhostsTheirPagesCountAreNoDamage) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        std::filesystem::path file;
+        bool version2005;
+    };
+    const Case cases[] = {
+        {Sample2000(), false},
+        {Sample2008(), true},
+        {RealFixture("sql2005-lileds.mdf"), true},
+        {RealFixture("sql2008r2-northwind-from2000.mdf"), true},
+        {RealFixture("sql2012-mvcmusicstore.mdf"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const Bytes bytes = ReadFileBytes<char>(c.file);
+        std::size_t ghostPages = 0;
+        for (std::uint32_t p = 0; p < PageCount(bytes); ++p) {
+            const PageHeader header = PageHeaderOf(bytes, p);
+            if (header.nPageId == p && header.nWord == page::kDataPage && header.nGhostCount != 0)
+                ++ghostPages;
+        }
+        EXPECT_NE(ghostPages, 0u);
+        ParseRun run(c.file, c.version2005);
+        EXPECT_TRUE(run.Run()) << run.ReportText();
+        EXPECT_TRUE(run.Container().GetParseReport().GetTables().empty()) << run.ReportText();
+    }
+}
 
 // A user table's catalog entry whose name is empty, its record otherwise sound: the table is
 // still read, under no name, and the catalog is damaged.

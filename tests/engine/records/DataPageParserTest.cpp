@@ -191,6 +191,8 @@ TEST_F(DataPageParserTest, DecodesOnlyDataRecordsColumnByColumn) {
         SCOPED_TRACE(c.what);
         PageBuilder data = DataPage(3);
         data.AddRecord(c.record);
+        // A page counts its ghosts in its header.
+        if ((c.record[0] & 0x0E) == 0x0C) data.GhostCount(1);
         DataFileBuilder file;
         file.Put(3, data);
         std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
@@ -321,7 +323,7 @@ TEST_F(DataPageParserTest, EmptyPageListAndGhostOnlyTables) {
     EXPECT_EQ(m_Table.GetRecords(), 0u);
     EXPECT_FALSE(std::filesystem::exists(PathFromText(m_Table.m_strRecordFile)));
 
-    PageBuilder ghosts = DataPage(3);
+    PageBuilder ghosts = DataPage(3).GhostCount(1);
     ghosts.AddRecord(RecordBuilder(0x003C).Fixed(FourColumnFixed(1)).Columns(4).Build());
     ghosts.Slot(1, 20).Slot(2, 9000);  // slots that point into the header or past the page
     file.Put(3, ghosts);
@@ -333,7 +335,8 @@ TEST_F(DataPageParserTest, EmptyPageListAndGhostOnlyTables) {
 }
 
 // A slot that holds no readable record is damage, the page named once with its first such
-// slot; a deleted row's slot (offset 0) and a ghost are not. The sound records are kept.
+// slot; a deleted row's slot (offset 0) and a ghost the page's header counts are not. A ghost
+// beyond that count was a row whose status damage changed. The sound records are kept.
 TEST_F(DataPageParserTest, UnreadableSlotsNameTheirPage) {
     FourColumns();
     struct Case {
@@ -346,6 +349,25 @@ TEST_F(DataPageParserTest, UnreadableSlotsNameTheirPage) {
         {"ghost",
          [](PageBuilder& page) {
              page.AddRecord(RecordBuilder(0x003C).Fixed(FourColumnFixed(9)).Columns(4).Build());
+             page.GhostCount(1);
+         },
+         nullptr},
+        {"ghost the header does not count",
+         [](PageBuilder& page) {
+             page.AddRecord(RecordBuilder(0x003C).Fixed(FourColumnFixed(9)).Columns(4).Build());
+         },
+         u"page 3 holds a record that cannot be read (slot 2)"},
+        {"ghosts beyond the header's count",
+         [](PageBuilder& page) {
+             page.AddRecord(RecordBuilder(0x001C).Fixed(FourColumnFixed(8)).Columns(4).Build());
+             page.AddRecord(RecordBuilder(0x003C).Fixed(FourColumnFixed(9)).Columns(4).Build());
+             page.GhostCount(1);
+         },
+         u"page 3 holds a record that cannot be read (slot 3)"},
+        {"header counting ghosts already removed",
+         [](PageBuilder& page) {
+             page.AddRecord(RecordBuilder(0x003C).Fixed(FourColumnFixed(9)).Columns(4).Build());
+             page.GhostCount(3);
          },
          nullptr},
         {"slot into the header", [](PageBuilder& page) { page.Slot(2, 20); },
