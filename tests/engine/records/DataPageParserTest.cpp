@@ -364,7 +364,7 @@ TEST_F(DataPageParserTest, UnreadableSlotsNameTheirPage) {
              page.GhostCount(1);
          },
          u"page 3 holds a record that cannot be read (slot 3)"},
-        {"header counting ghosts already removed",
+        {"header counting more ghosts than the page holds",
          [](PageBuilder& page) {
              page.AddRecord(RecordBuilder(0x003C).Fixed(FourColumnFixed(9)).Columns(4).Build());
              page.GhostCount(3);
