@@ -8,6 +8,7 @@
 #include "ByteReader.h"
 #include "DataRecord.h"
 #include "EngineFlags.h"
+#include "ForwardingCheck.h"
 #include "PageRunReader.h"
 #include "PageVerification.h"
 #include "ParseReport.h"
@@ -80,6 +81,7 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
     std::bitset<page::kSize> met;
     std::vector<std::uint16_t> records;
     std::vector<SlotRecord> onPage;
+    CForwardingCheck forwarding;
     for (std::uint32_t p : table.m_Pages) {
         if (PollStop()) return false;
         PageHeader header;
@@ -134,6 +136,12 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
                 unreadable(record.nSlot);
                 continue;
             }
+            if (record.structure.bForwarding) {
+                if (record.structure.bHoldsRow)
+                    forwarding.AddForwarded(p, record.nSlot, record.structure.backPointer);
+                else
+                    forwarding.AddStub(p, record.nSlot, record.structure.forwardedTo);
+            }
             if (record.structure.bGhost && ++ghosts > header.nGhostCount) {
                 unreadable(record.nSlot);
                 continue;
@@ -150,7 +158,10 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
                 unreadable(record.nSlot);
             }
         }
+        if (named) forwarding.PageNamed(p);
     }
+    for (const RecordAddress& stub : forwarding.StubsLeadingNowhere())
+        check.SlotUnreadable(stub.nPage, stub.nSlot);
     return true;
 }
 

@@ -78,8 +78,9 @@ private:
     // Inline: it runs between every column of every record.
     bool PollStop() const { return PollStopCallback(m_pStop, m_pStopContext); }
     // Decodes the records of every listed page that check finds the table's own into the
-    // record file, counting the rows written; false when a stop was seen or a row could not
-    // be written.
+    // record file, counting the rows written, and names to check the forwarding stubs that lead
+    // to no forwarded record of the table; false when a stop was seen or a row could not be
+    // written.
     bool DecodeListedPages(CSqlTable& table, const std::u16string& path, CTablePageCheck& check,
                            std::uint64_t& written);
     bool OpenDataFile(const std::u16string& path);

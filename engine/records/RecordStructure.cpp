@@ -6,11 +6,36 @@
 namespace {
 // A forwarding stub: its status byte, then the 8-byte address of the row it stands for.
 constexpr std::size_t kForwardingStubSize = 9;
+// A record address: page id, file id (the data file read: not compared), slot.
+constexpr std::size_t kAddressPage = 0;
+constexpr std::size_t kAddressSlot = 6;
+// A forwarded record's last variable column, a complex column of this id followed by the
+// address of its stub.
+constexpr std::uint16_t kBackPointerId = 1024;
+constexpr std::size_t kBackPointerSize = 10;
+constexpr std::size_t kBackPointerAddress = 2;
 // SQL Server 2005 and later put a 14-byte versioning tag after a record that has one.
 constexpr std::uint8_t kHasVersioningTag = 0x40;
 constexpr std::size_t kVersioningTagSize = 14;
 // No record is longer than a page: end offsets never use bits 13 and 14.
 constexpr std::uint16_t kUnusedEndOffsetBits = 0x6000;
+
+// The record address at offset at of the page.
+RecordAddress AddressAt(const ByteReader& page, std::size_t at) {
+    return {page.U32Or(at + kAddressPage), page.U16Or(at + kAddressSlot)};
+}
+
+// The stub a forwarded record's back pointer names, when its last variable column (from start,
+// its end offset columnEnd, both from the record's start r) is a back pointer.
+std::optional<RecordAddress> BackPointer(const ByteReader& page, std::size_t r, std::size_t start,
+                                         std::uint16_t columnEnd) {
+    using namespace data_record;
+    const std::size_t end = columnEnd & kEndOffsetMask;
+    if ((columnEnd & kComplexColumn) == 0 || end - start != kBackPointerSize ||
+        page.U16Or(r + start) != kBackPointerId)
+        return std::nullopt;
+    return AddressAt(page, r + start + kBackPointerAddress);
+}
 }  // namespace
 
 std::size_t RecordsEnd(const ByteReader& page, std::size_t slotCount) {
@@ -31,6 +56,7 @@ RecordStructure ReadRecordStructure(const ByteReader& page, std::size_t r, std::
     if (type == kTypeForwardingStub) {
         record.nEnd = r + kForwardingStubSize;
         record.bReadable = record.nEnd <= recordsEnd;
+        record.forwardedTo = AddressAt(page, r + 1);
         return record;
     }
     // Index records, LOB fragments, index ghosts and version ghosts (the 15-byte ghosts of index
@@ -55,6 +81,8 @@ RecordStructure ReadRecordStructure(const ByteReader& page, std::size_t r, std::
             const std::uint16_t columnEnd = page.U16Or(r + offsets + 2 * k);
             const std::size_t at = columnEnd & kEndOffsetMask;
             if ((columnEnd & kUnusedEndOffsetBits) != 0 || at < end) return record;
+            if (type == kTypeForwarded && k + 1 == t)
+                record.backPointer = BackPointer(page, r, end, columnEnd);
             end = at;
         }
     }

@@ -2,8 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "ByteReader.h"
+
+// Where a record of a heap stands: its page and slot (the file is the data file read).
+struct RecordAddress {
+    std::uint32_t nPage = 0;
+    std::uint16_t nSlot = 0;
+
+    bool operator==(const RecordAddress&) const = default;
+    auto operator<=>(const RecordAddress&) const = default;
+};
 
 // What a record on a data page is, as far as its own bytes tell without the table's columns:
 // whether it can be what a data page holds, whether it holds a row, and where its parts lie.
@@ -17,6 +27,11 @@ struct RecordStructure {
     bool bGhost = false;
     // A forwarded record or a forwarding stub, which only a heap's rows leave when they move.
     bool bForwarding = false;
+    // Of a forwarding stub: the forwarded record that holds its row.
+    RecordAddress forwardedTo;
+    // Of a forwarded record: the stub its back pointer names, when the record keeps one that
+    // can be read.
+    std::optional<RecordAddress> backPointer;
     // One past its last byte, from the page's start.
     std::size_t nEnd = 0;
     // Of a record with columns (a row or the ghost of one), offsets from the record's start:

@@ -15,6 +15,7 @@
 #include "PageBuilder.h"
 #include "PageVerification.h"
 #include "ParseRun.h"
+#include "RecordStructure.h"
 #include "TextUtil.h"
 
 // Damage that reaches the catalog, the pages that map a table's pages or the file's allocation
@@ -42,6 +43,31 @@ void Reseal(Bytes& bytes, std::uint32_t page) {
     std::uint8_t* at = PageAt(bytes, page);
     if (PageHeaderOf(bytes, page).nFlags & page::kFlagChecksum)
         PutU32(at + page::kTornBits, PageChecksum(at));
+}
+
+// Puts a changed page back in a copy of a file as a server would write it: its torn-page bits
+// taken again from the sectors' last bytes, or its checksum computed again.
+void WritePage(Bytes& bytes, std::uint32_t p, PageBuffer buffer) {
+    const ByteReader reader(buffer);
+    if (reader.U16Or(page::kFlags) & page::kFlagTornBits) {
+        std::uint32_t word = reader.U32Or(page::kTornBits) & 3;
+        for (std::size_t sector = 1; sector < page::kSize / 512; ++sector) {
+            std::uint8_t& last = buffer[512 * sector + 511];
+            word |= std::uint32_t{last & 3u} << (2 * sector);
+            last = static_cast<std::uint8_t>((last & 0xFC) | (word & 3));
+        }
+        PutU32(buffer.data() + page::kTornBits, word);
+    }
+    std::memcpy(PageAt(bytes, p), buffer.data(), page::kSize);
+    Reseal(bytes, p);
+}
+
+// A page of a copy of a file as it is read: its torn-page bits put back.
+PageBuffer RepairedPage(const Bytes& bytes, std::uint32_t p) {
+    PageBuffer buffer;
+    std::memcpy(buffer.data(), bytes.data() + page::PageOffset(p), page::kSize);
+    RepairTornPage(buffer);
+    return buffer;
 }
 
 // The data pages of a system table (its object id, an index id below 256), in file order.
@@ -80,9 +106,7 @@ Record FindRecord(const Bytes& bytes, std::uint32_t objectId,
                   const std::function<bool(const ByteReader&)>& match) {
     for (const std::uint32_t p : SystemPages(bytes, objectId)) {
         // The slot array ends in the last sector, which torn-page detection changes.
-        PageBuffer buffer;
-        std::memcpy(buffer.data(), bytes.data() + page::PageOffset(p), page::kSize);
-        RepairTornPage(buffer);
+        const PageBuffer buffer = RepairedPage(bytes, p);
         const ByteReader page(buffer);
         for (std::size_t slot = 0; slot < PageHeaderOf(bytes, p).nSlotCount; ++slot) {
             const std::uint16_t offset = page.U16Or(page::SlotEntryOffset(slot));
@@ -182,6 +206,22 @@ std::filesystem::path Northwind2008() {
 std::filesystem::path Sample2000() {
     return Sample("sharepoint-sample-2000.mdf");
 }
+
+// The samples of both page formats that hold the same tables.
+struct SampleFile {
+    std::filesystem::path (*file)();
+    bool version2005;
+};
+const SampleFile kSamples[] = {{Sample2000, false}, {Sample2008, true}};
+
+// Gives check each sample and what its sound file reads.
+void ForEachSample(const std::function<void(const SampleFile&, const SoundFile&)>& check) {
+    for (const SampleFile& sample : kSamples) {
+        SCOPED_TRACE(sample.file().filename().string());
+        check(sample, ReadSound(sample.file(), sample.version2005));
+    }
+}
+
 // Created by SQL Server 2000 and upgraded: its pages keep what SQL Server 2000 wrote.
 std::filesystem::path NorthwindFrom2000() {
     return RealFixture("sql2005-northwind-from2000.mdf");
@@ -217,9 +257,7 @@ struct VariableColumns {
     std::size_t firstEnd;
 };
 VariableColumns VariableColumnsOf(const Bytes& bytes, const Record& record) {
-    PageBuffer buffer;
-    std::memcpy(buffer.data(), bytes.data() + page::PageOffset(record.page), page::kSize);
-    RepairTornPage(buffer);
+    const PageBuffer buffer = RepairedPage(bytes, record.page);
     const ByteReader page(buffer);
     const std::size_t fixedEnd = page.U16Or(record.offset + 2);
     const std::size_t columns = page.U16Or(record.offset + fixedEnd);
@@ -264,12 +302,18 @@ std::optional<std::uint32_t> SetFirstRecordStatus(const SoundFile& sound, Bytes&
                                                   const std::u16string& table, std::uint8_t status,
                                                   bool reseal) {
     const std::uint32_t p = sound.dataPages.at(table).front();
-    PageBuffer buffer;
-    std::memcpy(buffer.data(), sound.bytes.data() + page::PageOffset(p), page::kSize);
-    RepairTornPage(buffer);
+    const PageBuffer buffer = RepairedPage(sound.bytes, p);
     const Record record{p, 0, ByteReader(buffer).U16Or(page::SlotEntryOffset(0))};
     ChangeRecordByte(bytes, record, 0, status, reseal);
     return p;
+}
+
+// The damage that sets the status of the first record of a table's first data page.
+std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> FirstRecordStatus(
+    std::u16string table, std::uint8_t status, bool reseal) {
+    return [=](const SoundFile& sound, Bytes& bytes) {
+        return SetFirstRecordStatus(sound, bytes, table, status, reseal);
+    };
 }
 
 // Turns a primary record into a ghost data record by its status alone (0x30 to 0x3C), on the
@@ -286,9 +330,7 @@ std::optional<std::uint32_t> RecordTurnedGhost(const SoundFile& sound, Bytes& by
         ADD_FAILURE() << "no page of " << Utf16ToUtf8(table) << " holds a ghost";
         return std::nullopt;
     }
-    PageBuffer buffer;
-    std::memcpy(buffer.data(), sound.bytes.data() + page::PageOffset(*p), page::kSize);
-    RepairTornPage(buffer);
+    const PageBuffer buffer = RepairedPage(sound.bytes, *p);
     const ByteReader reader(buffer);
     for (std::size_t slot = 0; slot < PageHeaderOf(sound.bytes, *p).nSlotCount; ++slot) {
         const std::uint16_t offset = reader.U16Or(page::SlotEntryOffset(slot));
@@ -473,20 +515,14 @@ const CatalogCase kCases[] = {
     // A record of a data page turned into a ghost index record (0x7B), which no data page
     // holds.
     {"2000 ghost index record on a data page", NorthwindFrom2000, true,
-     [](const SoundFile& sound, Bytes& bytes) {
-         return SetFirstRecordStatus(sound, bytes, u"Orders", 0x7B, false);
-     },
+     FirstRecordStatus(u"Orders", 0x7B, false),
      u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     {"2008 ghost index record on a data page", Sample2008, true,
-     [](const SoundFile& sound, Bytes& bytes) {
-         return SetFirstRecordStatus(sound, bytes, u"AllDocs", 0x7B, true);
-     },
+     FirstRecordStatus(u"AllDocs", 0x7B, true),
      u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // ... or into the ghost of a versioned index record (0x1E), which neither does.
     {"2008 version ghost on a data page", Sample2008, true,
-     [](const SoundFile& sound, Bytes& bytes) {
-         return SetFirstRecordStatus(sound, bytes, u"AllDocs", 0x1E, true);
-     },
+     FirstRecordStatus(u"AllDocs", 0x1E, true),
      u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // A primary record turned into a ghost data record (0x30 to 0x3C) that its page's header
     // does not count: a row lost to damage, not a deleted one.
@@ -508,10 +544,16 @@ const CatalogCase kCases[] = {
     // A record of a clustered index turned into a forwarding stub (0x34), which only a heap's
     // rows leave.
     {"2000 forwarding stub in a clustered index", Northwind2000, false,
-     [](const SoundFile& sound, Bytes& bytes) {
-         return SetFirstRecordStatus(sound, bytes, u"Orders", 0x34, false);
-     },
+     FirstRecordStatus(u"Orders", 0x34, false),
      u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    // A row of a heap turned into a forwarding stub (0x30 to 0x34): its address, read from the
+    // row's own bytes, leads to no forwarded record of the table.
+    {"2000 sample row turned into a forwarding stub", Sample2000, false,
+     FirstRecordStatus(u"AllDocs", 0x34, false),
+     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+    {"2008 sample row turned into a forwarding stub", Sample2008, true,
+     FirstRecordStatus(u"AllDocs", 0x34, true),
+     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // The second character of a table's type changed: the object is no table, yet its columns
     // are a table's.
     {"2000 table type changed", Sample2000, false,
@@ -607,26 +649,83 @@ TEST(CatalogDamageTest, GhostsTheirPagesCountAreNoDamage) {
     }
 }
 
+// A row of a heap moved as SQL Server moves one that outgrows its page: to the end of the
+// table's last data page as a forwarded record, its stub's address kept in one more variable
+// column (a complex column, the back pointer), and a forwarding stub left in its slot.
+// Neither is damage: the row is read once, where it was moved to.
+TEST(CatalogDamageTest, AForwardedRowAndItsStubAreNoDamage) {
+    REQUIRE_REAL_FIXTURES();
+    TempFolder folder;
+    ForEachSample([&](const SampleFile& c, const SoundFile& sound) {
+        Bytes bytes = sound.bytes;
+        const std::vector<std::uint32_t>& pages = sound.dataPages.at(u"AllDocs");
+        const std::uint32_t from = pages.front(), to = pages.back();
+        PageBuffer source = RepairedPage(bytes, from);
+        const std::uint16_t at = ByteReader(source).U16Or(page::SlotEntryOffset(0));
+        const RecordStructure row =
+            ReadRecordStructure(ByteReader(source), at, RecordsEnd(ByteReader(source), PageHeaderOf(bytes, from).nSlotCount),
+                                c.version2005);
+        ASSERT_TRUE(row.bReadable && row.bHoldsRow && row.nVariableColumns != 0);
+
+        // The forwarded record: the row with one more end offset and the back pointer after
+        // its last column.
+        Bytes record(source.begin() + at, source.begin() + static_cast<std::ptrdiff_t>(row.nEnd));
+        record[0] |= 0x02;
+        const std::size_t countAt = row.nFixedEnd + 2 + row.nBitmapBytes;
+        const std::size_t offsetsEnd = countAt + 2 + 2 * row.nVariableColumns;
+        auto* r = reinterpret_cast<std::uint8_t*>(record.data());
+        PutU16(r + countAt, static_cast<std::uint16_t>(row.nVariableColumns + 1));
+        for (std::size_t k = 0; k < row.nVariableColumns; ++k) {
+            std::uint8_t* end = r + countAt + 2 + 2 * k;
+            PutU16(end, static_cast<std::uint16_t>(ByteReader({end, 2}).U16Or(0) + 2));
+        }
+        record.insert(record.begin() + static_cast<std::ptrdiff_t>(offsetsEnd), 2, 0);
+        const std::size_t backPointerEnd = record.size() + 10;
+        r = reinterpret_cast<std::uint8_t*>(record.data());
+        PutU16(r + offsetsEnd, static_cast<std::uint16_t>(backPointerEnd | 0x8000));
+        const char backPointer[] = {0x00, 0x04, 0, 0, 0, 0, 0x01, 0x00, 0, 0};
+        record.insert(record.end(), backPointer, backPointer + 10);
+        PutU32(reinterpret_cast<std::uint8_t*>(record.data() + backPointerEnd - 8), from);
+
+        PageBuffer target = from == to ? source : RepairedPage(bytes, to);
+        const ByteReader reader(target);
+        const std::uint16_t slot = reader.U16Or(page::kSlotCount);
+        const std::uint16_t free = reader.U16Or(page::kFreeData);
+        ASSERT_LE(free + record.size(), page::SlotEntryOffset(slot));
+        std::memcpy(target.data() + free, record.data(), record.size());
+        PutU16(target.data() + page::SlotEntryOffset(slot), free);
+        PutU16(target.data() + page::kSlotCount, static_cast<std::uint16_t>(slot + 1));
+        PutU16(target.data() + page::kFreeData, static_cast<std::uint16_t>(free + record.size()));
+        if (from == to) source = target;
+
+        // The stub in the row's place.
+        source[at] = 0x04;
+        PutU32(source.data() + at + 1, to);
+        PutU16(source.data() + at + 5, 1);
+        PutU16(source.data() + at + 7, slot);
+        if (from != to) WritePage(bytes, to, target);
+        WritePage(bytes, from, source);
+        const auto path = folder.Path() / "moved.mdf";
+        WriteFileBytes(path, bytes);
+
+        ParseRun run(path, c.version2005);
+        EXPECT_TRUE(run.Run()) << run.ReportText();
+        EXPECT_TRUE(run.Container().GetParseReport().GetTables().empty()) << run.ReportText();
+        EXPECT_EQ(UserTableRows(run), sound.rows);
+    });
+}
+
 // A user table's catalog entry whose name is empty, its record otherwise sound: the table is
 // still read, under no name, and the catalog is damaged.
 TEST(CatalogDamageTest, AUserTableWithoutANameIsCatalogDamage) {
     REQUIRE_REAL_FIXTURES();
-    struct Case {
-        std::filesystem::path (*file)();
-        bool version2005;
-    };
-    const Case cases[] = {{Sample2000, false}, {Sample2008, true}};
     TempFolder folder;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file().filename().string());
-        const SoundFile sound = ReadSound(c.file(), c.version2005);
+    ForEachSample([&](const SampleFile& c, const SoundFile& sound) {
         Bytes bytes = sound.bytes;
         const Record record = ObjectRecord(sound, c.version2005, u"AllDocs");
         const VariableColumns columns = VariableColumnsOf(sound.bytes, record);
         // The name's end offset set to where the variable-column data begins.
-        PageBuffer buffer;
-        std::memcpy(buffer.data(), sound.bytes.data() + page::PageOffset(record.page), page::kSize);
-        RepairTornPage(buffer);
+        const PageBuffer buffer = RepairedPage(sound.bytes, record.page);
         const std::size_t count = ByteReader(buffer).U16Or(record.offset + columns.count);
         const auto start = static_cast<std::uint16_t>(columns.firstEnd + 2 * count);
         ChangeRecordByte(bytes, record, columns.firstEnd, static_cast<std::uint8_t>(start),
@@ -653,7 +752,7 @@ TEST(CatalogDamageTest, AUserTableWithoutANameIsCatalogDamage) {
         std::map<std::u16string, std::uint64_t> rows = sound.rows;
         rows[u""] = rows.extract(u"AllDocs").mapped();
         EXPECT_EQ(UserTableRows(run), rows);
-    }
+    });
 }
 
 // A page of each system table the catalog readers use, changed: on files with checksums one byte

@@ -65,10 +65,15 @@ protected:
         return PageBuilder(p, page::kDataPage).ObjectId(objectId);
     }
     bool Extract(DataFileBuilder& file) {
+        CDataPageParser parser(nullptr, nullptr);
+        return Extract(file, parser);
+    }
+    // With a parser that tells what it found afterwards.
+    bool Extract(DataFileBuilder& file, CDataPageParser& parser) {
         const auto path = m_Folder.Path() / "data.mdf";
         file.Write(path);
         m_strDataFile = TextFromPath(path);
-        return CDataPageParser(nullptr, nullptr).ReadTablePages(&m_Table, m_strDataFile);
+        return parser.ReadTablePages(&m_Table, m_strDataFile);
     }
     // Every row of the record file; a value-file item reads as the file's content.
     std::vector<std::vector<Bytes>> Rows() {
@@ -397,6 +402,113 @@ TEST_F(DataPageParserTest, UnreadableSlotsNameTheirPage) {
         CDataPageParser parser(nullptr, nullptr);
         EXPECT_TRUE(parser.ReadTablePages(&m_Table, TextFromPath(path)));
         EXPECT_EQ(m_Table.GetRecords(), 2u);
+        if (!c.detail) {
+            EXPECT_EQ(parser.GetDamage(), table_damage::kNone);
+            continue;
+        }
+        EXPECT_EQ(parser.GetDamage(), table_damage::kPagesDamaged);
+        EXPECT_EQ(parser.GetDamageDetails(), std::vector<std::u16string>{c.detail});
+    }
+}
+
+// A record address as a heap's records keep it: page id, file id, slot.
+Bytes Address(std::uint32_t page, std::uint16_t slot) {
+    Bytes address = Int(page);
+    for (const std::uint8_t byte : {1, 0, static_cast<int>(slot & 0xFF), slot >> 8})
+        address.push_back(byte);
+    return address;
+}
+Bytes ForwardingStub(std::uint32_t page, std::uint16_t slot) {
+    Bytes stub{0x04};
+    for (const std::uint8_t byte : Address(page, slot))
+        stub.push_back(byte);
+    return stub;
+}
+// A forwarded record of the four columns whose back pointer names the stub at page and slot.
+Bytes ForwardedRecord(std::uint32_t id, std::uint32_t page, std::uint16_t slot,
+                      bool complex = true) {
+    Bytes backPointer{0x00, 0x04};
+    for (const std::uint8_t byte : Address(page, slot))
+        backPointer.push_back(byte);
+    return RecordBuilder(0x0032)
+        .Fixed(FourColumnFixed(id))
+        .Columns(4)
+        .Variable(Text("f"))
+        .Variable(Text("g"))
+        .Variable(backPointer, complex)
+        .Build();
+}
+
+// A heap's forwarding stub stands for the forwarded record its address leads to, on a page of
+// the table, whose back pointer leads back; the forwarded record is read where it stands. A
+// stub that leads anywhere else stands for a row that cannot be read, and is named as any
+// record that cannot be read (its page once).
+TEST_F(DataPageParserTest, ForwardingStubsLeadToForwardedRecordsOfTheTable) {
+    FourColumns();
+    struct Slot {
+        std::uint32_t page;
+        std::uint16_t slot;
+    };
+    struct Case {
+        const char* name;
+        // Where the stub at page 3, slot 1 leads, and where the back pointer of the forwarded
+        // record at page 4, slot 1 leads, and whether that can be read.
+        Slot stubTo;
+        Slot backTo;
+        bool backPointerReadable;
+        // Changes the stub's page, and a page of the table that is not listed (5).
+        std::function<void(PageBuilder&, PageBuilder&)> change;
+        std::uint64_t rows;
+        const char16_t* detail;  // null: no damage
+    };
+    const auto none = [](PageBuilder&, PageBuilder&) {};
+    const char16_t* const slot1 = u"page 3 holds a record that cannot be read (slot 1)";
+    const Case cases[] = {
+        {"sound pair", {4, 1}, {3, 1}, true, none, 3, nullptr},
+        {"forwarded record no stub leads to", {4, 1}, {3, 1}, true,
+         [](PageBuilder& stubs, PageBuilder&) { stubs.Slot(1, 0); }, 3, nullptr},
+        {"back pointer that cannot be read", {4, 1}, {3, 0}, false, none, 3, nullptr},
+        {"stub leading to an empty slot", {4, 7}, {3, 1}, true, none, 3, slot1},
+        {"stub leading to a row", {4, 0}, {3, 1}, true, none, 3, slot1},
+        {"stub leading to a page the table does not list", {5, 1}, {3, 1}, true,
+         [](PageBuilder&, PageBuilder& unlisted) {
+             unlisted.AddRecord(RecordBuilder().Fixed(FourColumnFixed(8)).Columns(4).Build());
+             unlisted.AddRecord(ForwardedRecord(9, 3, 1));
+         },
+         3, slot1},
+        {"back pointer naming another stub", {4, 1}, {3, 0}, true, none, 3, slot1},
+        {"row turned into a stub", {4, 1}, {3, 1}, true,
+         [](PageBuilder& stubs, PageBuilder&) { stubs.Byte(page::kHeaderSize, 0x34); }, 2,
+         u"page 3 holds a record that cannot be read (slot 0)"},
+        {"stubs leading nowhere, their page named once", {4, 7}, {3, 1}, true,
+         [](PageBuilder& stubs, PageBuilder&) { stubs.AddRecord(ForwardingStub(4, 8)); }, 3,
+         slot1},
+        {"stub leading nowhere on a page named already", {4, 1}, {3, 1}, true,
+         [](PageBuilder& stubs, PageBuilder&) {
+             stubs.Slot(2, 20);
+             stubs.AddRecord(ForwardingStub(4, 7));
+         },
+         3, u"page 3 holds a record that cannot be read (slot 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageBuilder stubs = DataPage(3);
+        stubs.AddRecord(RecordBuilder().Fixed(FourColumnFixed(1)).Columns(4).Build());
+        stubs.AddRecord(ForwardingStub(c.stubTo.page, c.stubTo.slot));
+        PageBuilder forwarded = DataPage(4);
+        forwarded.AddRecord(RecordBuilder().Fixed(FourColumnFixed(2)).Columns(4).Build());
+        forwarded.AddRecord(
+            ForwardedRecord(3, c.backTo.page, c.backTo.slot, c.backPointerReadable));
+        PageBuilder unlisted = DataPage(5);
+        c.change(stubs, unlisted);
+        DataFileBuilder file;
+        file.Put(3, stubs).Put(4, forwarded).Put(5, unlisted);
+        m_Table.m_Pages.Clear();
+        m_Table.m_Pages.Append(3);
+        m_Table.m_Pages.Append(4);
+        CDataPageParser parser(nullptr, nullptr);
+        EXPECT_TRUE(Extract(file, parser));
+        EXPECT_EQ(m_Table.GetRecords(), c.rows);
         if (!c.detail) {
             EXPECT_EQ(parser.GetDamage(), table_damage::kNone);
             continue;
