@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "BannerToolBar.h"
 #include "LoadedWindow.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
@@ -74,6 +76,25 @@ TEST(FullWorkFolderLoadTest, AFullWorkingFolderIsToldApartFromDamageInTheFile) {
         EXPECT_EQ(desktop.messages[0].text, expected.join('\n'));
         EXPECT_EQ(window.Frame().GetStatusText(),
                   "The working folder is full: this file could not be read whole into it.");
-        if (!c.filled) EXPECT_TRUE(SaveScreenshot(window.Frame(), "load-full-work-folder"));
+        if (!c.filled) {
+            EXPECT_TRUE(SaveScreenshot(window.Frame(), "load-full-work-folder"));
+            continue;
+        }
+
+        // Save then finds no "AllDocs": it sends the user back to the working folder, not to
+        // unnamed tables of a damaged catalog.
+        QTemporaryDir destination;
+        desktop.folders = {destination.path()};
+        desktop.answers = {CDesktop::Yes};
+        QTest::mouseClick(
+            window.Frame().GetToolBar().widgetForAction(&window.Frame().GetSaveAction()),
+            Qt::LeftButton);
+        ASSERT_GE(desktop.messages.size(), 2u);
+        const QString closing = desktop.messages.back().text;
+        EXPECT_TRUE(closing.contains("the working folder was full when it was loaded; free some "
+                                     "space there, or choose another working folder, and open "
+                                     "the file again. No document could be saved."))
+            << closing.toStdString();
+        EXPECT_FALSE(closing.contains("RecTab##")) << closing.toStdString();
     }
 }

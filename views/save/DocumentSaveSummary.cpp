@@ -93,8 +93,12 @@ std::string CDocumentSaveSummary::CountsText() const {
     if (!m_strSourceNotReadWhole.empty())
         text += "No \"AllDocs\" table was found, but the data file could not be read whole (" +
                 m_strSourceNotReadWhole +
-                "): the SharePoint tables may be among the unnamed \"RecTab##\" tables under "
-                "\"Tables\", or could not be read. No document could be saved.\n";
+                (m_bWorkFolderWasFull
+                     ? "): the working folder was full when it was loaded; free some space there, "
+                       "or choose another working folder, and open the file again. No document "
+                       "could be saved.\n"
+                     : "): the SharePoint tables may be among the unnamed \"RecTab##\" tables "
+                       "under \"Tables\", or could not be read. No document could be saved.\n");
     for (const CMissingColumn& missing : m_MissingColumns)
         text += "The source's \"" + OneLineName(missing.strTable) + "\" table has no \"" +
                 OneLineName(missing.strColumn) +

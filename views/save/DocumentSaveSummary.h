@@ -77,6 +77,8 @@ struct CDocumentSaveSummary {
     // Why the data file could not be read whole, when its catalog gave no "AllDocs" table: the
     // table may be there under no name, or could not be read at all.
     std::string m_strSourceNotReadWhole;
+    // The working folder filled while the catalog was written: the file may be sound.
+    bool m_bWorkFolderWasFull = false;
     // The tables the save could not read whole: the save is incomplete.
     std::vector<CUnreadTable> m_TablesNotReadWhole;
 

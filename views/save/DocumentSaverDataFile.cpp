@@ -266,8 +266,10 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
     if (!allDocs) {
         // Not found in a catalog not read whole, the table may be there unnamed, or unread.
         const CParseReport& report = container.GetParseReport();
-        if (report.MayMissTables())
+        if (report.MayMissTables()) {
             m_Summary.m_strSourceNotReadWhole = Utf16ToUtf8(report.GetFileReason());
+            m_Summary.m_bWorkFolderWasFull = report.GetWorkFolderFull().has_value();
+        }
         else
             m_Summary.m_bNoDocumentTable = true;
         m_Summary.m_bCounted = true;
