@@ -19,6 +19,7 @@
 class CForwardingCheck {
 public:
     void AddStub(std::uint32_t page, std::size_t slot, const RecordAddress& forwardedTo);
+    // A forwarded record, or a ghost, which may be a forwarded row deleted under row versioning.
     void AddForwarded(std::uint32_t page, std::size_t slot,
                       const std::optional<RecordAddress>& backPointer);
     // The page's other damage is named already: its stubs add no name of their own.

@@ -460,6 +460,8 @@ TEST_F(DataPageParserTest, ForwardingStubsLeadToForwardedRecordsOfTheTable) {
         std::function<void(PageBuilder&, PageBuilder&)> change;
         std::uint64_t rows;
         const char16_t* detail;  // null: no damage
+        // The forwarded record deleted under row versioning: a ghost the stub still leads to.
+        bool forwardedDeleted = false;
     };
     const auto none = [](PageBuilder&, PageBuilder&) {};
     const char16_t* const slot1 = u"page 3 holds a record that cannot be read (slot 1)";
@@ -489,6 +491,8 @@ TEST_F(DataPageParserTest, ForwardingStubsLeadToForwardedRecordsOfTheTable) {
              stubs.AddRecord(ForwardingStub(4, 7));
          },
          3, u"page 3 holds a record that cannot be read (slot 2)"},
+        {"stub leading to its deleted forwarded row", {4, 1}, {3, 1}, true, none, 2, nullptr,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,8 +501,13 @@ TEST_F(DataPageParserTest, ForwardingStubsLeadToForwardedRecordsOfTheTable) {
         stubs.AddRecord(ForwardingStub(c.stubTo.page, c.stubTo.slot));
         PageBuilder forwarded = DataPage(4);
         forwarded.AddRecord(RecordBuilder().Fixed(FourColumnFixed(2)).Columns(4).Build());
-        forwarded.AddRecord(
-            ForwardedRecord(3, c.backTo.page, c.backTo.slot, c.backPointerReadable));
+        Bytes forwardedRow =
+            ForwardedRecord(3, c.backTo.page, c.backTo.slot, c.backPointerReadable);
+        if (c.forwardedDeleted) {
+            forwardedRow[0] = (forwardedRow[0] & ~0x0E) | 0x0C;  // a ghost data record
+            forwarded.GhostCount(1);
+        }
+        forwarded.AddRecord(forwardedRow);
         PageBuilder unlisted = DataPage(5);
         c.change(stubs, unlisted);
         DataFileBuilder file;
