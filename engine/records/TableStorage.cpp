@@ -44,7 +44,8 @@ TableDamage FindStorageDisagreements(const CSqlTable& table, std::uint32_t first
             }
             named.insert(to);
             pages.Add(table_damage::kPageMapBroken, u"page " + DecimalText(to) + u", which page " +
-                                                        DecimalText(p) + u" leads to, was not read");
+                                                        DecimalText(p) +
+                                                        u" leads to, was not read");
         }
     }
     if (table.m_nFirstIAM != 0 && table.m_Pages.IsEmpty() && table.m_nDataPages > 0)
