@@ -147,8 +147,10 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
                 continue;
             }
             // Under row versioning a heap's deleted row stays as a ghost until cleanup, and the
-            // stub of a row that was forwarded may still lead to it: no row is lost there.
-            if (record.structure.bGhost) forwarding.AddForwarded(p, record.nSlot, std::nullopt);
+            // stub of a row that was forwarded may still lead to it: no row is lost there. (An
+            // index's ghosts, which may be many, meet no stub.)
+            if (record.structure.bGhost && !clustered)
+                forwarding.AddForwarded(p, record.nSlot, std::nullopt);
             // Ghosts and forwarding stubs hold no row.
             if (!record.structure.bHoldsRow) continue;
             if (DecodeRecord(table, buffer, record.nOffset, record.structure, path)) {
