@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ADODatabase.h"
 #include "DocumentSaver.h"
 #include "LiveSharePointDb.h"
@@ -67,13 +69,16 @@ protected:
         EXPECT_TRUE(database.Open(TdsAdoString(server)))
             << Utf16ToUtf8(database.GetLastErrorString());
         m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_pDestination->Path()));
-        return m_pSaver->SaveFromLiveDatabase(database.GetConnection());
+        const bool saved = m_pSaver->SaveFromLiveDatabase(database.GetConnection());
+        m_strBatches = server.ReceivedBatches();
+        return saved;
     }
     fs::path Saved(const std::string& leaf) const { return m_pDestination->Path() / "docs" / leaf; }
 
     std::unique_ptr<LiveSharePointDb> m_pDb;
     std::unique_ptr<TempFolder> m_pDestination;
     std::unique_ptr<CDocumentSaver> m_pSaver;
+    std::string m_strBatches;  // what the server received in the last save, a batch a line
 };
 
 }  // namespace
@@ -351,4 +356,32 @@ TEST_F(LiveSaveTdsTest, ADocumentLeftWithoutContentIsLookedUpAgain) {
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, skipped) << text;
     }
+}
+
+// Many documents without content are looked up again a batch of ids to a query, each batch
+// whole: the row of the last one, gone while Save ran, is found gone.
+TEST_F(LiveSaveTdsTest, ManyDocumentsWithoutContentAreLookedUpInBatches) {
+    constexpr int kDocuments = 401;
+    CreateTables();
+    std::string last;
+    for (int i = 0; i < kDocuments; ++i) {
+        const std::string number = std::to_string(i);
+        last = "0A0B0C0D-0000-4000-8000-" + std::string(12 - number.size(), '0') + number;
+        AddDoc(last, number + ".txt", "NULL");
+    }
+    EXPECT_FALSE(
+        Save({"--change-after", "AllDocStreams:1:DELETE FROM AllDocs WHERE Id = '" + last + "'"}));
+    const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+    EXPECT_EQ(summary.CountSkipped(ESkipReason::NoContent), kDocuments - 1u);
+    ASSERT_EQ(summary.CountSkipped(ESkipReason::ChangedDuringSave), 1u);
+    const auto changed = std::find_if(summary.m_Skipped.begin(), summary.m_Skipped.end(),
+                                      [](const CSkippedDocument& document) {
+                                          return document.nReason == ESkipReason::ChangedDuringSave;
+                                      });
+    EXPECT_EQ(changed->strPath, Utf8ToUtf16("docs/" + std::to_string(kDocuments - 1) + ".txt"));
+    // Three batches, one query on each table for each.
+    std::size_t lookups = 0;
+    for (std::size_t at = 0; (at = m_strBatches.find(" IN (", at)) != std::string::npos; ++at)
+        ++lookups;
+    EXPECT_EQ(lookups, 6u) << m_strBatches.substr(0, 2000);
 }
