@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ADODatabase.h"
 #include "DocumentSaver.h"
 #include "LiveSharePointDb.h"
@@ -67,13 +69,16 @@ protected:
         EXPECT_TRUE(database.Open(TdsAdoString(server)))
             << Utf16ToUtf8(database.GetLastErrorString());
         m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_pDestination->Path()));
-        return m_pSaver->SaveFromLiveDatabase(database.GetConnection());
+        const bool saved = m_pSaver->SaveFromLiveDatabase(database.GetConnection());
+        m_strBatches = server.ReceivedBatches();
+        return saved;
     }
     fs::path Saved(const std::string& leaf) const { return m_pDestination->Path() / "docs" / leaf; }
 
     std::unique_ptr<LiveSharePointDb> m_pDb;
     std::unique_ptr<TempFolder> m_pDestination;
     std::unique_ptr<CDocumentSaver> m_pSaver;
+    std::string m_strBatches;  // what the server received in the last save, a batch a line
 };
 
 }  // namespace
@@ -198,4 +203,185 @@ TEST_F(LiveSaveTdsTest, AContentWhoseLengthIsNotItsSizeIsSkippedAndListed) {
     EXPECT_EQ(summary.m_Skipped.size(), skipped);
     for (const std::string& file : FilesBelow(m_pDestination->Path()))
         EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
+}
+
+// A document checked in on the server while Save runs changes its "Size" with its newest stream:
+// a content whose length is not the "Size" read at the start is read again with the row's
+// "Size" as it is now, and written where they agree. One whose row went, or whose row or stream
+// changed again, is listed as changed during the save; one where nothing changed is a content
+// that is not its document.
+TEST_F(LiveSaveTdsTest, ADocumentCheckedInWithItsSizeIsReadAgainOrListedAsChanged) {
+    // The queries: "AllDocs" read whole; the streams' keys, their contents; then, for a.txt,
+    // its row, its streams' keys and its content.
+    const std::string checkedIn =
+        "AllDocs:1:UPDATE AllDocStreams SET Content = X'6E65776572' WHERE Id = '{A}'; "
+        "UPDATE AllDocs SET Size = 5 WHERE Id = '{A}'";
+    const std::string contentOnly =
+        "AllDocs:1:UPDATE AllDocStreams SET Content = X'6E65776572' WHERE Id = '{A}'";
+    struct Case {
+        const char* name;
+        std::vector<std::string> changes;    // --change-after options, {A} the stored id of a.txt
+        std::optional<std::string> written;  // a.txt's content; none: listed as below
+        ESkipReason reason;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"checked in before the streams' keys are read", {checkedIn}, "newer"},
+        {"a version added with its Size and the older ones deleted between the two readings",
+         {"AllDocStreams:1:INSERT INTO AllDocStreams VALUES ('{A}', 1024, X'6E65776572'); "
+          "DELETE FROM AllDocStreams WHERE Id = '{A}' AND InternalVersion < 1024; "
+          "UPDATE AllDocs SET Size = 5 WHERE Id = '{A}'"},
+         "newer"},
+        {"a large content checked in with its Size",
+         {"AllDocs:1:UPDATE AllDocStreams SET Content = zeroblob(1500000) WHERE Id = '{A}'; "
+          "UPDATE AllDocs SET Size = 1500000 WHERE Id = '{A}'"},
+         std::string(1500000, '\0')},
+        {"its Size changed again once its content was read",
+         {checkedIn, "AllDocStreams:2:UPDATE AllDocs SET Size = 7 WHERE Id = '{A}'"},
+         std::nullopt,
+         ESkipReason::ChangedDuringSave,
+         "5 bytes; its \"Size\" says 7"},
+        {"its content changed again once it was read",
+         {contentOnly,
+          "AllDocStreams:2:UPDATE AllDocStreams SET Content = X'6E6577657374' WHERE Id = '{A}'"},
+         std::nullopt,
+         ESkipReason::ChangedDuringSave,
+         "6 bytes; its \"Size\" says 3"},
+        {"its row deleted once its content was read",
+         {contentOnly, "AllDocStreams:2:DELETE FROM AllDocs WHERE Id = '{A}'"},
+         std::nullopt,
+         ESkipReason::ChangedDuringSave,
+         "its row was not there any more"},
+        {"its content changed, its Size not",
+         {contentOnly},
+         std::nullopt,
+         ESkipReason::SizeDiffers,
+         "5 bytes; its \"Size\" says 3"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables();
+        AddDoc(kIdA, "a.txt", "3");
+        AddStream(kIdA, 512, "X'6F6C64'");
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+        std::vector<std::string> options;
+        for (const std::string& change : test.changes)
+            options.insert(options.end(), {"--change-after", ReplaceAll(change, "{A}", kIdA)});
+
+        EXPECT_EQ(Save(options), test.reason != ESkipReason::ChangedDuringSave);
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(FileContent(Saved("b.txt")), "b");
+        if (test.written) {
+            EXPECT_EQ(FileContent(Saved("a.txt")), *test.written);
+            EXPECT_TRUE(summary.m_Skipped.empty()) << text;
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(Saved("a.txt")));
+        ASSERT_EQ(summary.m_Skipped.size(), 1u) << text;
+        EXPECT_EQ(summary.m_Skipped[0].strPath, u"docs/a.txt");
+        EXPECT_EQ(summary.m_Skipped[0].nReason, test.reason);
+        EXPECT_EQ(summary.m_Skipped[0].strDetail, test.detail);
+        EXPECT_EQ(summary.m_nWritten, 1u);
+    }
+}
+
+// A document left without content is looked up again before it is listed as one: its row gone
+// while Save ran, it changed or was removed during the save; a stream added meanwhile is read and
+// written. One that has no stream (its file lives on the web server) has no content.
+TEST_F(LiveSaveTdsTest, ADocumentLeftWithoutContentIsLookedUpAgain) {
+    // a.txt has a stream, c.txt none. The queries: "AllDocs" read whole; the streams' keys,
+    // their contents.
+    struct Case {
+        const char* name;
+        std::string change;  // a --change-after option; {A} and {C} the ids of a.txt and c.txt
+        const char* a;       // a.txt's content; none: listed as below
+        ESkipReason aReason;
+        const char* c;
+        ESkipReason cReason;
+    };
+    const Case cases[] = {
+        {"unchanged", "", "old", {}, nullptr, ESkipReason::NoContent},
+        {"its streams purged with its row before the streams' keys are read",
+         "AllDocs:1:DELETE FROM AllDocStreams WHERE Id = '{A}'; DELETE FROM AllDocs WHERE Id = "
+         "'{A}'",
+         nullptr, ESkipReason::ChangedDuringSave, nullptr, ESkipReason::NoContent},
+        {"its streams deleted, its row kept",
+         "AllDocs:1:DELETE FROM AllDocStreams WHERE Id = '{A}'", nullptr, ESkipReason::NoContent,
+         nullptr, ESkipReason::NoContent},
+        {"a stream added after the streams' keys are read",
+         "AllDocStreams:1:INSERT INTO AllDocStreams VALUES ('{C}', 512, X'63')",
+         "old",
+         {},
+         "c",
+         {}},
+        {"its row deleted after the streams' keys are read",
+         "AllDocStreams:1:DELETE FROM AllDocs WHERE Id = '{C}'",
+         "old",
+         {},
+         nullptr,
+         ESkipReason::ChangedDuringSave},
+    };
+    constexpr char kIdC[] = "0A0B0C0D-0000-4000-8000-0000000000C3";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables();
+        AddDoc(kIdA, "a.txt", "NULL");
+        AddStream(kIdA, 512, "X'6F6C64'");
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+        AddDoc(kIdC, "c.txt", "NULL");
+        std::vector<std::string> options;
+        if (!test.change.empty())
+            options = {"--change-after",
+                       ReplaceAll(ReplaceAll(test.change, "{A}", kIdA), "{C}", kIdC)};
+
+        const bool changed = (!test.a && test.aReason == ESkipReason::ChangedDuringSave) ||
+                             (!test.c && test.cReason == ESkipReason::ChangedDuringSave);
+        EXPECT_EQ(Save(options), !changed);
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(FileContent(Saved("b.txt")), "b");
+        std::vector<std::pair<std::u16string, ESkipReason>> skipped, listed;
+        for (const auto& [leaf, content, reason] : {std::tuple{"a.txt", test.a, test.aReason},
+                                                    std::tuple{"c.txt", test.c, test.cReason}}) {
+            if (content)
+                EXPECT_EQ(FileContent(Saved(leaf)), content);
+            else
+                skipped.emplace_back(u"docs/" + Utf8ToUtf16(leaf), reason);
+        }
+        for (const CSkippedDocument& document : summary.m_Skipped)
+            listed.emplace_back(document.strPath, document.nReason);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, skipped) << text;
+    }
+}
+
+// Many documents without content are looked up again a batch of ids to a query, each batch
+// whole: the row of the last one, gone while Save ran, is found gone.
+TEST_F(LiveSaveTdsTest, ManyDocumentsWithoutContentAreLookedUpInBatches) {
+    constexpr int kDocuments = 401;
+    CreateTables();
+    std::string last;
+    for (int i = 0; i < kDocuments; ++i) {
+        const std::string number = std::to_string(i);
+        last = "0A0B0C0D-0000-4000-8000-" + std::string(12 - number.size(), '0') + number;
+        AddDoc(last, number + ".txt", "NULL");
+    }
+    EXPECT_FALSE(
+        Save({"--change-after", "AllDocStreams:1:DELETE FROM AllDocs WHERE Id = '" + last + "'"}));
+    const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+    EXPECT_EQ(summary.CountSkipped(ESkipReason::NoContent), kDocuments - 1u);
+    ASSERT_EQ(summary.CountSkipped(ESkipReason::ChangedDuringSave), 1u);
+    const auto changed = std::find_if(summary.m_Skipped.begin(), summary.m_Skipped.end(),
+                                      [](const CSkippedDocument& document) {
+                                          return document.nReason == ESkipReason::ChangedDuringSave;
+                                      });
+    EXPECT_EQ(changed->strPath, Utf8ToUtf16("docs/" + std::to_string(kDocuments - 1) + ".txt"));
+    // Three batches, one query on each table for each.
+    std::size_t lookups = 0;
+    for (std::size_t at = 0; (at = m_strBatches.find(" IN (", at)) != std::string::npos; ++at)
+        ++lookups;
+    EXPECT_EQ(lookups, 6u) << m_strBatches.substr(0, 2000);
 }

@@ -48,12 +48,16 @@ void CDocumentSaver::DocumentDone() {
     if (m_pProgress) m_pProgress->SetPos(m_nDone);
 }
 
-bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentContent& content) {
+bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentContent& content,
+                                  std::optional<std::uint64_t>* differing) {
     // Checked before the content is read where its length is known, else once it is read (a
     // large one at its end).
     const auto sizeDiffers = [&](std::uint64_t length) {
         const std::optional<std::string> difference = SizeDifference(document, length);
-        if (difference) SkipDocument(document, ESkipReason::SizeDiffers, *difference);
+        if (difference && differing)
+            *differing = length;
+        else if (difference)
+            SkipDocument(document, ESkipReason::SizeDiffers, *difference);
         return difference.has_value();
     };
     if (const std::optional<std::uint64_t> length = content.Length();
@@ -91,8 +95,8 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
         RecordWrites(true);
         // The writes before it may have found the disk full: this one is then not tried.
         if (m_Summary.m_DiskFull) return false;
-        const bool whole = WriteLargeDocument(document, *write, content);
-        if (whole) {
+        const bool whole = WriteLargeDocument(document, *write, content, differing);
+        if (whole && !(differing && *differing)) {
             RecordWrite(*write);
             DocumentDone();
         }
@@ -106,7 +110,8 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
 }
 
 bool CDocumentSaver::WriteLargeDocument(const CSourceDocument& document, CDocumentWrite& write,
-                                        IDocumentContent& content) {
+                                        IDocumentContent& content,
+                                        std::optional<std::uint64_t>* differing) {
     CDocumentFile& file = write.file;
     if (!file.Create(write.folder, write.strError)) return true;
     std::uint64_t length = 0;
@@ -128,6 +133,10 @@ bool CDocumentSaver::WriteLargeDocument(const CSourceDocument& document, CDocume
         if (got == 0) {
             if (std::optional<std::string> difference = SizeDifference(document, length)) {
                 file.Abandon();
+                if (differing) {
+                    *differing = length;
+                    return true;
+                }
                 write.skipped = CSkippedDocument{write.strPath, ESkipReason::SizeDiffers,
                                                  std::move(*difference)};
                 return true;

@@ -107,11 +107,13 @@ private:
     void DocumentDone();
     // Writes one document, or queues it to be written when it is small; false only when a stop
     // came in the middle of a large one (and then nothing of it is left), or the disk was found
-    // full before it. A content whose length is not the document's "Size" is skipped.
-    bool SaveDocument(const CSourceDocument& document, IDocumentContent& content);
+    // full before it. A content whose length is not the document's "Size" is skipped, or, with
+    // differing, left unrecorded with nothing of it written and its length told there.
+    bool SaveDocument(const CSourceDocument& document, IDocumentContent& content,
+                      std::optional<std::uint64_t>* differing = nullptr);
     // Writes a large document here, piece by piece, the first piece already read.
     bool WriteLargeDocument(const CSourceDocument& document, CDocumentWrite& write,
-                            IDocumentContent& content);
+                            IDocumentContent& content, std::optional<std::uint64_t>* differing);
     void SkipDocument(const CSourceDocument& document, ESkipReason reason, std::string detail = {});
     // Takes note of the system error that failed a write: one that says the disk is full ends
     // the save.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ADORecordset.h"
 #include "DataViewer.h"
@@ -19,6 +21,8 @@ namespace {
 // but by its key in pieces of kContentPiece.
 constexpr std::uint64_t kLargeContent = 16u << 20;
 constexpr std::uint64_t kContentPiece = 8u << 20;
+// The ids of the documents left without content that one query looks up.
+constexpr std::size_t kIdsPerQuery = 200;
 
 // The server's words on one line, as a skipped document's reason.
 std::string OneLineAnswer(const CADORecordset& recordset) {
@@ -204,9 +208,19 @@ public:
                    Quote(u"ContentLength");
         return sql + u" FROM " + Quote(u"AllDocStreams") + u" s";
     }
-    // The keys of one document's streams, as StreamKeys.
-    std::u16string StreamKeysOf(const std::u16string& id) const {
-        return StreamKeys() + u" WHERE s." + Quote(u"Id") + u" = " + TextLiteral(id);
+    // The keys of the streams of the documents of the ids, as StreamKeys.
+    std::u16string StreamKeysOf(std::span<const std::u16string> ids) const {
+        return StreamKeys() + IdAmong(u"s", ids);
+    }
+    // The ids among these that "AllDocs" holds.
+    std::u16string DocumentIds(std::span<const std::u16string> ids) const {
+        return u"SELECT d." + Quote(u"Id") + u" FROM " + Quote(u"AllDocs") + u" d" +
+               IdAmong(u"d", ids);
+    }
+    // The names and "Size" of the rows of a document's id.
+    std::u16string DocumentRows(const std::u16string& id) const {
+        return u"SELECT d." + Quote(u"DirName") + u", d." + Quote(u"LeafName") + u", d." +
+               Quote(u"Size") + u" FROM " + Quote(u"AllDocs") + u" d" + IdAmong(u"d", {&id, 1});
     }
     // Every stream with its content, but for those read by key: one reading of the table that
     // gives rows at once, whatever its size.
@@ -236,6 +250,13 @@ public:
     }
 
 private:
+    std::u16string IdAmong(const std::u16string& table, std::span<const std::u16string> ids) const {
+        std::u16string sql = u" WHERE " + table + u"." + Quote(u"Id") + u" IN (";
+        for (const std::u16string& id : ids)
+            sql += TextLiteral(id) + (&id == &ids.back() ? u")" : u", ");
+        return sql;
+    }
+
     const COdbcConnection& m_Connection;
     bool m_bSqlServer;
 };
@@ -303,7 +324,8 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         if (byId.contains(id)) KeepNewest(recordset, id, queries.TellsLengths(), newest);
     }
     // Without a streams table there is no content but an "AllDocs" "Content" column.
-    if (recordset.HasFailed() && !recordset.FoundNoTable()) {
+    const bool hasStreams = !recordset.FoundNoTable();
+    if (recordset.HasFailed() && hasStreams) {
         skipRest(u"AllDocStreams", recordset);
         newest.clear();
     }
@@ -314,6 +336,25 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     };
     const auto holdsNoContent = [&](const CNewestStream& stream) {
         return queries.TellsLengths() && !stream.length;
+    };
+    // A content whose length was not its document's "Size" when it was read from a stream: the
+    // document may have been checked in meanwhile, its "Size" and newest stream changing
+    // together. It is read once more at the end.
+    struct CSizeMismatch {
+        std::size_t nDocument;
+        std::uint64_t nLength;
+        std::u16string strVersion;
+    };
+    std::vector<CSizeMismatch> mismatches;
+    // A document's content read from a stream of the version, written unless its length is not
+    // the document's "Size". False on a stop.
+    const auto saveStream = [&](std::size_t i, const CSourceDocument& document,
+                                IDocumentContent& content, const std::u16string& version) {
+        done[i] = true;
+        std::optional<std::uint64_t> differing;
+        if (!SaveDocument(document, content, &differing)) return false;
+        if (differing) mismatches.push_back({i, *differing, version});
+        return true;
     };
     // The row serves the first document of its id not yet written whose newest stream it is,
     // unless it holds no content, which leaves the document to the next query.
@@ -338,9 +379,15 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             if (PollStop()) return false;
             const std::optional<std::size_t> i = serve(recordset, fromStreams);
             if (!i) continue;
-            done[*i] = true;
             CFieldContent content(recordset, u"Content");
-            if (!SaveDocument(documents[*i], content)) return false;
+            if (fromStreams) {
+                if (!saveStream(*i, documents[*i], content,
+                                FieldText(recordset, u"InternalVersion")))
+                    return false;
+            } else {
+                done[*i] = true;
+                if (!SaveDocument(documents[*i], content)) return false;
+            }
             if (recordset.HasFailed()) NoteUnreadTable(table, FailureWords(recordset));
         }
         // The documents the failed reading still owed are not "without content".
@@ -363,20 +410,23 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     if (!newest.empty() && !readContents(queries.StreamContents(), u"AllDocStreams", true))
         return FinishSave(true);
 
+    // The version of each document's newest stream found without content when it was read by
+    // its key.
+    std::vector<std::u16string> emptyVersion(documents.size());
     // A document the streams' rows did not serve is read by its key: one of a large content,
     // in pieces, and one whose newest stream changed on the server since its key was read (a
     // version replaced, or added and the older ones deleted), from the newest stream it has
     // now. One with no stream any more changed or was removed during the save: it is never
-    // taken as one without content. False on a stop.
-    const auto readByKey = [&](std::size_t i) {
-        const CSourceDocument& document = documents[i];
+    // taken as one without content. The document is written as given. False on a stop.
+    const auto readByKey = [&](std::size_t i, const CSourceDocument& document) {
         const auto unread = [&](const CADORecordset& failed) {
             NoteUnreadTable(u"AllDocStreams", FailureWords(failed));
             skip(i, ESkipReason::TableNotReadWhole, "\"AllDocStreams\": " + OneLineAnswer(failed));
             return true;
         };
         NewestStreams now;
-        recordset.Open(queries.StreamKeysOf(document.strId), connection, CADORecordset::openQuery);
+        recordset.Open(queries.StreamKeysOf({&document.strId, 1}), connection,
+                       CADORecordset::openQuery);
         for (; !recordset.IsEOF(); recordset.MoveNext())
             KeepNewest(recordset, document.strId, queries.TellsLengths(), now);
         if (recordset.HasFailed()) return unread(recordset);
@@ -389,11 +439,10 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             return true;
         }
         if (isLarge(stream->second)) {
-            done[i] = true;
             CKeyedContent content(connection, queries.StreamValue(),
                                   queries.StreamByKey(document.strId, stream->second.nVersion),
                                   *stream->second.length);
-            if (!SaveDocument(document, content)) return false;
+            if (!saveStream(i, document, content, stream->second.strVersion)) return false;
             if (content.Failed())
                 NoteUnreadTable(u"AllDocStreams", Utf8ToUtf16(content.FailureText()));
             return true;
@@ -406,10 +455,11 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         if (recordset.IsEOF()) {
             skip(i, ESkipReason::ChangedDuringSave, "its stream was not there any more");
         } else if (!IsNullField(recordset, u"Content")) {
-            done[i] = true;
             CFieldContent content(recordset, u"Content");
-            if (!SaveDocument(document, content)) return false;
+            if (!saveStream(i, document, content, stream->second.strVersion)) return false;
             if (recordset.HasFailed()) NoteUnreadTable(u"AllDocStreams", FailureWords(recordset));
+        } else {
+            emptyVersion[i] = stream->second.strVersion;
         }
         recordset.Close();
         return true;
@@ -417,12 +467,102 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const auto stream = newest.find(documents[i].strId);
         if (done[i] || stream == newest.end() || holdsNoContent(stream->second)) continue;
-        if (PollStop() || !readByKey(i)) return FinishSave(true);
+        if (PollStop() || !readByKey(i, documents[i])) return FinishSave(true);
     }
 
     if (docsHaveContent && std::find(done.begin(), done.end(), false) != done.end() &&
         !readContents(queries.DocumentContents(), u"AllDocs", false))
         return FinishSave(true);
+
+    // A document left without content may have changed since its keys were read: one whose row
+    // is gone changed or was removed during the save, one with a stream with content now is read
+    // by its key. Their ids are looked up in batches, two queries to a batch, so that many
+    // documents without content cost few queries.
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        if (!done[i]) left.push_back(i);
+    for (std::size_t from = 0; from < left.size(); from += kIdsPerQuery) {
+        const std::span batch =
+            std::span(left).subspan(from, std::min(kIdsPerQuery, left.size() - from));
+        std::vector<std::u16string> ids;
+        for (const std::size_t i : batch)
+            ids.push_back(documents[i].strId);
+        std::unordered_set<std::u16string> present;
+        recordset.Open(queries.DocumentIds(ids), connection, CADORecordset::openQuery);
+        for (; !recordset.IsEOF(); recordset.MoveNext())
+            present.insert(FieldText(recordset, u"Id"));
+        if (recordset.HasFailed()) {
+            skipRest(u"AllDocs", recordset);
+            recordset.Close();
+            break;
+        }
+        recordset.Close();
+        NewestStreams now;
+        if (hasStreams) {
+            recordset.Open(queries.StreamKeysOf(ids), connection, CADORecordset::openQuery);
+            for (; !recordset.IsEOF(); recordset.MoveNext())
+                KeepNewest(recordset, FieldText(recordset, u"Id"), queries.TellsLengths(), now);
+            if (recordset.HasFailed()) {
+                skipRest(u"AllDocStreams", recordset);
+                recordset.Close();
+                break;
+            }
+            recordset.Close();
+        }
+        for (const std::size_t i : batch) {
+            if (PollStop()) return FinishSave(true);
+            const auto stream = now.find(documents[i].strId);
+            if (!present.contains(documents[i].strId))
+                skip(i, ESkipReason::ChangedDuringSave, "its row was not there any more");
+            else if (stream != now.end() && !holdsNoContent(stream->second) &&
+                     stream->second.strVersion != emptyVersion[i] && !readByKey(i, documents[i]))
+                return FinishSave(true);
+        }
+    }
+
+    // A content whose length was not its document's "Size" is read again with the "Size" its
+    // row holds now: written if they agree; listed as changed during the save where the row
+    // went, or the row or the stream read changed; and as a content that is not its document
+    // only where nothing changed. A reading again that differs too is taken off the end of the
+    // list at once.
+    for (std::size_t m = 0, count = mismatches.size(); m < count; ++m) {
+        if (PollStop()) return FinishSave(true);
+        const CSizeMismatch mismatch = mismatches[m];
+        const std::size_t i = mismatch.nDocument;
+        CSourceDocument document = documents[i];
+        bool found = false;
+        recordset.Open(queries.DocumentRows(document.strId), connection, CADORecordset::openQuery);
+        for (; !recordset.IsEOF(); recordset.MoveNext()) {
+            if (FieldText(recordset, u"DirName") != document.strDirName ||
+                FieldText(recordset, u"LeafName") != document.strLeafName)
+                continue;
+            found = true;
+            document.size = DocumentSize(WholeNumber(FieldText(recordset, u"Size")));
+            break;
+        }
+        if (recordset.HasFailed()) {
+            NoteUnreadTable(u"AllDocs", FailureWords(recordset));
+            skip(i, ESkipReason::TableNotReadWhole, "\"AllDocs\": " + OneLineAnswer(recordset));
+            recordset.Close();
+            continue;
+        }
+        recordset.Close();
+        if (!found) {
+            skip(i, ESkipReason::ChangedDuringSave, "its row was not there any more");
+            continue;
+        }
+        const std::size_t before = mismatches.size();
+        if (!readByKey(i, document)) return FinishSave(true);
+        if (mismatches.size() == before) continue;
+        const CSizeMismatch again = mismatches.back();
+        mismatches.pop_back();
+        const bool changed = document.size != documents[i].size ||
+                             again.strVersion != mismatch.strVersion ||
+                             again.nLength != mismatch.nLength;
+        skip(i, changed ? ESkipReason::ChangedDuringSave : ESkipReason::SizeDiffers,
+             *SizeDifference(document, again.nLength));
+    }
+
     for (std::size_t i = 0; i < documents.size(); ++i)
         if (!done[i]) skip(i, ESkipReason::NoContent, {});
     return FinishSave(false);
