@@ -142,7 +142,7 @@ std::string CDocumentSaveSummary::CountsText() const {
     if (!m_bCounted)
         unknown = "not counted, the save was stopped before the count was finished";
     else if (!whole && m_nDocuments == 0)
-        // The table's rows were read, but not the columns that would tell its documents.
+        // "AllDocs" read, but a column that tells its documents lost: the catalog is the cause.
         unknown = IsAllDocsNotReadWhole() || m_MissingColumns.empty()
                       ? "not known, \"AllDocs\" could not be read whole"
                       : "not known, the catalog could not be read whole";
