@@ -31,12 +31,12 @@ QString PartialSourceQuestion(const CSqlDataContainer& container) {
         quoted << QStringLiteral("\"%1\"").arg(QString::fromStdU16String(table));
     const CParseReport& report = container.GetParseReport();
     const QString which =
-        !quoted.isEmpty()
-            ? QStringLiteral("These tables Save reads were not read whole: %1.")
-                  .arg(quoted.join(QStringLiteral(", ")))
+        !quoted.isEmpty() ? QStringLiteral("These tables Save reads were not read whole: %1.")
+                                .arg(quoted.join(QStringLiteral(", ")))
         : report.MayMissTables()
-            ? QStringLiteral("What the catalog says of the tables Save reads (\"AllDocs\", "
-                             "\"AllDocStreams\") and of their columns may be incomplete (%1).")
+            ? QStringLiteral(
+                  "What the catalog says of the tables Save reads (\"AllDocs\", "
+                  "\"AllDocStreams\") and of their columns may be incomplete (%1).")
                   .arg(QString::fromStdU16String(report.GetFileReason()))
             : QStringLiteral(
                   "The tables Save reads (\"AllDocs\", \"AllDocStreams\") were read whole.");

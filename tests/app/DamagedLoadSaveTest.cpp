@@ -270,8 +270,8 @@ void DesignContentChanged(QByteArray& bytes) {
     for (const SampleDocumentDef& document : SampleDocuments()) {
         if (document.leafName != "Design.pdf") continue;
         const std::string content = SampleDocumentContent(document);
-        const qsizetype at = bytes.indexOf(
-            QByteArray::fromStdString(content.substr(content.size() / 2, 64)));
+        const qsizetype at =
+            bytes.indexOf(QByteArray::fromStdString(content.substr(content.size() / 2, 64)));
         ASSERT_GE(at, 0);
         bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
     }
@@ -289,9 +289,9 @@ TEST_F(DamagedLoadSaveTest, SavesQuestionAndSummaryAgreeWithTheLoad) {
         std::function<void(QByteArray&)> change;
         const char* sample;
         bool version2005;
-        std::vector<QString> question;      // words the question holds
-        std::vector<QString> notQuestion;   // words it never holds
-        std::vector<QString> closing;       // of the closing message and of the summary file
+        std::vector<QString> question;     // words the question holds
+        std::vector<QString> notQuestion;  // words it never holds
+        std::vector<QString> closing;      // of the closing message and of the summary file
     };
     const Case cases[] = {
         {"large-value-page-fails-its-checksum",

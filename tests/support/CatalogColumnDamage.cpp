@@ -21,9 +21,8 @@ std::optional<CatalogRecordPlace> BreakColumnRecordSlot(std::vector<std::uint8_t
             std::int32_t id = 0;
             std::memcpy(&id, at + r + 4, 4);
             const std::uint8_t* end = at + r + 120;
-            if (id != tableId ||
-                std::search(static_cast<const std::uint8_t*>(at + r), end, name,
-                            name + 2 * column.size()) == end)
+            if (id != tableId || std::search(static_cast<const std::uint8_t*>(at + r), end, name,
+                                             name + 2 * column.size()) == end)
                 continue;
             // Slot 0's entry ends in the page's last byte, which torn-page detection keeps two
             // bits of: a change there would be named as a torn page, not as the record.

@@ -139,8 +139,18 @@ TEST(DamagedSampleSaveTest, AColumnSaveNeedsLostToTheDamagedCatalogStopsSaveNami
         const char* count;  // why the documents are not counted
     };
     const Case cases[] = {
-        {"sharepoint-sample-2008.mdf", true, 41, {u"syscolpars", u"AllDocs"}, {u"AllDocs"}, "\"AllDocs\" could not be read whole"},
-        {"sharepoint-sample-2000.mdf", false, 3, {u"syscolumns"}, {}, "the catalog could not be read whole"},
+        {"sharepoint-sample-2008.mdf",
+         true,
+         41,
+         {u"syscolpars", u"AllDocs"},
+         {u"AllDocs"},
+         "\"AllDocs\" could not be read whole"},
+        {"sharepoint-sample-2000.mdf",
+         false,
+         3,
+         {u"syscolumns"},
+         {},
+         "the catalog could not be read whole"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);

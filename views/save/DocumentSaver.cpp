@@ -24,11 +24,11 @@ std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& cont
     for (const std::u16string name : {u"AllDocs", u"AllDocStreams"}) {
         // A table whose rows were all kept, some from pages failing their checks, was read
         // whole: its documents read from those pages are named as they are written.
-        const bool lostRows = std::any_of(
-            report.GetTables().begin(), report.GetTables().end(),
-            [&](const CParseReport::TableEntry& entry) {
-                return entry.strTable == name && !entry.KeptEveryRow();
-            });
+        const bool lostRows =
+            std::any_of(report.GetTables().begin(), report.GetTables().end(),
+                        [&](const CParseReport::TableEntry& entry) {
+                            return entry.strTable == name && !entry.KeptEveryRow();
+                        });
         const bool missing = !container.FindTable(name);
         if (lostRows || missing) tables.push_back(name);
     }
