@@ -23,17 +23,23 @@ const QString kNothingLoaded =
     QStringLiteral("There is no SharePoint database to save. Open one first.");
 
 // The question before saving a data file that was not read whole: which of the tables Save
-// reads were not read whole.
-QString PartialSourceQuestion(const std::vector<std::u16string>& tables) {
+// reads were not read whole. Where the file failed beyond its tables' own pages, what its catalog
+// says of them (their columns among it) may be incomplete: none is called whole.
+QString PartialSourceQuestion(const CSqlDataContainer& container) {
     QStringList quoted;
-    for (const std::u16string& table : tables)
+    for (const std::u16string& table : SaveTablesNotReadWhole(container))
         quoted << QStringLiteral("\"%1\"").arg(QString::fromStdU16String(table));
+    const CParseReport& report = container.GetParseReport();
     const QString which =
-        quoted.isEmpty() ? QStringLiteral(
-                               "The tables Save reads (\"AllDocs\", \"AllDocStreams\") were read "
-                               "whole.")
-                         : QStringLiteral("These tables Save reads were not read whole: %1.")
-                               .arg(quoted.join(QStringLiteral(", ")));
+        !quoted.isEmpty() ? QStringLiteral("These tables Save reads were not read whole: %1.")
+                                .arg(quoted.join(QStringLiteral(", ")))
+        : report.MayMissTables()
+            ? QStringLiteral(
+                  "What the catalog says of the tables Save reads (\"AllDocs\", "
+                  "\"AllDocStreams\") and of their columns may be incomplete (%1).")
+                  .arg(QString::fromStdU16String(report.GetFileReason()))
+            : QStringLiteral(
+                  "The tables Save reads (\"AllDocs\", \"AllDocStreams\") were read whole.");
     return QStringLiteral("The data file was not read whole. ") + which +
            QStringLiteral("\nSave the documents as far as they were read?");
 }
@@ -121,7 +127,7 @@ bool CMainFrame::ConfirmSaveOfPartialSource() {
     if (m_bParsed) return true;
     const QString question = m_nSourceMode == 2
                                  ? PartialLiveQuestion(m_LiveViewer.m_TablesNotReadWhole)
-                                 : PartialSourceQuestion(SaveTablesNotReadWhole(*m_pContainer));
+                                 : PartialSourceQuestion(*m_pContainer);
     return CDesktop::Get().MessageBox(this, question, ApplicationTitle(), CDesktop::YesNo,
                                       CDesktop::NoIcon) == CDesktop::Yes;
 }

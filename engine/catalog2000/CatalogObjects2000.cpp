@@ -24,6 +24,13 @@ CSqlObject* NewCatalogObject(const std::u16string& type) {
     return nullptr;
 }
 
+// Whether an object that is no table may yet have columns laid out as a table's: a table-valued
+// function, multi-statement ("TF") or inline ("IF"), declares the table it returns. Views and
+// procedures have none (the real files SQL Server 2000 wrote give their columns no offset).
+bool DeclaresATable(const std::u16string& type) {
+    return type == u"TF" || type == u"IF";
+}
+
 // syscolumns "autoval": present when byte 12 is set; the two 32-bit values at bytes 8 and 4.
 STColumnIdentity TakeIdentity(const std::vector<std::uint8_t>& autoval) {
     STColumnIdentity identity;
@@ -103,10 +110,11 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
             // the table's rows can still be read.
             owningTable = AddPlaceholderTable(*container, ownerId, placeholders++);
         }
-        // Only a table's columns have a record offset and no procedure number: an object of
-        // another type that has them lost its type to damage.
-        if (owner && !owningTable && number == 0 && column->m_nXOffset != 0 &&
-            notTables.insert(ownerId).second)
+        // Only a table's columns, or those of the table a function returns, have a record
+        // offset and no procedure number: an object of another type that has them lost its
+        // type to damage.
+        if (owner && !owningTable && !DeclaresATable(owner->m_strType) && number == 0 &&
+            column->m_nXOffset != 0 && notTables.insert(ownerId).second)
             ReportColumnsOfNoTable(*container, *owner);
         if (owningTable)
             owningTable->m_pColumns->AddNode(column);

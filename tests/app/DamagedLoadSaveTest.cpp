@@ -14,9 +14,12 @@
 #include <functional>
 
 #include "BannerToolBar.h"
+#include "CatalogColumnDamage.h"
 #include "Desktop.h"
 #include "Fixtures.h"
 #include "LoadedWindow.h"
+#include "ParseRun.h"
+#include "SavedDocuments.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
 #include "SharePointTwin.h"
@@ -42,9 +45,11 @@ protected:
         window.Frame().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Frame()));
     }
-    // A copy of the 2008 sample with the change made, loaded.
-    void LoadDamagedSample(const std::function<void(QByteArray&)>& change) {
-        QFile sample(SamplePath("sharepoint-sample-2008.mdf"));
+    // A copy of a sample (the 2008 one unless told) with the change made, loaded.
+    void LoadDamagedSample(const std::function<void(QByteArray&)>& change,
+                           const char* name = "sharepoint-sample-2008.mdf",
+                           bool version2005 = true) {
+        QFile sample(SamplePath(name));
         ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
         QByteArray bytes = sample.readAll();
         change(bytes);
@@ -53,7 +58,7 @@ protected:
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write(bytes);
         copy.close();
-        window.LoadDataFile(path, true);
+        window.LoadDataFile(path, version2005);
     }
     // Save, as the user starts it, into a new folder, answering Yes to its question.
     QString ClickSave(const QString& name) {
@@ -241,4 +246,102 @@ TEST_F(DamagedLoadSaveTest, TheClosingMessageNamesTheSkippedDocumentsWithTheirRe
     }
     EXPECT_TRUE(named.contains(
         "    projects/Shared Documents/Alpha/Specifications/Design.pdf (\"AllDocStreams\")"));
+}
+
+namespace {
+
+// Breaks the catalog record of the "LeafName" column of "AllDocs" in a copy of the 2000 sample.
+std::function<void(QByteArray&)> LeafNameRecordBroken() {
+    ParseRun sound(SamplePath("sharepoint-sample-2000.mdf").toStdString(), false);
+    EXPECT_TRUE(sound.Run());
+    const std::int32_t allDocs = sound.Container().FindTable(u"AllDocs")->GetObjId();
+    return [allDocs](QByteArray& bytes) {
+        std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+        constexpr std::uint32_t kSysColumns = 3;
+        ASSERT_TRUE(BreakColumnRecordSlot(file, kSysColumns, allDocs, u"LeafName"));
+        bytes = QByteArray(reinterpret_cast<const char*>(file.data()),
+                           static_cast<qsizetype>(file.size()));
+    };
+}
+
+// Flips a byte in the middle of the content of "Design.pdf", on a large-value page of
+// "AllDocStreams": the page fails its checksum, every row is kept.
+void DesignContentChanged(QByteArray& bytes) {
+    for (const SampleDocumentDef& document : SampleDocuments()) {
+        if (document.leafName != "Design.pdf") continue;
+        const std::string content = SampleDocumentContent(document);
+        const qsizetype at =
+            bytes.indexOf(QByteArray::fromStdString(content.substr(content.size() / 2, 64)));
+        ASSERT_GE(at, 0);
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    }
+}
+
+}  // namespace
+
+// Save's question and closing message agree with what the load found: a table whose rows were
+// all kept, some from a page failing its checks, is read whole; after damage to the catalog
+// that lost a column Save needs, no table is called whole, the column is named as one the
+// damage may have lost, and the documents are not counted as none.
+TEST_F(DamagedLoadSaveTest, SavesQuestionAndSummaryAgreeWithTheLoad) {
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> change;
+        const char* sample;
+        bool version2005;
+        std::vector<QString> question;     // words the question holds
+        std::vector<QString> notQuestion;  // words it never holds
+        std::vector<QString> closing;      // of the closing message and of the summary file
+    };
+    const Case cases[] = {
+        {"large-value-page-fails-its-checksum",
+         DesignContentChanged,
+         "sharepoint-sample-2008.mdf",
+         true,
+         {QStringLiteral("The tables Save reads (\"AllDocs\", \"AllDocStreams\") were read "
+                         "whole.")},
+         {QStringLiteral("not read whole: ")},
+         {QStringLiteral("Documents written whose content may be damaged (read from pages that "
+                         "fail their checks): 1\n"),
+          QStringLiteral("Documents skipped: 0\n")}},
+        {"column-record-of-the-catalog-broken",
+         LeafNameRecordBroken(),
+         "sharepoint-sample-2000.mdf",
+         false,
+         {QStringLiteral("What the catalog says of the tables Save reads (\"AllDocs\", "
+                         "\"AllDocStreams\") and of their columns may be incomplete (its catalog "
+                         "is damaged")},
+         {QStringLiteral("were read whole")},
+         {QStringLiteral("No \"LeafName\" column of the source's \"AllDocs\" table was found, "
+                         "but the data file could not be read whole (its catalog is damaged: "
+                         "tables, their names or their columns may be missing): the column may "
+                         "have been lost with the part of the catalog that could not be read."),
+          QStringLiteral("Documents in the source: not known, the catalog could not be read "
+                         "whole\n")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.messages.clear();
+        LoadDamagedSample(c.change, c.sample, c.version2005);
+        ASSERT_EQ(desktop.messages.size(), 1u);  // what the load found
+        const QString saved = ClickSave(c.name);
+        ASSERT_EQ(desktop.messages.size(), 3u);
+        const QString question = desktop.messages[1].text;
+        for (const QString& words : c.question)
+            EXPECT_TRUE(question.contains(words)) << question.toStdString();
+        for (const QString& words : c.notQuestion)
+            EXPECT_FALSE(question.contains(words)) << question.toStdString();
+        const QString closing = desktop.messages[2].text;
+        QFile summary(saved + "/Save summary.txt");
+        ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+        const QString kept = QString::fromUtf8(summary.readAll());
+        for (const QString& words : c.closing) {
+            EXPECT_TRUE(closing.contains(words)) << closing.toStdString();
+            EXPECT_TRUE(kept.contains(words)) << kept.toStdString();
+        }
+        for (const QString& text : {closing, kept}) {
+            EXPECT_FALSE(text.contains("table has no")) << text.toStdString();
+            EXPECT_FALSE(text.contains("Documents in the source: 0")) << text.toStdString();
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "CatalogColumnDamage.h"
 #include "DocumentSaver.h"
 #include "FileBytes.h"
 #include "PageFormat.h"
@@ -122,67 +123,90 @@ TEST(DamagedSampleSaveTest, ALargeValuePageFailingItsChecksIsNamedAndItsDocument
     }
 }
 
-// A record of "syscolpars" lost to a broken slot offset takes a column of "AllDocs" with it:
-// Save stops and names the column rather than take every document's value as empty.
-TEST(DamagedSampleSaveTest, AColumnSaveNeedsMissingFromAllDocsStopsSaveNamingIt) {
-    const char* sample = "sharepoint-sample-2008.mdf";
-    ParseRun sound(fs::path(SAMPLES_DIR) / sample, true);
-    ASSERT_TRUE(sound.Run());
-    const std::int32_t allDocs = sound.Container().FindTable(u"AllDocs")->GetObjId();
-    for (const char16_t* column : {u"DirName", u"LeafName", u"Size", u"DocFlags"}) {
-        SCOPED_TRACE(Utf16ToUtf8(column));
-        TempFolder folder;
-        bool broken = false;
-        const fs::path copy = DamagedCopy(folder, sample, [&](Bytes& file) {
-            // The slot of the column's "syscolpars" record: the record holds the table's id
-            // at offset 4 and the column's name.
-            const std::u16string name = column;
-            const auto* nameBytes = reinterpret_cast<const std::uint8_t*>(name.data());
-            for (std::size_t p = 0; p < file.size() / page::kSize && !broken; ++p) {
-                std::uint8_t* at = file.data() + p * page::kSize;
-                if (at[1] != 1) continue;
-                const std::uint16_t slots = static_cast<std::uint16_t>(at[22] | at[23] << 8);
-                for (std::size_t s = 0; s < slots && !broken; ++s) {
-                    std::uint8_t* entry = at + page::SlotEntryOffset(s);
-                    const std::size_t r = entry[0] | entry[1] << 8;
-                    if (r < page::kHeaderSize || r + 120 > page::kSize) continue;
-                    std::int32_t id = 0;
-                    std::memcpy(&id, at + r + 4, 4);
-                    const std::uint8_t* end = at + r + 120;
-                    if (id != allDocs || std::search(static_cast<const std::uint8_t*>(at + r), end,
-                                                     nameBytes, nameBytes + 2 * name.size()) == end)
-                        continue;
-                    // Inside the page header: no record can start there.
-                    entry[0] = 0x10;
-                    entry[1] = 0;
-                    broken = true;
-                }
-            }
-        });
-        ASSERT_TRUE(broken);
-        ParseRun run(copy, true);
-        run.Run();
-        const CSqlTable* docs = run.Container().FindTable(u"AllDocs");
-        ASSERT_NE(docs, nullptr);
+// A catalog record of a column of "AllDocs" lost to a broken slot offset (syscolpars on a 2008
+// file, syscolumns on a 2000 file) takes the column with it: Save stops and names the column as
+// one the damaged catalog may have lost, rather than take every document's value as empty or
+// the table as lacking it. The documents are not counted, and the save is no success.
+TEST(DamagedSampleSaveTest, AColumnSaveNeedsLostToTheDamagedCatalogStopsSaveNamingIt) {
+    struct Case {
+        const char* sample;
+        bool version2005;
+        std::uint32_t catalogTable;  // the object id of the table of columns
+        // What the parse names, and what Save names of it: "AllDocs" too where its column list
+        // is seen to be short.
+        std::vector<std::u16string> reportNames;
+        std::vector<std::u16string> tablesNamed;
+        const char* count;  // why the documents are not counted
+    };
+    const Case cases[] = {
+        {"sharepoint-sample-2008.mdf",
+         true,
+         41,
+         {u"syscolpars", u"AllDocs"},
+         {u"AllDocs"},
+         "\"AllDocs\" could not be read whole"},
+        {"sharepoint-sample-2000.mdf",
+         false,
+         3,
+         {u"syscolumns"},
+         {},
+         "the catalog could not be read whole"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        ParseRun sound(fs::path(SAMPLES_DIR) / c.sample, c.version2005);
+        ASSERT_TRUE(sound.Run());
+        const std::int32_t allDocs = sound.Container().FindTable(u"AllDocs")->GetObjId();
+        for (const char16_t* column : {u"DirName", u"LeafName", u"Size", u"DocFlags"}) {
+            SCOPED_TRACE(Utf16ToUtf8(column));
+            TempFolder folder;
+            bool broken = false;
+            const fs::path copy = DamagedCopy(folder, c.sample, [&](Bytes& file) {
+                broken = BreakColumnRecordSlot(file, c.catalogTable, allDocs, column).has_value();
+            });
+            ASSERT_TRUE(broken);
+            ParseRun run(copy, c.version2005);
+            EXPECT_FALSE(run.Run());
+            const CParseReport& report = run.Container().GetParseReport();
+            ASSERT_TRUE(report.MayMissTables()) << run.ReportText();
+            std::vector<std::u16string> reported;
+            for (const CParseReport::TableEntry& entry : report.GetTables())
+                reported.push_back(entry.strTable);
+            EXPECT_EQ(reported, c.reportNames) << run.ReportText();
+            ASSERT_NE(run.Container().FindTable(u"AllDocs"), nullptr);
+            ASSERT_NE(run.Container().FindTable(u"AllDocStreams"), nullptr);
 
-        TempFolder destination;
-        CDocumentSaver saver(TextFromPath(destination.Path()));
-        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
-        const CDocumentSaveSummary& summary = saver.GetSummary();
-        ASSERT_EQ(summary.m_TablesNotReadWhole.size(), 1u);
-        EXPECT_EQ(summary.m_TablesNotReadWhole[0].strTable, u"AllDocs");
-        ASSERT_EQ(summary.m_MissingColumns.size(), 1u);
-        EXPECT_EQ(summary.m_MissingColumns[0].strTable, u"AllDocs");
-        EXPECT_EQ(summary.m_MissingColumns[0].strColumn, column);
-        EXPECT_EQ(summary.m_nWritten, 0u);
-        EXPECT_EQ(FilesBelow(destination.Path()),
-                  std::vector<std::string>{CDocumentSaver::kSummaryFileName});
-        EXPECT_NE(summary.CountsText().find("The source's \"AllDocs\" table has no \"" +
-                                            Utf16ToUtf8(column) +
-                                            "\" column, which Save needs to find and name the "
-                                            "documents: nothing was written.\n"),
-                  std::string::npos)
-            << summary.CountsText();
+            TempFolder destination;
+            CDocumentSaver saver(TextFromPath(destination.Path()));
+            EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
+            const CDocumentSaveSummary& summary = saver.GetSummary();
+            std::vector<std::u16string> named;
+            for (const CUnreadTable& table : summary.m_TablesNotReadWhole)
+                named.push_back(table.strTable);
+            EXPECT_EQ(named, c.tablesNamed);
+            ASSERT_EQ(summary.m_MissingColumns.size(), 1u);
+            EXPECT_EQ(summary.m_MissingColumns[0].strTable, u"AllDocs");
+            EXPECT_EQ(summary.m_MissingColumns[0].strColumn, column);
+            EXPECT_EQ(summary.m_nWritten, 0u);
+            EXPECT_EQ(FilesBelow(destination.Path()),
+                      std::vector<std::string>{CDocumentSaver::kSummaryFileName});
+            const std::string counts = summary.CountsText();
+            const std::string file = FileContent(PathFromText(saver.GetSummaryFilePath()));
+            for (const std::string& words :
+                 {"No \"" + Utf16ToUtf8(column) +
+                      "\" column of the source's \"AllDocs\" table was found, but the data file "
+                      "could not be read whole (" +
+                      Utf16ToUtf8(report.GetFileReason()) +
+                      "): the column may have been lost with the part of the catalog that "
+                      "could not be read. Save needs it to find and name the documents: nothing "
+                      "was written.\n",
+                  std::string("Documents in the source: not known, ") + c.count + "\n"}) {
+                EXPECT_NE(counts.find(words), std::string::npos) << counts;
+                EXPECT_NE(file.find(words), std::string::npos) << file;
+            }
+            EXPECT_EQ(counts.find("table has no"), std::string::npos) << counts;
+            EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
+        }
     }
 }
 

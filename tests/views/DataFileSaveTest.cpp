@@ -357,28 +357,34 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
               {{Int(2)}, {Int(512)}, {Text("cut")}},
               {{Int(4)}, {Int(512)}, {Text("top")}}});
     struct Case {
-        const char* report;  // the table the parse names, or none
+        const char* name;
+        unsigned damage;  // of "AllDocStreams", as the parse names it; none for no report
+        bool readWhole;   // every row of the table kept
         std::vector<std::pair<std::string, ESkipReason>> skipped;
     };
+    const std::vector<std::pair<std::string, ESkipReason>> readWhole = {
+        {"a/short.txt", ESkipReason::SizeDiffers}, {"a/missing.txt", ESkipReason::NoContent}};
     const Case cases[] = {
-        {"AllDocStreams",
+        {"values cut short",
+         table_damage::kValuesCutShort,
+         false,
          {{"a/short.txt", ESkipReason::TableNotReadWhole},
           {"a/missing.txt", ESkipReason::TableNotReadWhole}}},
-        {nullptr,
-         {{"a/short.txt", ESkipReason::SizeDiffers}, {"a/missing.txt", ESkipReason::NoContent}}},
+        {"read whole", table_damage::kNone, true, readWhole},
+        // Its rows all kept, some from a page failing its checksum: read whole.
+        {"a page fails its checks", table_damage::kPagesFailChecks, true, readWhole},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.report ? c.report : "read whole");
+        SCOPED_TRACE(c.name);
         m_Container.m_ParseReport.Clear();
-        if (c.report) {
+        if (c.damage != table_damage::kNone) {
             m_Container.m_ParseReport.SetFileReason(parse_reason::kTablesIncomplete);
-            m_Container.m_ParseReport.AddTable(Utf8ToUtf16(c.report),
-                                               table_damage::kValuesCutShort);
+            m_Container.m_ParseReport.AddTable(u"AllDocStreams", c.damage);
         }
         fs::remove_all(m_Destination.Path());
         fs::create_directory(m_Destination.Path());
         // Documents lost with a table not read whole make the save no success.
-        EXPECT_EQ(Save(), c.report == nullptr);
+        EXPECT_EQ(Save(), c.readWhole);
         EXPECT_EQ(FilesBelow(m_Destination.Path()),
                   (std::vector<std::string>{"Save summary.txt", "a/whole.txt", "top.txt"}));
         const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
@@ -388,12 +394,15 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         EXPECT_EQ(skipped, c.skipped);
         const std::string text = FileContent(PathFromText(m_pSaver->GetSummaryFilePath()));
         const std::string line =
-            c.report ? "a/missing.txt: its content was not read: its table was not read whole "
-                       "(\"AllDocStreams\")\n"
-                     : "a/missing.txt: no content in the database\n";
+            c.readWhole ? "a/missing.txt: no content in the database\n"
+                        : "a/missing.txt: its content was not read: its table was not read whole "
+                          "(\"AllDocStreams\")\n";
         EXPECT_NE(text.find(line), std::string::npos) << text;
+        // The summary names the table as the question does.
+        EXPECT_EQ(summary.m_TablesNotReadWhole.empty(), c.readWhole);
+        EXPECT_EQ(SaveTablesNotReadWhole(m_Container).empty(), c.readWhole);
         // A length that is not the size is named in the closing message too.
-        if (!c.report) {
+        if (c.readWhole) {
             EXPECT_NE(summary.CountsText().find("  its content's length is not its \"Size\": 1\n"
                                                 "    a/short.txt (3 bytes; its \"Size\" says 9)\n"),
                       std::string::npos)
@@ -411,6 +420,9 @@ TEST_F(DataFileSaveTest, TheTablesNotReadWholeAreThoseTheReportNamesOrAFailedPar
     AddTable(u"AllDocStreams", m_StreamColumns, {});
     EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{});
     m_Container.m_ParseReport.AddTable(u"AllDocs", table_damage::kPagesPastEnd);
+    EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{u"AllDocs"});
+    // A table whose rows were all kept, some from pages failing their checks, was read whole.
+    m_Container.m_ParseReport.AddTable(u"AllDocStreams", table_damage::kPagesFailChecks);
     EXPECT_EQ(SaveTablesNotReadWhole(m_Container), Tables{u"AllDocs"});
 }
 

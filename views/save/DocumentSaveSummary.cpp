@@ -81,16 +81,19 @@ std::size_t CDocumentSaveSummary::CountSkipped(ESkipReason reason) const {
         [reason](const CSkippedDocument& skipped) { return skipped.nReason == reason; }));
 }
 
+bool CDocumentSaveSummary::IsAllDocsNotReadWhole() const {
+    return std::any_of(m_TablesNotReadWhole.begin(), m_TablesNotReadWhole.end(),
+                       [](const CUnreadTable& table) { return table.strTable == u"AllDocs"; });
+}
+
 bool CDocumentSaveSummary::IsCountWhole() const {
-    return m_strSourceNotReadWhole.empty() &&
-           std::none_of(m_TablesNotReadWhole.begin(), m_TablesNotReadWhole.end(),
-                        [](const CUnreadTable& table) { return table.strTable == u"AllDocs"; });
+    return m_strSourceNotReadWhole.empty() && !IsAllDocsNotReadWhole();
 }
 
 std::string CDocumentSaveSummary::CountsText() const {
     std::string text;
     if (m_bNoDocumentTable) text += "The source has no \"AllDocs\" table.\n";
-    if (!m_strSourceNotReadWhole.empty())
+    if (!m_strSourceNotReadWhole.empty() && m_MissingColumns.empty())
         text += "No \"AllDocs\" table was found, but the data file could not be read whole (" +
                 m_strSourceNotReadWhole +
                 (m_bWorkFolderWasFull
@@ -100,10 +103,18 @@ std::string CDocumentSaveSummary::CountsText() const {
                      : "): the SharePoint tables may be among the unnamed \"RecTab##\" tables "
                        "under \"Tables\", or could not be read. No document could be saved.\n");
     for (const CMissingColumn& missing : m_MissingColumns)
-        text += "The source's \"" + OneLineName(missing.strTable) + "\" table has no \"" +
-                OneLineName(missing.strColumn) +
-                "\" column, which Save needs to find and name the documents: nothing was "
-                "written.\n";
+        text += m_strSourceNotReadWhole.empty()
+                    ? "The source's \"" + OneLineName(missing.strTable) + "\" table has no \"" +
+                          OneLineName(missing.strColumn) +
+                          "\" column, which Save needs to find and name the documents: nothing "
+                          "was written.\n"
+                    : "No \"" + OneLineName(missing.strColumn) + "\" column of the source's \"" +
+                          OneLineName(missing.strTable) +
+                          "\" table was found, but the data file could not be read whole (" +
+                          m_strSourceNotReadWhole +
+                          "): the column may have been lost with the part of the catalog that "
+                          "could not be read. Save needs it to find and name the documents: "
+                          "nothing was written.\n";
     if (m_bStopped) text += "The save was stopped before every document was written.\n";
     if (m_DiskFull) {
         text += "The save is incomplete: the disk of \"" + m_DiskFull->strFolder + "\" is full (" +
@@ -131,7 +142,10 @@ std::string CDocumentSaveSummary::CountsText() const {
     if (!m_bCounted)
         unknown = "not counted, the save was stopped before the count was finished";
     else if (!whole && m_nDocuments == 0)
-        unknown = "not known, \"AllDocs\" could not be read whole";
+        // "AllDocs" read, but a column that tells its documents lost: the catalog is the cause.
+        unknown = IsAllDocsNotReadWhole() || m_MissingColumns.empty()
+                      ? "not known, \"AllDocs\" could not be read whole"
+                      : "not known, the catalog could not be read whole";
     const std::string number = (whole ? "" : "at least ") + std::to_string(m_nDocuments);
     const std::string notCounted =
         whole ? "" : "; those in the rows of \"AllDocs\" that could not be read are not counted";

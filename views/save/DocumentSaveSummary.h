@@ -67,15 +67,17 @@ struct CDocumentSaveSummary {
     // Documents written whose content was read from pages that fail their checks or lost a
     // part the length does not show: "DirName/LeafName".
     std::vector<std::u16string> m_DamagedContent;
-    // Columns Save needs that the source's tables lack: nothing was written.
+    // Columns Save needs that the source's tables lack, or that were not found in a catalog
+    // not read whole: nothing was written.
     std::vector<CMissingColumn> m_MissingColumns;
     bool m_bStopped = false;
     // Set when a write failed for want of room: the save stopped trying there, and the
     // documents neither written nor skipped were not tried.
     std::optional<CDiskFull> m_DiskFull;
     bool m_bNoDocumentTable = false;  // the source, read whole, has no "AllDocs" table
-    // Why the data file could not be read whole, when its catalog gave no "AllDocs" table: the
-    // table may be there under no name, or could not be read at all.
+    // Why the data file could not be read whole, when its catalog gave no "AllDocs" table or
+    // lacked a column Save needs: the table may be there under no name, the column lost with
+    // the catalog's damage, or either could not be read at all.
     std::string m_strSourceNotReadWhole;
     // The working folder filled while the catalog was written: the file may be sound.
     bool m_bWorkFolderWasFull = false;
@@ -93,8 +95,10 @@ struct CDocumentSaveSummary {
     // Documents the counts name one by one, of each list; more are counted.
     static constexpr std::size_t kDocumentsNamed = 10;
     // Whether the documents in the source are all counted: false when "AllDocs" was not read
-    // whole or not found in a data file not read whole.
+    // whole, or it or a column Save needs was not found in a data file not read whole.
     bool IsCountWhole() const;
+    // Whether "AllDocs" is among the tables not read whole.
+    bool IsAllDocsNotReadWhole() const;
     // The counts, then every skipped document and every changed name with its reason: the text
     // of the summary file.
     std::string FullText(const std::string& destination) const;

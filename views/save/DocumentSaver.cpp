@@ -22,11 +22,15 @@ std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& cont
     std::vector<std::u16string> tables;
     if (report.IsEmpty()) return tables;
     for (const std::u16string name : {u"AllDocs", u"AllDocStreams"}) {
-        const bool named = std::any_of(
-            report.GetTables().begin(), report.GetTables().end(),
-            [&](const CParseReport::TableEntry& entry) { return entry.strTable == name; });
+        // A table whose rows were all kept, some from pages failing their checks, was read
+        // whole: its documents read from those pages are named as they are written.
+        const bool lostRows =
+            std::any_of(report.GetTables().begin(), report.GetTables().end(),
+                        [&](const CParseReport::TableEntry& entry) {
+                            return entry.strTable == name && !entry.KeptEveryRow();
+                        });
         const bool missing = !container.FindTable(name);
-        if (named || missing) tables.push_back(name);
+        if (lostRows || missing) tables.push_back(name);
     }
     return tables;
 }
@@ -253,7 +257,7 @@ void CDocumentSaver::NoteTablesNotParsedWhole(const CSqlDataContainer& container
         if (entry == entries.end())
             m_Summary.m_TablesNotReadWhole.push_back(
                 {table, "it was not found, and the data file could not be read whole"});
-        else if (!entry->KeptEveryRow())
+        else
             m_Summary.m_TablesNotReadWhole.push_back(
                 {table, Utf16ToUtf8(entry->strReason), entry->nRowsMissing});
     }

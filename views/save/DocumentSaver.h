@@ -131,8 +131,8 @@ private:
     void RecordWrite(CDocumentWrite& write);
     // Names a table the save could not read whole (once) with the words for its failure.
     void NoteUnreadTable(const std::u16string& table, const std::u16string& reason);
-    // Names the tables Save reads that the parse did not read whole, with its reasons and the
-    // rows the catalog says are missing; a table whose rows were all kept is not named.
+    // Names the tables Save reads that the parse did not read whole (SaveTablesNotReadWhole),
+    // with its reasons and the rows the catalog says are missing.
     void NoteTablesNotParsedWhole(const CSqlDataContainer& container);
     // Records the end of the save and writes the summary file; returns !stopped and false when
     // a table, or the data file's catalog, was not read whole, the disk filled or a document
@@ -166,5 +166,7 @@ std::optional<std::uint64_t> DocumentSize(std::optional<long long> number);
 std::optional<std::string> SizeDifference(const CSourceDocument& document, std::uint64_t length);
 
 // The tables Save reads ("AllDocs", "AllDocStreams") that a parse which failed did not read
-// whole: those its report names, and those missing, which a failed parse may have missed.
+// whole: those its report names with rows lost (not those whose rows were all kept), and those
+// missing, which a failed parse may have missed. The question, the skip reasons and the summary
+// all go by it.
 std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& container);

@@ -263,13 +263,16 @@ bool ReadNewestStreams(const CSqlTable& streams, StopCallback stop, void* stopCo
 bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
     const CSqlTable* allDocs = container.FindTable(u"AllDocs");
     const CSqlTable* streams = container.FindTable(u"AllDocStreams");
+    // A table or column not found in a catalog not read whole may be there unnamed, lost with
+    // the damage, or unread: never taken as absent from the database.
+    const CParseReport& report = container.GetParseReport();
+    const auto noteSourceNotReadWhole = [&] {
+        m_Summary.m_strSourceNotReadWhole = Utf16ToUtf8(report.GetFileReason());
+        m_Summary.m_bWorkFolderWasFull = report.GetWorkFolderFull().has_value();
+    };
     if (!allDocs) {
-        // Not found in a catalog not read whole, the table may be there unnamed, or unread.
-        const CParseReport& report = container.GetParseReport();
-        if (report.MayMissTables()) {
-            m_Summary.m_strSourceNotReadWhole = Utf16ToUtf8(report.GetFileReason());
-            m_Summary.m_bWorkFolderWasFull = report.GetWorkFolderFull().has_value();
-        }
+        if (report.MayMissTables())
+            noteSourceNotReadWhole();
         else
             m_Summary.m_bNoDocumentTable = true;
         m_Summary.m_bCounted = true;
@@ -283,6 +286,7 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         columns = HasColumns(*allDocs, {u"ParentId"}) && columns;
     if (streams) columns = HasColumns(*streams, {u"Id", u"InternalVersion", u"Content"}) && columns;
     if (!columns) {
+        if (report.MayMissTables()) noteSourceNotReadWhole();
         m_Summary.m_bCounted = true;
         return FinishSave(false);
     }

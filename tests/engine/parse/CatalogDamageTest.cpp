@@ -617,6 +617,53 @@ INSTANTIATE_TEST_SUITE_P(Copies, CatalogDamageTest, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
+// A table-valued function of a 2000 file, multi-statement ("TF") or inline ("IF"), declares the
+// table it returns, whose columns may carry a table's record offsets: such an object is no
+// damage, and the file parses whole. A view ("V ") has no such columns: one that has them is a
+// table whose type was damaged. Made from "Webs" of the 2000 sample by its type alone.
+TEST(CatalogDamageTest, AFunctionReturningATableMayHaveATablesColumns) {
+    struct Case {
+        const char* type;
+        bool damage;
+    };
+    const Case cases[] = {{"TF", false}, {"IF", false}, {"V ", true}};
+    const SoundFile sound = ReadSound(Sample2000(), false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Bytes bytes = sound.bytes;
+        constexpr std::size_t kXTypeAt = 8;
+        const Record webs = ObjectRecord(sound, false, u"Webs");
+        ChangeRecordByte(bytes, webs, kXTypeAt, static_cast<std::uint8_t>(c.type[0]), false);
+        ChangeRecordByte(bytes, webs, kXTypeAt + 1, static_cast<std::uint8_t>(c.type[1]), false);
+        if (HasFailure()) return;
+        TempFolder folder;
+        const auto path = folder.Path() / "function.mdf";
+        WriteFileBytes(path, bytes);
+
+        ParseRun run(path, false);
+        const std::u16string type = AsciiToUtf16(c.type);
+        const bool whole = run.Run();
+        const CSqlObject* object = run.Container().m_pObjects->SearchNode(sound.Id(u"Webs"));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->m_strType, type);
+        EXPECT_EQ(dynamic_cast<const CSqlTable*>(object), nullptr);
+        std::map<std::u16string, std::uint64_t> rows = sound.rows;
+        rows.erase(u"Webs");
+        if (c.damage) {
+            EXPECT_FALSE(whole);
+            ASSERT_EQ(run.Container().GetParseReport().GetTables().size(), 1u) << run.ReportText();
+            EXPECT_NE(run.Container().GetParseReport().GetTables()[0].strReason.find(
+                          u"the catalog gives it the type \"" + type + u"\", which no table has"),
+                      std::u16string::npos)
+                << run.ReportText();
+        } else {
+            EXPECT_TRUE(whole) << run.ReportText();
+            EXPECT_TRUE(run.Container().GetParseReport().IsEmpty()) << run.ReportText();
+            EXPECT_EQ(UserTableRows(run), rows);
+        }
+    }
+}
+
 // Ghosts that their pages' headers count are deleted rows, no damage: files that hold them on
 // data pages, of user tables (the samples) and of the catalog's tables (the real files), parse
 // whole.
