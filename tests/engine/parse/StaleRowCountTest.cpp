@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 
 #include "ByteReader.h"
@@ -118,9 +117,7 @@ TEST(StaleRowCountTest, ACountDiffersAloneIsStaleWhereCountsAreKeptLooselyElseDa
         ASSERT_TRUE(RaiseCatalogCount(file, c.version2005, table));
         TempFolder folder;
         const fs::path copy = folder.Path() / "stale.mdf";
-        std::ofstream(copy, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
+        WriteFileBytes(copy, file);
 
         ParseRun run(copy, c.version2005);
         const std::u16string read = DecimalText(table.nRows);
@@ -168,9 +165,7 @@ TEST(StaleRowCountTest, RowsOnAPageThePfsMarksUnusedAreDamageNamingThePage) {
         MarkUnused(file, page);
         TempFolder folder;
         const fs::path copy = folder.Path() / "unused.mdf";
-        std::ofstream(copy, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
+        WriteFileBytes(copy, file);
 
         ParseRun run(copy, c.version2005);
         EXPECT_FALSE(run.Run());
@@ -235,9 +230,7 @@ TEST(StaleRowCountTest, RowsLostWhereTheStorageDisagreesAreNoStaleCount) {
         Rechecksum(file, table.nFirstIam);
         TempFolder folder;
         const fs::path copy = folder.Path() / "lost.mdf";
-        std::ofstream(copy, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
+        WriteFileBytes(copy, file);
 
         ParseRun run(copy, c.version2005);
         EXPECT_FALSE(run.Run());
