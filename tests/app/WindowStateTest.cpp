@@ -27,6 +27,19 @@ void ForgetWindowState() {
         settings.remove(key);
 }
 
+// The runs before the one whose window is restored.
+struct RestoreCase {
+    const char* name;
+    // Runs that closed maximised, never restored, before the one restored; -1: the settings of
+    // an earlier version's maximised close.
+    int earlierRuns;
+};
+constexpr RestoreCase kRestoreCases[] = {
+    {"the first run", 0},
+    {"a run after a maximised close", 1},
+    {"a run after an earlier version's maximised close", -1},
+};
+
 // The placement an earlier version saved at a maximised close after its first run: the
 // whole available area as the normal placement (laid out as QWidget::saveGeometry does).
 QByteArray MaximisedPlacementFillingTheArea(const QRect& available, int screenWidth) {
@@ -61,14 +74,7 @@ TEST(WindowStateTest, TheFirstWindowFillsTheScreensAvailableArea) {
 // "Restore" on the maximised window of the first run, and of a later run that kept its state,
 // puts the frame, title bar included, inside the screen's available area, over most of it.
 TEST(WindowStateTest, ARestoredWindowKeepsItsFrameInsideTheAvailableArea) {
-    struct Case {
-        const char* name;
-        // Runs that closed maximised, never restored, before the one restored; -1: the
-        // settings of an earlier version's maximised close.
-        int earlierRuns;
-    };
-    for (const Case& c : {Case{"the first run", 0}, Case{"a run after a maximised close", 1},
-                          Case{"a run after an earlier version's maximised close", -1}}) {
+    for (const RestoreCase& c : kRestoreCases) {
         SCOPED_TRACE(c.name);
         ForgetWindowState();
         if (c.earlierRuns < 0) {
@@ -180,14 +186,7 @@ TEST(WindowStateTest, UnderAWindowManagerTheRestoredFrameLiesInsideTheScreen) {
     CWindowManagerDisplay display;
     ASSERT_TRUE(display.Failure().isEmpty()) << display.Failure().toStdString();
     const QRect screenArea(QPoint(), CWindowManagerDisplay::kScreenSize);
-    struct Case {
-        const char* name;
-        // Runs that closed maximised, never restored, before the one restored; -1: the
-        // settings of an earlier version's maximised close.
-        int earlierRuns;
-    };
-    for (const Case& c : {Case{"the first run", 0}, Case{"a run after a maximised close", 1},
-                          Case{"a run after an earlier version's maximised close", -1}}) {
+    for (const RestoreCase& c : kRestoreCases) {
         SCOPED_TRACE(c.name);
         QDir(display.SettingsFolder()).removeRecursively();
         if (c.earlierRuns < 0) {
