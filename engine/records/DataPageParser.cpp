@@ -153,7 +153,7 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
                 forwarding.AddForwarded(p, record.nSlot, std::nullopt);
             // Ghosts and forwarding stubs hold no row.
             if (!record.structure.bHoldsRow) continue;
-            if (DecodeRecord(table, buffer, record.nOffset, record.structure, path)) {
+            if (ParseRecord(table, buffer, record.nOffset, record.structure, path)) {
                 if (userTable)
                     CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
                 ++written;
@@ -200,19 +200,8 @@ bool CDataPageParser::OpenRecordFile(const CSqlTable& table) {
     return true;
 }
 
-bool CDataPageParser::ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
-                                  const std::u16string& path) {
-    if (!table || PollStop()) return false;
-    if (r < page::kHeaderSize || r >= page::kSize || !OpenRecordFile(*table)) return false;
-    const ByteReader reader(page);
-    const RecordStructure structure = ReadRecordStructure(
-        reader, r, RecordsEnd(reader, reader.U16Or(page::kSlotCount)), g_bFileVersion2005);
-    return structure.bReadable && structure.bHoldsRow &&
-           DecodeRecord(*table, page, r, structure, path);
-}
-
-bool CDataPageParser::DecodeRecord(CSqlTable& table, const PageBuffer& page, std::size_t r,
-                                   const RecordStructure& structure, const std::u16string& path) {
+bool CDataPageParser::ParseRecord(CSqlTable& table, const PageBuffer& page, std::size_t r,
+                                  const RecordStructure& structure, const std::u16string& path) {
     using namespace data_record;
     // Large values are read from the same data file, kept open for the whole table.
     if (!m_DataFile.IsOpen() && !OpenDataFile(path)) return false;

@@ -38,11 +38,6 @@ public:
     // The last ReadTablePages' pages of the table that the PFS marks unused yet that hold
     // rows (see CTablePageCheck::GetUnusedPagesWithRows).
     const TableDamage& GetUnusedPagesWithRows() const { return m_UnusedPagesWithRows; }
-    // Decodes the record at offset r of the page into one row of the table's record file;
-    // true when the row was added to the record file, false for a record that holds no row or
-    // cannot be read.
-    bool ParseRecord(CSqlTable* table, const PageBuffer& page, std::size_t r,
-                     const std::u16string& path);
     // Follows the text pointer in buffer. Returns the length word: the value's byte count with
     // buffer holding the value, the byte count of a value-file path with bit 15 set and buffer
     // holding the path's UTF-16LE bytes, or 0 (buffer untouched) when there is no value.
@@ -70,10 +65,11 @@ private:
     bool OpenRecordFile(const CSqlTable& table);
     // Marks unreadable the records that begin inside another readable record of the page.
     static void MarkRecordsInsideOthers(std::vector<SlotRecord>& records);
-    // Writes the row of a record whose structure was read; false when a column's value is one
-    // the record cannot hold (the row is dropped), on a failed write or a stop.
-    bool DecodeRecord(CSqlTable& table, const PageBuffer& page, std::size_t r,
-                      const RecordStructure& structure, const std::u16string& path);
+    // Decodes the record at offset r of the page, whose structure was read, into one row of the
+    // table's record file; false when a column's value is one the record cannot hold (the row
+    // is dropped), on a failed write or a stop.
+    bool ParseRecord(CSqlTable& table, const PageBuffer& page, std::size_t r,
+                     const RecordStructure& structure, const std::u16string& path);
 
     // Inline: it runs between every column of every record.
     bool PollStop() const { return PollStopCallback(m_pStop, m_pStopContext); }
