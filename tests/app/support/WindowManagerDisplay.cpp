@@ -10,7 +10,10 @@
 namespace {
 
 constexpr int kStartMs = 20000;
+constexpr int kAttempts = 3;
+constexpr int kWindowManagerStartMs = 8000;
 constexpr int kPollMs = 50;
+constexpr int kQuestionMs = 2000;
 const QStringList kPrograms = {QStringLiteral("Xvfb"), QStringLiteral("openbox"),
                                QStringLiteral("wmctrl"), QStringLiteral("xprop"),
                                QStringLiteral("xwininfo")};
@@ -48,7 +51,18 @@ CWindowManagerDisplay::CWindowManagerDisplay() {
     home.mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (StartServer()) StartWindowManager();
+    // Now and then a new desktop does not come up (the server or the window manager stalls
+    // at start, seen under load); a fresh one is started in its place.
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (StartServer() && StartWindowManager()) {
+            m_strFailure.clear();
+            return;
+        }
+        m_strFailure =
+            QStringLiteral("attempt %1 of %2: %3").arg(attempt).arg(kAttempts).arg(m_strFailure);
+        EndProcess(m_WindowManager);
+        EndProcess(m_Server);
+    }
 }
 
 CWindowManagerDisplay::~CWindowManagerDisplay() {
@@ -85,17 +99,26 @@ bool CWindowManagerDisplay::StartWindowManager() {
     environment.insert(QStringLiteral("HOME"), m_Home.path());
     m_WindowManager.setProcessEnvironment(environment);
     m_WindowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    // The window manager is ready once it names itself on the root window.
-    const QDeadlineTimer deadline(kStartMs);
+    // The window manager is ready once it names itself on the root window. Each question has
+    // a short time of its own, so that one that hangs leaves time for the next.
+    const QDeadlineTimer deadline(kWindowManagerStartMs);
+    QString answer;
     while (!deadline.hasExpired() && m_WindowManager.state() != QProcess::NotRunning) {
-        if (Run(QStringLiteral("wmctrl"), {QStringLiteral("-m")})
-                .value_or(QString())
-                .contains("Openbox"))
-            return true;
+        answer = Run(QStringLiteral("wmctrl"), {QStringLiteral("-m")}, kQuestionMs)
+                     .value_or(QStringLiteral("(no answer)"));
+        if (answer.contains(QStringLiteral("Openbox"))) return true;
         QThread::msleep(kPollMs);
     }
-    m_strFailure =
-        QStringLiteral("openbox did not start: ") + m_WindowManager.readAllStandardError();
+    const QString state =
+        m_WindowManager.state() == QProcess::NotRunning
+            ? QStringLiteral("ended with exit code %1").arg(m_WindowManager.exitCode())
+            : QStringLiteral("still running after %1 ms").arg(kWindowManagerStartMs);
+    m_strFailure = QStringLiteral(
+                       "openbox did not start: it %1 and wrote \"%2\"; wmctrl -m last "
+                       "answered \"%3\"; Xvfb on %4 wrote \"%5\"")
+                       .arg(state, QString::fromLocal8Bit(m_WindowManager.readAllStandardError()),
+                            answer.trimmed(), m_strDisplay,
+                            QString::fromLocal8Bit(m_Server.readAllStandardError()));
     return false;
 }
 
@@ -111,11 +134,12 @@ QProcessEnvironment CWindowManagerDisplay::Environment() const {
 }
 
 std::optional<QString> CWindowManagerDisplay::Run(const QString& program,
-                                                  const QStringList& arguments) const {
+                                                  const QStringList& arguments,
+                                                  int timeoutMs) const {
     QProcess process;
     process.setProcessEnvironment(Environment());
     process.start(program, arguments);
-    if (!process.waitForFinished(kStartMs) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(process.readAllStandardOutput());

@@ -38,8 +38,10 @@ public:
 private:
     bool StartServer();
     bool StartWindowManager();
-    // Runs an X utility on this display: its standard output, or nothing when it failed.
-    std::optional<QString> Run(const QString& program, const QStringList& arguments) const;
+    // Runs an X utility on this display: its standard output, or nothing when it failed or
+    // did not end in time.
+    std::optional<QString> Run(const QString& program, const QStringList& arguments,
+                               int timeoutMs = 20000) const;
 
     QTemporaryDir m_Home;
     QString m_strDisplay;
