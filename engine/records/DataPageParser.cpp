@@ -79,7 +79,6 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
     // and would only write the same row again. The offsets met on the page are marked, and
     // unmarked one by one before the next page.
     std::bitset<page::kSize> met;
-    std::vector<std::uint16_t> records;
     std::vector<SlotRecord> onPage;
     CForwardingCheck forwarding;
     for (std::uint32_t p : table.m_Pages) {
@@ -98,9 +97,8 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
         check.Verify(p, buffer);
         RepairTornPage(buffer);
         const ByteReader reader(buffer);
-        for (const std::uint16_t r : records)
-            met.reset(r);
-        records.clear();
+        for (const SlotRecord& record : onPage)
+            met.reset(record.nOffset);
         onPage.clear();
         // The page is named once, at its first slot that cannot be read.
         bool named = false;
@@ -120,7 +118,6 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
                 continue;
             }
             met.set(r);
-            records.push_back(r);
             onPage.push_back(
                 {slot, r, ReadRecordStructure(reader, r, recordsEnd, g_bFileVersion2005)});
         }
@@ -205,7 +202,6 @@ bool CDataPageParser::ParseRecord(CSqlTable& table, const PageBuffer& page, std:
     using namespace data_record;
     // Large values are read from the same data file, kept open for the whole table.
     if (!m_DataFile.IsOpen() && !OpenDataFile(path)) return false;
-    if (!OpenRecordFile(table)) return false;
     const ByteReader reader(page);
     m_bValueDamaged = false;
 

@@ -66,8 +66,8 @@ private:
     // Marks unreadable the records that begin inside another readable record of the page.
     static void MarkRecordsInsideOthers(std::vector<SlotRecord>& records);
     // Decodes the record at offset r of the page, whose structure was read, into one row of the
-    // table's record file; false when a column's value is one the record cannot hold (the row
-    // is dropped), on a failed write or a stop.
+    // table's record file, which the caller has opened; false when a column's value is one the
+    // record cannot hold (the row is dropped), on a failed write or a stop.
     bool ParseRecord(CSqlTable& table, const PageBuffer& page, std::size_t r,
                      const RecordStructure& structure, const std::u16string& path);
 
