@@ -64,17 +64,16 @@ CAdoError OdbcDiagnostics(const COdbcHandle& handle) {
             SQLGetDiagRecW(handle.GetType(), handle.Get(), record, state, &native, message,
                            static_cast<SQLSMALLINT>(std::size(message)), &length);
         if (!SQL_SUCCEEDED(result)) break;
+        const std::u16string sqlState = FromSqlText(state);
         if (record == 1)
-            error.m_strSource = u"ODBC SQLSTATE " + FromSqlText(state) + u" (native error " +
+            error.m_strSource = u"ODBC SQLSTATE " + sqlState + u" (native error " +
                                 AsciiToUtf16(std::to_string(native)) + u")";
-        error.m_bConnectionLost =
-            error.m_bConnectionLost || IsConnectionFailure(FromSqlText(state), native);
+        error.m_bConnectionLost = error.m_bConnectionLost || IsConnectionFailure(sqlState, native);
         serverSpoke = serverSpoke || IsServerMessage(native);
         connectionFailed = connectionFailed || native == kFreeTdsConnectionFailed;
         std::u16string text = FromSqlText(message);
-        error.m_bTimedOut =
-            error.m_bTimedOut || FromSqlText(state) == u"HYT00" || FromSqlText(state) == u"HYT01";
-        error.m_bNoSuchTable = error.m_bNoSuchTable || FromSqlText(state) == u"42S02" ||
+        error.m_bTimedOut = error.m_bTimedOut || sqlState == u"HYT00" || sqlState == u"HYT01";
+        error.m_bNoSuchTable = error.m_bNoSuchTable || sqlState == u"42S02" ||
                                text.find(u"no such table") != std::u16string::npos;
         bool seen = false;
         for (const auto& earlier : messages)

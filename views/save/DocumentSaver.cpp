@@ -248,9 +248,11 @@ void CDocumentSaver::NoteUnreadTable(const std::u16string& table, const std::u16
     m_Summary.m_TablesNotReadWhole.push_back({table, text});
 }
 
-void CDocumentSaver::NoteTablesNotParsedWhole(const CSqlDataContainer& container) {
+std::vector<std::u16string> CDocumentSaver::NoteTablesNotParsedWhole(
+    const CSqlDataContainer& container) {
     const std::vector<CParseReport::TableEntry>& entries = container.GetParseReport().GetTables();
-    for (const std::u16string& table : SaveTablesNotReadWhole(container)) {
+    std::vector<std::u16string> tables = SaveTablesNotReadWhole(container);
+    for (const std::u16string& table : tables) {
         const auto entry =
             std::find_if(entries.begin(), entries.end(),
                          [&](const CParseReport::TableEntry& e) { return e.strTable == table; });
@@ -261,6 +263,7 @@ void CDocumentSaver::NoteTablesNotParsedWhole(const CSqlDataContainer& container
             m_Summary.m_TablesNotReadWhole.push_back(
                 {table, Utf16ToUtf8(entry->strReason), entry->nRowsMissing});
     }
+    return tables;
 }
 
 bool CDocumentSaver::FinishSave(bool stopped) {

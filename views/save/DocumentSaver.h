@@ -132,8 +132,8 @@ private:
     // Names a table the save could not read whole (once) with the words for its failure.
     void NoteUnreadTable(const std::u16string& table, const std::u16string& reason);
     // Names the tables Save reads that the parse did not read whole (SaveTablesNotReadWhole),
-    // with its reasons and the rows the catalog says are missing.
-    void NoteTablesNotParsedWhole(const CSqlDataContainer& container);
+    // with its reasons and the rows the catalog says are missing; returns those tables.
+    std::vector<std::u16string> NoteTablesNotParsedWhole(const CSqlDataContainer& container);
     // Records the end of the save and writes the summary file; returns !stopped and false when
     // a table, or the data file's catalog, was not read whole, the disk filled or a document
     // changed during the save.

@@ -278,7 +278,7 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         m_Summary.m_bCounted = true;
         return FinishSave(false);
     }
-    NoteTablesNotParsedWhole(container);
+    const std::vector<std::u16string> notReadWhole = NoteTablesNotParsedWhole(container);
     // A column missing from the catalog is never taken as empty: no name, place or length of
     // a document is guessed.
     bool columns = HasColumns(*allDocs, {u"Id", u"DirName", u"LeafName", u"DocFlags", u"Size"});
@@ -296,7 +296,6 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         selected = [this](const std::u16string& dirName, const std::u16string& parentId) {
             return IsSelected(dirName, parentId);
         };
-    const std::vector<std::u16string> notReadWhole = SaveTablesNotReadWhole(container);
     // Where the streams were not all read, a document without one may well have had one.
     const auto isNotReadWhole = [&](const std::u16string& table) {
         return std::find(notReadWhole.begin(), notReadWhole.end(), table) != notReadWhole.end();

@@ -31,6 +31,12 @@ std::string OneLineAnswer(const CADORecordset& recordset) {
     return text;
 }
 
+// Why a document was skipped when the table it is read from could not be read: the table, then
+// the server's words.
+std::string UnreadDetail(const std::u16string& table, const CADORecordset& failed) {
+    return "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(failed);
+}
+
 // A binary field of the recordset's current row, read in pieces.
 class CFieldContent : public IDocumentContent {
 public:
@@ -303,10 +309,16 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         done[i] = true;
         SkipDocument(documents[i], reason, std::move(detail));
     };
+    // The document is skipped: the table its row or content is read from could not be read.
+    const auto skipUnread = [&](std::size_t i, const std::u16string& table,
+                                const CADORecordset& failed) {
+        NoteUnreadTable(table, FailureWords(failed));
+        skip(i, ESkipReason::TableNotReadWhole, UnreadDetail(table, failed));
+    };
     // Every document not yet done is skipped: its content was not read.
     const auto skipRest = [&](const std::u16string& table, const CADORecordset& failed) {
         NoteUnreadTable(table, FailureWords(failed));
-        const std::string why = "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(failed);
+        const std::string why = UnreadDetail(table, failed);
         for (std::size_t i = 0; i < documents.size(); ++i)
             if (!done[i]) skip(i, ESkipReason::TableNotReadWhole, why);
     };
@@ -393,7 +405,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         // The documents the failed reading still owed are not "without content".
         if (recordset.HasFailed()) {
             NoteUnreadTable(table, FailureWords(recordset));
-            const std::string why = "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(recordset);
+            const std::string why = UnreadDetail(table, recordset);
             for (const auto& [id, i] : byId) {
                 if (done[i]) continue;
                 const auto stream = newest.find(id);
@@ -413,23 +425,53 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     // The version of each document's newest stream found without content when it was read by
     // its key.
     std::vector<std::u16string> emptyVersion(documents.size());
-    // A document the streams' rows did not serve is read by its key: one of a large content,
-    // in pieces, and one whose newest stream changed on the server since its key was read (a
-    // version replaced, or added and the older ones deleted), from the newest stream it has
-    // now. One with no stream any more changed or was removed during the save: it is never
-    // taken as one without content. The document is written as given. False on a stop.
-    const auto readByKey = [&](std::size_t i, const CSourceDocument& document) {
-        const auto unread = [&](const CADORecordset& failed) {
-            NoteUnreadTable(u"AllDocStreams", FailureWords(failed));
-            skip(i, ESkipReason::TableNotReadWhole, "\"AllDocStreams\": " + OneLineAnswer(failed));
+    // A document's content read from the stream given, its newest one now: a large content by
+    // its key, in pieces. Where the server tells no lengths and the stream holds no content, the
+    // document is left to the next query, as the streams' rows leave it. The document is written
+    // as given. False on a stop.
+    const auto readStream = [&](std::size_t i, const CSourceDocument& document,
+                                const CNewestStream& stream) {
+        if (isLarge(stream)) {
+            CKeyedContent content(connection, queries.StreamValue(),
+                                  queries.StreamByKey(document.strId, stream.nVersion),
+                                  *stream.length);
+            if (!saveStream(i, document, content, stream.strVersion)) return false;
+            if (content.Failed())
+                NoteUnreadTable(u"AllDocStreams", Utf8ToUtf16(content.FailureText()));
             return true;
-        };
+        }
+        recordset.Open(queries.StreamContent(document.strId, stream.nVersion), connection,
+                       CADORecordset::openQuery);
+        if (recordset.HasFailed()) {
+            skipUnread(i, u"AllDocStreams", recordset);
+            return true;
+        }
+        if (recordset.IsEOF()) {
+            skip(i, ESkipReason::ChangedDuringSave, "its stream was not there any more");
+        } else if (!IsNullField(recordset, u"Content")) {
+            CFieldContent content(recordset, u"Content");
+            if (!saveStream(i, document, content, stream.strVersion)) return false;
+            if (recordset.HasFailed()) NoteUnreadTable(u"AllDocStreams", FailureWords(recordset));
+        } else {
+            emptyVersion[i] = stream.strVersion;
+        }
+        recordset.Close();
+        return true;
+    };
+    // A document the streams' rows did not serve is read by its key: one whose newest stream
+    // changed on the server since its key was read (a version replaced, or added and the older
+    // ones deleted) from the newest stream it has now. One with no stream any more changed or
+    // was removed during the save: it is never taken as one without content. False on a stop.
+    const auto readByKey = [&](std::size_t i, const CSourceDocument& document) {
         NewestStreams now;
         recordset.Open(queries.StreamKeysOf({&document.strId, 1}), connection,
                        CADORecordset::openQuery);
         for (; !recordset.IsEOF(); recordset.MoveNext())
             KeepNewest(recordset, document.strId, queries.TellsLengths(), now);
-        if (recordset.HasFailed()) return unread(recordset);
+        if (recordset.HasFailed()) {
+            skipUnread(i, u"AllDocStreams", recordset);
+            return true;
+        }
         recordset.Close();
         const auto stream = now.find(document.strId);
         if (stream == now.end() || holdsNoContent(stream->second)) {
@@ -438,31 +480,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
                                      : "its content was not there any more");
             return true;
         }
-        if (isLarge(stream->second)) {
-            CKeyedContent content(connection, queries.StreamValue(),
-                                  queries.StreamByKey(document.strId, stream->second.nVersion),
-                                  *stream->second.length);
-            if (!saveStream(i, document, content, stream->second.strVersion)) return false;
-            if (content.Failed())
-                NoteUnreadTable(u"AllDocStreams", Utf8ToUtf16(content.FailureText()));
-            return true;
-        }
-        recordset.Open(queries.StreamContent(document.strId, stream->second.nVersion), connection,
-                       CADORecordset::openQuery);
-        if (recordset.HasFailed()) return unread(recordset);
-        // Where the server tells no lengths, a stream without content is known only here: the
-        // document is left to the next query, as the streams' rows leave it.
-        if (recordset.IsEOF()) {
-            skip(i, ESkipReason::ChangedDuringSave, "its stream was not there any more");
-        } else if (!IsNullField(recordset, u"Content")) {
-            CFieldContent content(recordset, u"Content");
-            if (!saveStream(i, document, content, stream->second.strVersion)) return false;
-            if (recordset.HasFailed()) NoteUnreadTable(u"AllDocStreams", FailureWords(recordset));
-        } else {
-            emptyVersion[i] = stream->second.strVersion;
-        }
-        recordset.Close();
-        return true;
+        return readStream(i, document, stream->second);
     };
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const auto stream = newest.find(documents[i].strId);
@@ -515,7 +533,8 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             if (!present.contains(documents[i].strId))
                 skip(i, ESkipReason::ChangedDuringSave, "its row was not there any more");
             else if (stream != now.end() && !holdsNoContent(stream->second) &&
-                     stream->second.strVersion != emptyVersion[i] && !readByKey(i, documents[i]))
+                     stream->second.strVersion != emptyVersion[i] &&
+                     !readStream(i, documents[i], stream->second))
                 return FinishSave(true);
         }
     }
@@ -541,8 +560,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             break;
         }
         if (recordset.HasFailed()) {
-            NoteUnreadTable(u"AllDocs", FailureWords(recordset));
-            skip(i, ESkipReason::TableNotReadWhole, "\"AllDocs\": " + OneLineAnswer(recordset));
+            skipUnread(i, u"AllDocs", recordset);
             recordset.Close();
             continue;
         }
