@@ -222,8 +222,8 @@ TEST_F(LiveSaveTdsTest, ADocumentCheckedInWithItsSizeIsReadAgainOrListedAsChange
         const char* name;
         std::vector<std::string> changes;    // --change-after options, {A} the stored id of a.txt
         std::optional<std::string> written;  // a.txt's content; none: listed as below
-        ESkipReason reason;
-        const char* detail;
+        ESkipReason reason{};
+        const char* detail = nullptr;
     };
     const Case cases[] = {
         {"checked in before the streams' keys are read", {checkedIn}, "newer"},
