@@ -65,21 +65,17 @@ void CLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     if (!(option->state & State_Enabled)) return;
     // Item views draw their check boxes through this element too.
-    if (element == PE_IndicatorCheckBox) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(PartOutlineColour(*option), 0));
-        // The box's outermost ring of pixels, where the styles draw its edge.
-        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
-        painter->restore();
-    } else if (element == PE_IndicatorRadioButton) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(PartOutlineColour(*option), 1));
-        // The circle's outer ring, where the styles draw its edge.
-        painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
-        painter->restore();
-    }
+    const bool round = element == PE_IndicatorRadioButton;
+    if (element != PE_IndicatorCheckBox && !round) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, round);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(PartOutlineColour(*option), round ? 1 : 0));
+    // The box's or circle's outer ring of pixels, where the styles draw its edge.
+    const QRectF ring = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (round)
+        painter->drawEllipse(ring);
+    else
+        painter->drawRect(ring);
+    painter->restore();
 }
