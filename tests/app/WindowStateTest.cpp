@@ -51,8 +51,8 @@ QByteArray MaximisedPlacementFillingTheArea(const QRect& available, int screenWi
     return placement;
 }
 
-// The offscreen platform maximises nothing, as a desktop without a window manager: the first
-// window still covers the screen's available area.
+// The first window opens maximised, which the offscreen platform does as a window manager
+// would: it covers the screen's available area.
 TEST(WindowStateTest, TheFirstWindowFillsTheScreensAvailableArea) {
     ForgetWindowState();
     CScriptedDesktop desktop;
@@ -194,6 +194,7 @@ TEST(WindowStateTest, UnderAWindowManagerTheRestoredFrameLiesInsideTheScreen) {
         SCOPED_TRACE(c.name);
         QDir(display.SettingsFolder()).removeRecursively();
         if (c.earlierRuns < 0) {
+            // The file the program's organisation and application names give its settings.
             QSettings settings(
                 display.SettingsFolder() +
                     "/plivon for SharePoint Server1/Plivon for SharePoint Server.conf",

@@ -5,10 +5,8 @@
 
 #include "FileBytes.h"
 
-std::optional<CatalogRecordPlace> BreakColumnRecordSlot(std::vector<std::uint8_t>& file,
-                                                        std::uint32_t catalogTable,
-                                                        std::int32_t tableId,
-                                                        const std::u16string& column) {
+bool BreakColumnRecordSlot(std::vector<std::uint8_t>& file, std::uint32_t catalogTable,
+                           std::int32_t tableId, const std::u16string& column) {
     const auto* name = reinterpret_cast<const std::uint8_t*>(column.data());
     for (std::uint32_t p = 0; p < file.size() / page::kSize; ++p) {
         const PageHeader header = PageHeaderOf(file, p);
@@ -26,11 +24,11 @@ std::optional<CatalogRecordPlace> BreakColumnRecordSlot(std::vector<std::uint8_t
                 continue;
             // Slot 0's entry ends in the page's last byte, which torn-page detection keeps two
             // bits of: a change there would be named as a torn page, not as the record.
-            if (s == 0) return std::nullopt;
+            if (s == 0) return false;
             entry[0] = 0x10;
             entry[1] = 0;
-            return CatalogRecordPlace{p, s};
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
 }

@@ -1,22 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
-
-// Where a record of a data file lies: its page and slot.
-struct CatalogRecordPlace {
-    std::uint32_t page;
-    std::size_t slot;
-};
 
 // In the bytes of a data file, points the slot of the catalog record that describes a column of
 // a table (syscolumns on 2000 files, syscolpars on 2005/2008: the table's id at offset 4 and the
 // column's name in the record) into the page header, where no record can start. The page is not
-// resealed: a page with a checksum then fails it, one with torn-page bits keeps them. Gives the
-// record's place, or none when no such record was found.
-std::optional<CatalogRecordPlace> BreakColumnRecordSlot(std::vector<std::uint8_t>& file,
-                                                        std::uint32_t catalogTable,
-                                                        std::int32_t tableId,
-                                                        const std::u16string& column);
+// resealed: a page with a checksum then fails it, one with torn-page bits keeps them. False when
+// no such record was found.
+bool BreakColumnRecordSlot(std::vector<std::uint8_t>& file, std::uint32_t catalogTable,
+                           std::int32_t tableId, const std::u16string& column);

@@ -162,7 +162,7 @@ TEST(DamagedSampleSaveTest, AColumnSaveNeedsLostToTheDamagedCatalogStopsSaveNami
             TempFolder folder;
             bool broken = false;
             const fs::path copy = DamagedCopy(folder, c.sample, [&](Bytes& file) {
-                broken = BreakColumnRecordSlot(file, c.catalogTable, allDocs, column).has_value();
+                broken = BreakColumnRecordSlot(file, c.catalogTable, allDocs, column);
             });
             ASSERT_TRUE(broken);
             ParseRun run(copy, c.version2005);

@@ -14,15 +14,17 @@
 #include <string>
 
 #include "MainFrame.h"
+#include "PlivonApp.h"
 #include "ScriptedDesktop.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("plivon for SharePoint Server1"));
-    QApplication::setApplicationName(QStringLiteral("Plivon for SharePoint Server"));
     CScriptedDesktop desktop;
-    CMainFrame frame([](CMainFrame&) { return CSourceChoice{}; });
-    frame.ShowWithSavedState();
+    // Started as the program starts, under its settings' names; the first wizard is closed.
+    CplivonforsharepointApp app;
+    app.m_RunSourceWizard = [](CMainFrame&) { return CSourceChoice{}; };
+    if (!app.InitInstance()) return 2;
+    CMainFrame& frame = *app.GetMainWnd();
     if (!QTest::qWaitForWindowExposed(&frame, 10000)) return 2;
     std::printf("mapped %llu\n", static_cast<unsigned long long>(frame.winId()));
     std::fflush(stdout);
