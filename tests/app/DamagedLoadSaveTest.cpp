@@ -66,10 +66,29 @@ protected:
         QDir().mkpath(saved);
         desktop.folders = {saved};
         desktop.answers = {CDesktop::Yes};
-        QTest::mouseClick(
-            window.Frame().GetToolBar().widgetForAction(&window.Frame().GetSaveAction()),
-            Qt::LeftButton);
+        window.ClickSave();
         return saved;
+    }
+    // What the save into saved wrote in "Save summary.txt"; empty, and a failure, without it.
+    static QString SummaryIn(const QString& saved) {
+        QFile summary(saved + "/Save summary.txt");
+        EXPECT_TRUE(summary.open(QIODevice::ReadOnly)) << saved.toStdString();
+        return QString::fromUtf8(summary.readAll());
+    }
+    // The closing message (after the question) and the summary file of the save into saved
+    // both hold every one of words, and neither says neverSaid or a count of no documents.
+    void ExpectClosingAndSummaryHold(const QString& saved, const std::vector<QString>& words,
+                                     const QString& neverSaid) {
+        const QString closing = desktop.messages[2].text;
+        const QString kept = SummaryIn(saved);
+        for (const QString& word : words) {
+            EXPECT_TRUE(closing.contains(word)) << closing.toStdString();
+            EXPECT_TRUE(kept.contains(word)) << kept.toStdString();
+        }
+        for (const QString& text : {closing, kept}) {
+            EXPECT_FALSE(text.contains(neverSaid)) << text.toStdString();
+            EXPECT_FALSE(text.contains("Documents in the source: 0")) << text.toStdString();
+        }
     }
 
     QTemporaryDir folder;
@@ -127,18 +146,7 @@ TEST_F(DamagedLoadSaveTest, SaveAfterADamagedLoadSaysWhatCouldNotBeReadNeverThat
         const QString saved = ClickSave(c.name);
         ASSERT_EQ(desktop.messages.size(), 3u);  // the question, then the closing message
         EXPECT_EQ(desktop.messages[1].buttons, CDesktop::YesNo);
-        const QString closing = desktop.messages[2].text;
-        QFile summary(saved + "/Save summary.txt");
-        ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
-        const QString kept = QString::fromUtf8(summary.readAll());
-        for (const QString& words : c.words) {
-            EXPECT_TRUE(closing.contains(words)) << closing.toStdString();
-            EXPECT_TRUE(kept.contains(words)) << kept.toStdString();
-        }
-        for (const QString& text : {closing, kept}) {
-            EXPECT_FALSE(text.contains("has no \"AllDocs\"")) << text.toStdString();
-            EXPECT_FALSE(text.contains("Documents in the source: 0")) << text.toStdString();
-        }
+        ExpectClosingAndSummaryHold(saved, c.words, "has no \"AllDocs\"");
         EXPECT_TRUE(SaveScreenshot(window.Frame(), QStringLiteral("damaged-load-%1").arg(c.name)));
     }
 }
@@ -229,9 +237,7 @@ TEST_F(DamagedLoadSaveTest, TheClosingMessageNamesTheSkippedDocumentsWithTheirRe
     const QString saved = ClickSave("cut");
     ASSERT_EQ(desktop.messages.size(), 3u);
     const QString closing = desktop.messages[2].text;
-    QFile summary(saved + "/Save summary.txt");
-    ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
-    const QString kept = QString::fromUtf8(summary.readAll());
+    const QString kept = SummaryIn(saved);
     const QString reason = QStringLiteral("its content was not read: its table was not read whole");
     const qsizetype counted = closing.indexOf("  " + reason + ": 8\n");
     ASSERT_GE(counted, 0) << closing.toStdString();
@@ -331,17 +337,6 @@ TEST_F(DamagedLoadSaveTest, SavesQuestionAndSummaryAgreeWithTheLoad) {
             EXPECT_TRUE(question.contains(words)) << question.toStdString();
         for (const QString& words : c.notQuestion)
             EXPECT_FALSE(question.contains(words)) << question.toStdString();
-        const QString closing = desktop.messages[2].text;
-        QFile summary(saved + "/Save summary.txt");
-        ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
-        const QString kept = QString::fromUtf8(summary.readAll());
-        for (const QString& words : c.closing) {
-            EXPECT_TRUE(closing.contains(words)) << closing.toStdString();
-            EXPECT_TRUE(kept.contains(words)) << kept.toStdString();
-        }
-        for (const QString& text : {closing, kept}) {
-            EXPECT_FALSE(text.contains("table has no")) << text.toStdString();
-            EXPECT_FALSE(text.contains("Documents in the source: 0")) << text.toStdString();
-        }
+        ExpectClosingAndSummaryHold(saved, c.closing, "table has no");
     }
 }

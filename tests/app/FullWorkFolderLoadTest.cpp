@@ -86,14 +86,13 @@ TEST(FullWorkFolderLoadTest, AFullWorkingFolderIsToldApartFromDamageInTheFile) {
         QTemporaryDir destination;
         desktop.folders = {destination.path()};
         desktop.answers = {CDesktop::Yes};
-        QTest::mouseClick(
-            window.Frame().GetToolBar().widgetForAction(&window.Frame().GetSaveAction()),
-            Qt::LeftButton);
+        window.ClickSave();
         ASSERT_GE(desktop.messages.size(), 2u);
         const QString closing = desktop.messages.back().text;
-        EXPECT_TRUE(closing.contains("the working folder was full when it was loaded; free some "
-                                     "space there, or choose another working folder, and open "
-                                     "the file again. No document could be saved."))
+        EXPECT_TRUE(
+            closing.contains("the working folder was full when it was loaded; free some "
+                             "space there, or choose another working folder, and open "
+                             "the file again. No document could be saved."))
             << closing.toStdString();
         EXPECT_FALSE(closing.contains("RecTab##")) << closing.toStdString();
     }

@@ -118,6 +118,17 @@ double StrongestContrast(const QImage& image, const QRect& area, const QColor& b
     return strongest;
 }
 
+// The contrast of a check box's or radio button's indicator (its style's sub-element) on the
+// page it stands on against the page just left of it.
+double IndicatorContrast(QWidget& page, QAbstractButton& button, QStyle::SubElement indicator) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect rect = button.style()->subElementRect(indicator, &option, &button);
+    const QImage picture = page.grab().toImage();
+    const QRect part = rect.translated(button.mapTo(&page, QPoint()));
+    return StrongestContrast(picture, part, picture.pixelColor(part.left() - 2, part.center().y()));
+}
+
 // The faintest of the pixels that the style drew on the background in the area (none where it
 // drew nothing): tree lines are drawn in one colour, dotted or whole.
 std::optional<double> FaintestDrawnContrast(const QImage& image, const QRect& area,
@@ -226,14 +237,7 @@ TEST(LookContrastTest, TheTreesCheckBoxesArrowsAndLinesStandOutInEveryLook) {
         auto* useUdl = wizard->currentPage()->findChild<QCheckBox*>("useUdl");
         ASSERT_NE(useUdl, nullptr);
         ASSERT_FALSE(useUdl->isChecked());
-        QStyleOptionButton option;
-        option.initFrom(useUdl);
-        const QRect indicator =
-            useUdl->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, useUdl);
-        const QImage page = wizard->currentPage()->grab().toImage();
-        const QPoint origin = useUdl->mapTo(wizard->currentPage(), QPoint());
-        const QRect box = indicator.translated(origin);
-        EXPECT_GE(StrongestContrast(page, box, page.pixelColor(box.left() - 2, box.center().y())),
+        EXPECT_GE(IndicatorContrast(*wizard->currentPage(), *useUdl, QStyle::SE_CheckBoxIndicator),
                   kLeastPartContrast)
             << "the wizard's unticked box";
         if (look == 216)
@@ -262,14 +266,9 @@ TEST(LookContrastTest, TheWizardsUntickedRadioButtonsStandOutInEveryLook) {
             auto* option = page.findChild<QRadioButton*>(name);
             ASSERT_NE(option, nullptr);
             ASSERT_FALSE(option->isChecked());
-            QStyleOptionButton style;
-            style.initFrom(option);
-            const QRect indicator =
-                option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
-            const QImage picture = page.grab().toImage();
-            const QRect button = indicator.translated(option->mapTo(&page, QPoint()));
-            const QColor around = picture.pixelColor(button.left() - 2, button.center().y());
-            EXPECT_GE(StrongestContrast(picture, button, around), kLeastPartContrast) << name;
+            EXPECT_GE(IndicatorContrast(page, *option, QStyle::SE_RadioButtonIndicator),
+                      kLeastPartContrast)
+                << name;
             EXPECT_TRUE(SaveScreenshot(*wizard, QStringLiteral("look-%1-%2").arg(look).arg(name)));
         }
     }

@@ -22,9 +22,9 @@
 #include "PlivonApp.h"
 #include "QtTreeCtrl.h"
 #include "SavedDocuments.h"
-#include "SmallFileSystem.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
+#include "SmallFileSystem.h"
 #include "SqliteOdbc.h"
 #include "TextUtil.h"
 
@@ -47,13 +47,6 @@ protected:
         window.Frame().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Frame()));
     }
-    // Save, as the user starts it: the toolbar's button.
-    void ClickSave() {
-        QWidget* button =
-            window.Frame().GetToolBar().widgetForAction(&window.Frame().GetSaveAction());
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
 
     CScriptedDesktop desktop;
     LoadedWindow window;
@@ -66,7 +59,7 @@ TEST_F(SaveCommandTest, WritesEveryDocumentOfTheLoadedSampleAndShowsTheSummary) 
     window.LoadDataFile(SamplePath("sharepoint-sample-2008.mdf"), true);
     ASSERT_TRUE(desktop.messages.empty());
     desktop.folders = {destination.path()};
-    ClickSave();
+    window.ClickSave();
 
     const QStringList files = FilesBelow(destination.path());
     EXPECT_EQ(files.size(), 13);
@@ -102,7 +95,7 @@ TEST_F(SaveCommandTest, AFileSizeLimitFailsTheWritesItStopsAndSaysSo) {
     rlimit limit = previous;
     limit.rlim_cur = 1024 * 1024;
     setrlimit(RLIMIT_FSIZE, &limit);
-    ClickSave();
+    window.ClickSave();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -146,7 +139,7 @@ TEST_F(SaveCommandTest, AFullDiskIsNamedAndEndsTheSave) {
         const QString folder = QString::fromStdString(disk.Path().string());
         desktop.folders = {folder};
         desktop.messages.clear();
-        ClickSave();
+        window.ClickSave();
 
         ASSERT_EQ(desktop.messages.size(), 1u);
         const QString& text = desktop.messages[0].text;
@@ -206,7 +199,7 @@ TEST_F(SaveCommandTest, ADocumentReadFromAPageFailingItsChecksumIsWrittenAndName
     QDir().mkpath(saved);
     desktop.folders = {saved};
     desktop.answers = {CDesktop::Yes};
-    ClickSave();
+    window.ClickSave();
     ASSERT_EQ(desktop.messages.size(), 3u);
     EXPECT_EQ(FilesBelow(saved).size(), 13);
     EXPECT_TRUE(desktop.messages[2].text.contains(
@@ -219,20 +212,20 @@ TEST_F(SaveCommandTest, AnOpticalMediumIsRefusedAndACancelledChooserSavesNothing
     window.LoadDataFile(SamplePath("sharepoint-sample-2000.mdf"), false);
     desktop.folders = {destination.path()};
     desktop.opticalFolders = {destination.path()};
-    ClickSave();
+    window.ClickSave();
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].text, "Please appropriate path for saving repaired file(s)");
     EXPECT_TRUE(FilesBelow(destination.path()).isEmpty());
 
     desktop.folders.clear();  // the chooser is cancelled
-    ClickSave();
+    window.ClickSave();
     EXPECT_EQ(desktop.messages.size(), 1u);
     EXPECT_TRUE(FilesBelow(destination.path()).isEmpty());
 }
 
 TEST_F(SaveCommandTest, NothingLoadedNothingToSave) {
     desktop.folders = {destination.path()};
-    ClickSave();
+    window.ClickSave();
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].text, "There is no SharePoint database to save. Open one first.");
     EXPECT_EQ(desktop.folders.size(), 1u);  // no folder was asked for
@@ -253,7 +246,7 @@ TEST_F(SaveCommandTest, StopAsksThenLeavesOnlyWholeDocumentsAndSaysSo) {
     });
     desktop.folders = {destination.path()};
     desktop.answers = {CDesktop::Yes};
-    ClickSave();
+    window.ClickSave();
     QObject::disconnect(&dialog.GetProgressBar(), nullptr, nullptr, nullptr);
 
     EXPECT_TRUE(visibleWhileSaving);
@@ -301,7 +294,7 @@ TEST_F(SaveCommandTest, SavesTheDocumentsOfALiveDatabase) {
     }
     window.LoadLive(connection);
     desktop.folders = {destination.path()};
-    ClickSave();
+    window.ClickSave();
 
     EXPECT_EQ(FilesBelow(destination.path()), (QStringList{"Save summary.txt", "sites/hr/a.txt"}));
     QFile saved(destination.filePath("sites/hr/a.txt"));
@@ -329,7 +322,7 @@ TEST_F(SaveCommandTest, APartialLoadAsksFirstNamingTheTablesNotReadWholeAndSaves
 
     desktop.folders = {saved};
     desktop.answers = {CDesktop::No};
-    ClickSave();
+    window.ClickSave();
     ASSERT_EQ(desktop.messages.size(), 2u);
     const CScriptedDesktop::Message question = desktop.messages[1];
     EXPECT_EQ(question.buttons, CDesktop::YesNo);
@@ -340,7 +333,7 @@ TEST_F(SaveCommandTest, APartialLoadAsksFirstNamingTheTablesNotReadWholeAndSaves
     EXPECT_TRUE(FilesBelow(saved).isEmpty());
 
     desktop.answers = {CDesktop::Yes};
-    ClickSave();
+    window.ClickSave();
     ASSERT_EQ(desktop.messages.size(), 4u);
     EXPECT_EQ(desktop.messages[2].text, question.text);
     // The documents read whole are written; those whose content was cut off with the table
@@ -427,7 +420,7 @@ TEST_F(SaveCommandTest, TickedFoldersSaveWhatTheirClicksListEachDocumentOnce) {
         QDir().mkpath(folder);
         desktop.folders = {folder};
         desktop.messages.clear();
-        ClickSave();
+        window.ClickSave();
         std::multiset<QString> saved;
         for (const QString& file : FilesBelow(folder))
             if (file != "Save summary.txt") saved.insert(QFileInfo(file).fileName());
@@ -452,7 +445,7 @@ TEST_F(SaveCommandTest, TickedFoldersSaveWhatTheirClicksListEachDocumentOnce) {
     QDir().mkpath(folder);
     desktop.folders = {folder};
     desktop.messages.clear();
-    ClickSave();
+    window.ClickSave();
     EXPECT_EQ(FilesBelow(folder).size(), 13);
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_TRUE(desktop.messages[0].text.startsWith("Documents in the source: 12\n"));
@@ -488,7 +481,7 @@ TEST_F(SaveCommandTest, AKeyboardTickSavesWhatTheSameMouseTickSaves) {
             QDir().mkpath(folder);
             desktop.folders = {folder};
             desktop.messages.clear();
-            ClickSave();
+            window.ClickSave();
             ASSERT_EQ(desktop.messages.size(), 1u);
             EXPECT_TRUE(desktop.messages[0].text.startsWith("The ticked folders were saved"))
                 << desktop.messages[0].text.toStdString();

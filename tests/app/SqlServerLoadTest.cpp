@@ -337,9 +337,10 @@ TEST_F(SqlServerLoadTest, AServerThatStopsAnsweringEndsTheLoadAndLeavesTheWindow
 
 // The server fails in the middle of a read, with an error or by answering no more until the
 // command timeout. The load names each table it could not read whole with the server's words
-// (or, past the timeout, says the wait timed out) and keeps what it read; Save says the save is incomplete, skips each document it could not
-// read as "its content was not read" (none as "no content in the database"), writes the others
-// whole and reports failure; the next Open loads the whole database.
+// (or, past the timeout, says the wait timed out) and keeps what it read; Save says the save is
+// incomplete, skips each document it could not read as "its content was not read" (none as "no
+// content in the database"), writes the others whole and reports failure; the next Open loads
+// the whole database.
 TEST_F(SqlServerLoadTest, AReadThatFailsMidwayIsNamedWithTheServersWordsAndNeverTakenAsTheEnd) {
     struct Case {
         const char* name;
@@ -446,11 +447,20 @@ TEST_F(SqlServerLoadTest, AReadThatFailsMidwayIsNamedWithTheServersWordsAndNever
 
 namespace {
 
+// Runs the statements on the database, in order and on one connection, each expected to succeed.
+void RunStatements(const fs::path& database, const std::vector<std::u16string>& statements) {
+    CADODatabase sqlite;
+    ASSERT_TRUE(sqlite.Open(SqliteConnectionString(database.string())));
+    for (const std::u16string& sql : statements) {
+        CADORecordset statement(sqlite);
+        EXPECT_TRUE(statement.Open(sql, sqlite.GetConnection(), CADORecordset::openQuery))
+            << Utf16ToUtf8(statement.GetLastErrorString());
+    }
+}
+
 // A copy of the sample's first document named "large.bin", with a content of 17 MiB and 5 bytes
 // (its "Size"): numbered blocks of 8 digits, then "tail!". Returns that content.
 std::string AddLargeDocument(const fs::path& database) {
-    CADODatabase sqlite;
-    EXPECT_TRUE(sqlite.Open(SqliteConnectionString(database.string())));
     const SampleDocumentDef& first = SampleDocuments().front();
     const std::u16string id = u"'0A0B0C0D-0000-4000-8000-00000000ABCD'";
     const std::u16string source = u"(SELECT Id FROM AllDocs WHERE LeafName = '" +
@@ -462,18 +472,14 @@ std::string AddLargeDocument(const fs::path& database) {
         AsciiToUtf16(std::to_string(kBlocks - 1)) +
         u") SELECT CAST(group_concat(printf('%08d', i), '') || 'tail!' AS BLOB) FROM n)";
     const std::u16string size = AsciiToUtf16(std::to_string(kBlocks * 8 + 5));
-    for (const std::u16string& sql : std::vector<std::u16string>{
-             u"CREATE TEMP TABLE d AS SELECT * FROM AllDocs WHERE Id = " + source,
-             u"UPDATE d SET Id = " + id + u", LeafName = 'large.bin', Size = " + size,
-             u"INSERT INTO AllDocs SELECT * FROM d",
-             u"CREATE TEMP TABLE s AS SELECT * FROM AllDocStreams WHERE Id = " + source +
-                 u" LIMIT 1",
-             u"UPDATE s SET Id = " + id + u", InternalVersion = 1, Content = " + content,
-             u"INSERT INTO AllDocStreams SELECT * FROM s"}) {
-        CADORecordset statement(sqlite);
-        EXPECT_TRUE(statement.Open(sql, sqlite.GetConnection(), CADORecordset::openQuery))
-            << Utf16ToUtf8(statement.GetLastErrorString());
-    }
+    RunStatements(
+        database,
+        {u"CREATE TEMP TABLE d AS SELECT * FROM AllDocs WHERE Id = " + source,
+         u"UPDATE d SET Id = " + id + u", LeafName = 'large.bin', Size = " + size,
+         u"INSERT INTO AllDocs SELECT * FROM d",
+         u"CREATE TEMP TABLE s AS SELECT * FROM AllDocStreams WHERE Id = " + source + u" LIMIT 1",
+         u"UPDATE s SET Id = " + id + u", InternalVersion = 1, Content = " + content,
+         u"INSERT INTO AllDocStreams SELECT * FROM s"});
     std::string expected;
     char block[16];
     for (int i = 0; i < kBlocks; ++i) {
@@ -545,14 +551,7 @@ TEST_F(SqlServerLoadTest, AContentAbove16MiBIsReadByItsKeyInPieces) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        CADODatabase sqlite;
-        ASSERT_TRUE(sqlite.Open(SqliteConnectionString(Database().string())));
-        for (const std::u16string& sql : test.before) {
-            CADORecordset statement(sqlite);
-            EXPECT_TRUE(statement.Open(sql, sqlite.GetConnection(), CADORecordset::openQuery))
-                << Utf16ToUtf8(statement.GetLastErrorString());
-        }
-        sqlite.Close();
+        if (!test.before.empty()) RunStatements(Database(), test.before);
         TdsServer serving;
         ASSERT_TRUE(serving.Start(Database(), test.options)) << serving.Error();
         LoadedWindow tds;

@@ -68,9 +68,7 @@ TEST(StaleCountLoadTest, AStaleCountIsToldApartAndSaveAsksNothing) {
     const QString saved = folder.filePath("saved");
     QDir().mkpath(saved);
     desktop.folders = {saved};
-    QWidget* button = window.Frame().GetToolBar().widgetForAction(&window.Frame().GetSaveAction());
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    window.ClickSave();
     // No question before the folder: the closing message follows at once.
     ASSERT_EQ(desktop.messages.size(), 2u);
     EXPECT_TRUE(desktop.folders.empty());

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "BannerToolBar.h"
 #include "DlgSqlServerSelectionPage.h"
 #include "MYBCGPURLLinkButton.h"
 #include "PageDlg2.h"
@@ -159,6 +160,12 @@ void LoadedWindow::Dump(HTREEITEM item, int depth, std::vector<std::u16string>& 
 
 QString SamplePath(const char* name) {
     return QStringLiteral(SAMPLES_DIR "/") + QString::fromLatin1(name);
+}
+
+void LoadedWindow::ClickSave() {
+    QWidget* button = m_Frame.GetToolBar().widgetForAction(&m_Frame.GetSaveAction());
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void LoadedWindow::ClickLabel(HTREEITEM item) {

@@ -43,6 +43,8 @@ public:
     // The subtree below an item, one line per item, indented by two blanks per level.
     std::vector<std::u16string> Dump(HTREEITEM item);
     std::vector<std::u16string> ChildTexts(HTREEITEM item);
+    // Clicks the toolbar's Save button, as the user starts Save.
+    void ClickSave();
     // Clicks the item's label in the tree, as the user would.
     void ClickLabel(HTREEITEM item);
     // Clicks the item's check box, which gives its whole subtree the box's new state.
