@@ -33,6 +33,28 @@ void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
                                      {std::move(finding)});
 }
 
+bool CheckCatalogName(CSqlDataContainer& container, const CCatalogRowReader& rows,
+                      std::size_t column, const char16_t* kind) {
+    const RecordItem& name = rows.Item(column);
+    std::u16string why;
+    if (name.IsValueFile())
+        why = u"it is kept off the row, as no name is";
+    else if (name.bytes.empty())
+        why = u"it is empty";
+    else if (name.bytes.size() % 2 != 0)
+        why = u"its " + DecimalText(name.bytes.size()) + u" bytes are no UTF-16 text";
+    else
+        return true;
+    const std::optional<RecordAddress> at = rows.Address();
+    std::u16string finding =
+        at ? u"page " + DecimalText(at->nPage) + u" holds a record" : u"a record";
+    finding += u" whose " + std::u16string(kind) + u" name cannot be one";
+    if (at) finding += u" (slot " + DecimalText(at->nSlot) + u")";
+    container.m_ParseReport.AddCatalogTable(rows.Table().GetName(), table_damage::kPagesDamaged,
+                                            {finding + u": " + why});
+    return false;
+}
+
 void ReportColumnsOfNoTable(CSqlDataContainer& container, const CSqlObject& object) {
     container.m_ParseReport.AddTable(
         ReportName(object), table_damage::kCatalogEntryDamaged,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CatalogRowReader.h"
 #include "SqlDataContainer.h"
 
 // What the catalog says of a table when its entries do not hang together. The catalog readers
@@ -19,6 +20,13 @@ std::u16string ReportName(const CSqlObject& object);
 // Names a table whose catalog entry lacks something, with what it lacks.
 void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
                         std::u16string finding);
+
+// Names the record of a catalog table whose name in column (of a table, column, index or type:
+// kind) cannot have been written by SQL Server: an empty name, or one of an odd number of bytes
+// (UTF-16 text). The rows' page and slot are named where the reader kept them. True when the
+// name is sound.
+bool CheckCatalogName(CSqlDataContainer& container, const CCatalogRowReader& rows,
+                      std::size_t column, const char16_t* kind);
 
 // Names an object of the catalog that is no table, yet that rows of a table's columns name (a
 // SQL Server 2000 column with a record offset and no procedure number): its type could not be

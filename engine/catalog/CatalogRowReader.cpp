@@ -5,10 +5,18 @@
 
 #include "TextUtil.h"
 
-CCatalogRowReader::CCatalogRowReader(const CSqlDataContainer& container, const CSqlTable& table)
+CCatalogRowReader::CCatalogRowReader(const CSqlDataContainer& container, const CSqlTable& table,
+                                     const std::vector<RecordAddress>* addresses)
     : m_Container(container),
       m_Table(table),
-      m_nColumns(static_cast<std::size_t>(table.m_pColumns->GetItemCount())) {}
+      m_nColumns(static_cast<std::size_t>(table.m_pColumns->GetItemCount())),
+      m_pAddresses(addresses) {}
+
+std::optional<RecordAddress> CCatalogRowReader::Address() const {
+    if (!m_pAddresses || m_nRowsRead == 0 || m_nRowsRead > m_pAddresses->size())
+        return std::nullopt;
+    return (*m_pAddresses)[m_nRowsRead - 1];
+}
 
 CCatalogRowReader::~CCatalogRowReader() {
     RemoveValueFiles();
@@ -35,6 +43,7 @@ bool CCatalogRowReader::Next() {
     }
     for (const RecordItem& item : m_Row)
         if (item.IsValueFile()) m_ValueFiles.insert(item.ValueFilePath());
+    ++m_nRowsRead;
     return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CatalogValues.h"
 #include "RecordFile.h"
+#include "RecordStructure.h"
 #include "SqlDataContainer.h"
 
 // Reads a system table's record file back, row by row, for a catalog decoder: one item per
@@ -17,7 +19,9 @@
 // one, so none goes while a later row may still name it.
 class CCatalogRowReader {
 public:
-    CCatalogRowReader(const CSqlDataContainer& container, const CSqlTable& table);
+    // addresses, when given, holds the page and slot each row came from, in row order.
+    CCatalogRowReader(const CSqlDataContainer& container, const CSqlTable& table,
+                      const std::vector<RecordAddress>* addresses = nullptr);
     CCatalogRowReader(const CCatalogRowReader&) = delete;
     CCatalogRowReader& operator=(const CCatalogRowReader&) = delete;
     ~CCatalogRowReader();
@@ -29,6 +33,10 @@ public:
     // short by the end of the file ends the rows like the end itself.
     bool Next();
     bool Stopped() const { return m_bStopped; }
+    // The table the rows are of.
+    const CSqlTable& Table() const { return m_Table; }
+    // The page and slot the current row came from; none when that was not kept.
+    std::optional<RecordAddress> Address() const;
 
     const RecordItem& Item(std::size_t column) const { return m_Row[column]; }
     // See TakeNumber: a value in a value file reads as 0.
@@ -55,6 +63,9 @@ private:
     const CSqlTable& m_Table;
     std::size_t m_nColumns;
     CRecordFileReader m_File;
+    const std::vector<RecordAddress>* m_pAddresses;
+    // The current row's place among the rows: one past it.
+    std::size_t m_nRowsRead = 0;
     std::vector<RecordItem> m_Row;
     std::set<std::u16string> m_ValueFiles;
     bool m_bStopped = false;

@@ -6,9 +6,12 @@
 #include "FileManager.h"
 
 TableDamage ReadSysTablePages(CSqlDataContainer& container, CSqlTable& descriptor,
-                              const TableDamage& collected) {
+                              const TableDamage& collected,
+                              std::vector<RecordAddress>& rowAddresses) {
     descriptor.m_strRecordFile = CFileManager().GetWorkFilePath(u"");
     CDataPageParser pages(container.m_pStopCallback, container.m_pStopContext);
+    rowAddresses.clear();
+    pages.KeepRowAddresses(rowAddresses);
     pages.ReadTablePages(&descriptor, container.m_strFilePath);
     // A stop leaves the table part read: that is no damage.
     if (g_bStopParsing || !CDataFile().Open(container.m_strFilePath)) return {};

@@ -55,7 +55,7 @@ constexpr std::size_t kOrder = 30;
 bool CSqlTableParser::LoadSysObjects(CSqlDataContainer* container, CSqlTable* table) {
     if (!container || !table) return false;
     namespace col = sys2000::objects;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     const bool opened = rows.Open();
     // A stop keeps the counts of the run before; a table without rows counts none.
     if (rows.Stopped()) return false;
@@ -65,6 +65,8 @@ bool CSqlTableParser::LoadSysObjects(CSqlDataContainer* container, CSqlTable* ta
         const std::u16string type = rows.NarrowText(col::kXType);
         CSqlObject* object = NewCatalogObject(type);
         if (!object) continue;
+        if (dynamic_cast<CSqlTable*>(object))
+            CheckCatalogName(*container, rows, col::kName, u"table");
         object->SetName(TakeUnicodeText(rows.Bytes(col::kName)));
         object->m_nObjId = rows.Number<std::int32_t>(col::kId);
         object->SetObjType(type);
@@ -81,7 +83,7 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
     int placeholders = 0;
     std::unordered_set<std::int32_t> notTables;
     namespace col = sys2000::columns;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
     while (rows.Next()) {
         auto* column = new CSqlColumn;
@@ -116,10 +118,12 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
         if (owner && !owningTable && !DeclaresATable(owner->m_strType) && number == 0 &&
             column->m_nXOffset != 0 && notTables.insert(ownerId).second)
             ReportColumnsOfNoTable(*container, *owner);
-        if (owningTable)
+        if (owningTable) {
+            CheckCatalogName(*container, rows, col::kName, u"column");
             owningTable->m_pColumns->AddNode(column);
-        else
+        } else {
             delete column;  // a view's column, a procedure's parameter or an orphan
+        }
     }
     return !rows.Stopped();
 }
@@ -127,7 +131,7 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
 bool CSqlTableParser::LoadSysIndexes(CSqlDataContainer* container, CSqlTable* table) {
     if (!container || !table) return false;
     namespace col = sys2000::indexes;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
     while (rows.Next()) {
         const auto id = rows.Number<std::int32_t>(col::kId);
@@ -144,6 +148,7 @@ bool CSqlTableParser::LoadSysIndexes(CSqlDataContainer* container, CSqlTable* ta
             owner->m_nFirstIAM = rows.Number<std::uint32_t>(col::kFirstIAM);
         }
         if (indid < 1 || indid > 254) continue;
+        CheckCatalogName(*container, rows, col::kName, u"index");
 
         const auto status = rows.Number<std::int32_t>(col::kStatus);
         const auto fillFactor = rows.Number<std::uint8_t>(col::kOrigFillFactor);

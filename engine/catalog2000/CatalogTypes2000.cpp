@@ -1,6 +1,7 @@
 // Decoders of systypes, sysproperties and sysusers: user-defined types, descriptions of
 // tables and columns, and owner names.
 
+#include "CatalogConsistency.h"
 #include "CatalogRowReader.h"
 #include "DataConversion.h"
 #include "SqlTableParser.h"
@@ -14,11 +15,12 @@ constexpr std::int32_t kLastBuiltInUserType = 256;
 bool CSqlTableParser::LoadSysTypes(CSqlDataContainer* container, CSqlTable* table) {
     if (!container || !table) return false;
     namespace col = sys2000::types;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
     while (rows.Next()) {
         const std::int32_t userType = rows.Number<std::int16_t>(col::kXUserType);
         if (userType <= kLastBuiltInUserType) continue;
+        CheckCatalogName(*container, rows, col::kName, u"type");
         auto* type = new CSqlUserType;
         type->SetTypeName(TakeUnicodeText(rows.Bytes(col::kName)));
         type->m_nXType = rows.Number<std::uint8_t>(col::kXType);

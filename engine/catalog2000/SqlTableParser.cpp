@@ -41,9 +41,11 @@ std::optional<bool> CSqlTableParser::ReadSysTable(CSqlDataContainer* container,
     TableDamage damage;
     CollectPageChain(*container, *descriptor, path, damage);
     ReportSysTableDamage(*container, *descriptor,
-                         ReadSysTablePages(*container, *descriptor, damage));
+                         ReadSysTablePages(*container, *descriptor, damage, m_RowAddresses));
     // The descriptor takes its record file with it.
-    return (this->*decoder)(container, descriptor.get());
+    const bool decoded = (this->*decoder)(container, descriptor.get());
+    m_RowAddresses.clear();
+    return decoded;
 }
 
 bool CSqlTableParser::ReadSysObjects(CSqlDataContainer* container) {

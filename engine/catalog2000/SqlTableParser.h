@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "RecordStructure.h"
 #include "SqlDataContainer.h"
 
 struct SysTableLayout;
@@ -66,4 +68,7 @@ private:
 
     std::uint16_t m_nPageSize;
     CSqlDataContainer* m_pContainer = nullptr;
+    // The page and slot of each row of the system table being decoded, to name a damaged
+    // record.
+    std::vector<RecordAddress> m_RowAddresses;
 };

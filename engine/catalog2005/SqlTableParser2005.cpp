@@ -159,11 +159,13 @@ bool CSqlTableParser2005::ReadBaseTable(CSqlDataContainer* container, const char
     } else {
         CollectPageChain(*container, descriptor, path, damage);
     }
-    const TableDamage found = ReadSysTablePages(*container, descriptor, damage);
+    const TableDamage found = ReadSysTablePages(*container, descriptor, damage, m_RowAddresses);
     // A table this version does not keep is read as it comes, its pages being another table's
     // or leftovers, and nothing is said of it.
     if (Keeps(objectId)) ReportSysTableDamage(*container, descriptor, found);
-    return (this->*loader)(container, &descriptor);
+    const bool loaded = (this->*loader)(container, &descriptor);
+    m_RowAddresses.clear();
+    return loaded;
 }
 
 bool CSqlTableParser2005::Keeps(std::int32_t objectId) const {

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "RecordStructure.h"
 #include "SqlDataContainer.h"
 
 // Reads the catalog of a SQL Server 2005/2008 primary data file from its system base tables
@@ -86,7 +89,20 @@ private:
     // fails its checks gives no version, and then every table is kept.
     bool Keeps(std::int32_t objectId) const;
 
+    // A table's heap or clustered-index rowset, as sysrowsets gives it.
+    struct Rowset {
+        std::uint64_t nId;
+        std::uint64_t nRows;
+    };
+    static void GiveRowset(CSqlTable& table, const Rowset& rowset);
+
     std::int16_t m_nPageSize = 8192;
+    // The rowsets of object ids the object list holds no table for, by object id: a table
+    // whose entry in sysschobjs was lost gets a placeholder when its columns are read, and
+    // that placeholder then takes its rowset, so its pages and rows are found.
+    std::unordered_map<std::int32_t, Rowset> m_UnclaimedRowsets;
+    // The page and slot of each row of the base table being loaded, to name a damaged record.
+    std::vector<RecordAddress> m_RowAddresses;
     CSqlDataContainer* m_pContainer = nullptr;
     // The database version the boot page gives; none when it cannot be read or fails its checks.
     std::optional<std::uint16_t> m_nVersion;

@@ -2,6 +2,7 @@
 // user types, descriptions, owner names, module texts and foreign-key columns.
 #include <vector>
 
+#include "CatalogConsistency.h"
 #include "CatalogCounters.h"
 #include "CatalogLookup.h"
 #include "CatalogRowReader.h"
@@ -57,14 +58,16 @@ bool CSqlTableParser2005::LoadSysIsCols(CSqlDataContainer* container, CSqlTable*
 bool CSqlTableParser2005::LoadSysIdxStats(CSqlDataContainer* container, CSqlTable* table) {
     enum { kId = 0, kIndId = 1, kName = 2, kStatus = 3, kFillFact = 5 };
     if (!container || !table) return false;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
     while (rows.Next()) {
         CSqlTable* owner = FindTableById(*container, rows.Int32(kId));
         if (!owner) continue;
         const std::int32_t indid = rows.Int32(kIndId);
         if (indid < 2) owner->m_nIndexId = indid;
+        // A heap's row has no name; every index has one.
         if (indid <= 0) continue;
+        CheckCatalogName(*container, rows, kName, u"index");
         for (CSqlColumn& column : *owner->m_pColumns) {
             if (column.m_nIndexId != indid) continue;
             column.SetIndexName(rows.Name(kName));
@@ -91,11 +94,12 @@ bool CSqlTableParser2005::LoadSysScalarTypes(CSqlDataContainer* container, CSqlT
     // Ids up to 256 are the system's own types.
     constexpr std::int32_t kLastSystemType = 256;
     if (!container || !table) return false;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
     while (rows.Next()) {
         const std::int32_t id = rows.Int32(kId);
         if (id <= kLastSystemType) continue;
+        CheckCatalogName(*container, rows, kName, u"type");
         auto* type = new CSqlUserType;
         type->SetTypeName(rows.Name(kName));
         type->m_nXType = rows.UInt8(kXType);

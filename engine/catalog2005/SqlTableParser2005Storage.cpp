@@ -29,14 +29,15 @@ bool CSqlTableParser2005::LoadSysSchObjs(CSqlDataContainer* container, CSqlTable
     enum { kId = 0, kName = 1, kNsId = 2, kType = 5, kPid = 6 };
     if (!container || !table) return false;
     ResetCatalogCounters();
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
     while (rows.Next()) {
         const std::u16string type = rows.NarrowText(kType);
         CSqlObject* object;
-        if (type == u"S " || type == u"U ")
+        if (type == u"S " || type == u"U ") {
             object = new CSqlTable;
-        else if (type == u"F " || type == u"PK")
+            CheckCatalogName(*container, rows, kName, u"table");
+        } else if (type == u"F " || type == u"PK")
             object = new CSqlObjectKeys;
         else if (!type.empty())
             object = new CSqlObjectProps;
@@ -59,16 +60,25 @@ bool CSqlTableParser2005::LoadSysRowsets(CSqlDataContainer* container, CSqlTable
     if (!container || !table) return false;
     CCatalogRowReader rows(*container, *table);
     if (!rows.Open()) return false;
+    m_UnclaimedRowsets.clear();
     while (rows.Next()) {
-        CSqlTable* owner = FindTableById(*container, rows.Int32(kIdMajor));
         // Index id 0 is the heap, 1 the clustered index: the rowset that holds the rows.
-        if (!owner || rows.Int32(kIdMinor) >= 2) continue;
-        const auto rowsetId = static_cast<std::uint64_t>(rows.Int64(kRowsetId));
-        owner->m_nRowsetIdLow = static_cast<std::uint32_t>(rowsetId);
-        owner->m_nRowsetIdHigh = static_cast<std::uint32_t>(rowsetId >> 32);
-        owner->m_nRecords = static_cast<std::uint64_t>(rows.Int64(kRcRows));
+        if (rows.Int32(kIdMinor) >= 2) continue;
+        const std::int32_t objectId = rows.Int32(kIdMajor);
+        const Rowset rowset{static_cast<std::uint64_t>(rows.Int64(kRowsetId)),
+                            static_cast<std::uint64_t>(rows.Int64(kRcRows))};
+        if (CSqlTable* owner = FindTableById(*container, objectId))
+            GiveRowset(*owner, rowset);
+        else
+            m_UnclaimedRowsets[objectId] = rowset;
     }
     return !rows.Stopped();
+}
+
+void CSqlTableParser2005::GiveRowset(CSqlTable& table, const Rowset& rowset) {
+    table.m_nRowsetIdLow = static_cast<std::uint32_t>(rowset.nId);
+    table.m_nRowsetIdHigh = static_cast<std::uint32_t>(rowset.nId >> 32);
+    table.m_nRecords = rowset.nRows;
 }
 
 bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable* table) {
@@ -91,7 +101,7 @@ bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable
     constexpr std::size_t kIdentityFlag = 12, kIdentityFirst = 8, kIdentitySecond = 4;
     if (!container || !table) return false;
     int placeholders = 0;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
     while (rows.Next()) {
         auto* column = new CSqlColumn;
@@ -118,12 +128,18 @@ bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable
         CSqlObject* owner = FindObjectById(*container, rows.Int32(kId));
         if (!owner && rows.Int16(kNumber) == 0) {
             // Columns whose table the object list lacks still get a table to be read into.
-            owner = AddPlaceholderTable(*container, rows.Int32(kId), placeholders++);
+            auto* placeholder = AddPlaceholderTable(*container, rows.Int32(kId), placeholders++);
+            if (const auto rowset = m_UnclaimedRowsets.find(rows.Int32(kId));
+                rowset != m_UnclaimedRowsets.end())
+                GiveRowset(*placeholder, rowset->second);
+            owner = placeholder;
         }
-        if (auto* owningTable = dynamic_cast<CSqlTable*>(owner))
+        if (auto* owningTable = dynamic_cast<CSqlTable*>(owner)) {
+            CheckCatalogName(*container, rows, kName, u"column");
             owningTable->m_pColumns->AddNode(column);
-        else
+        } else {
             delete column;
+        }
     }
     return !rows.Stopped();
 }

@@ -71,19 +71,6 @@ bool MayKeepStaleRowCounts(const std::u16string& path, bool version2005) {
     return created && *created <= boot_page::kVersion2000;
 }
 
-std::optional<bool> IsVersion2005Format(std::uint16_t version) {
-    switch (version) {
-        case 539:  // SQL Server 2000
-            return false;
-        case 603:  // SQL Server 2005 pre-release
-        case 611:  // SQL Server 2005
-        case 612:
-        case 655:  // SQL Server 2008
-        case 660:  // SQL Server 2008 R2
-        case 661:
-        case 706:  // SQL Server 2012: the 2005/2008 reader is the nearer one
-            return true;
-        default:
-            return std::nullopt;
-    }
+bool IsVersion2005Format(std::uint16_t version) {
+    return version > boot_page::kVersion2000;
 }

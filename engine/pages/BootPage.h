@@ -12,7 +12,7 @@ constexpr std::uint32_t kPage = 9;
 constexpr std::uint16_t kHeaderWord = 0x0D01;
 constexpr std::size_t kVersion = 100;
 constexpr std::size_t kCreateVersion = 102;
-// SQL Server 2000's database version.
+// SQL Server 2000's database version, the last of its page format.
 constexpr std::uint16_t kVersion2000 = 539;
 }  // namespace boot_page
 
@@ -34,5 +34,6 @@ std::optional<std::uint16_t> ReadDatabaseCreateVersion(const std::u16string& pat
 bool MayKeepStaleRowCounts(const std::u16string& path, bool version2005);
 
 // The page format of a database version: true for SQL Server 2005 and later (the 2005/2008
-// reader), false for SQL Server 2000; none for a version this program does not know.
-std::optional<bool> IsVersion2005Format(std::uint16_t version);
+// reader), false for SQL Server 2000, its pre-releases and SQL Server 7.0, which wrote versions
+// up to 539. Told by the range, so pre-releases and later versions are known too.
+bool IsVersion2005Format(std::uint16_t version);

@@ -79,19 +79,22 @@ void CParseReport::SetFileReason(std::u16string reason) {
 void CParseReport::AddTable(const std::u16string& table, unsigned damage,
                             const std::vector<std::u16string>& details,
                             std::optional<std::uint64_t> rowsMissing) {
-    std::u16string reason = JoinReasons(damage, details);
     for (TableEntry& entry : m_Tables)
         if (entry.strTable == table) {
-            entry.strReason += u"; " + reason;
+            // A kind of damage the entry says already is not said again.
+            const std::u16string reason = JoinReasons(damage & ~entry.nDamage, details);
+            if (!reason.empty()) entry.strReason += u"; " + reason;
             if (rowsMissing) entry.nRowsMissing = rowsMissing;
             entry.nDamage |= damage;
             return;
         }
-    m_Tables.push_back({table, std::move(reason), rowsMissing, damage});
+    m_Tables.push_back({table, JoinReasons(damage, details), rowsMissing, damage});
 }
 
 void CParseReport::AddCatalogTable(const std::u16string& table, unsigned damage,
                                    const std::vector<std::u16string>& details) {
+    for (const TableEntry& entry : m_Tables)
+        if (entry.strTable == table) return AddTable(table, damage, details);
     m_Tables.push_back({table,
                         u"a table of the catalog, whose damage can hide or misname other tables; " +
                             JoinReasons(damage, details),

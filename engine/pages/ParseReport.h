@@ -83,7 +83,7 @@ public:
                   const std::vector<std::u16string>& details = {},
                   std::optional<std::uint64_t> rowsMissing = std::nullopt);
     // A table of the catalog that was not read whole: the tables, names and columns it holds
-    // may be missing or wrong.
+    // may be missing or wrong. A table named before keeps its one entry, as above.
     void AddCatalogTable(const std::u16string& table, unsigned damage,
                          const std::vector<std::u16string>& details);
     // Drops the tables named so far, whose findings cannot be judged.

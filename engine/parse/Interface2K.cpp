@@ -31,13 +31,13 @@ bool NoteWorkFolderFull(CParseReport& report) {
 
 // The reason to refuse the chosen page format: the boot page names the other one. A file read
 // in the wrong format gives the other format's system tables as user tables under placeholder
-// names. A boot page that cannot be read, or a version not known here, refuses nothing.
+// names. A boot page that cannot be read, or fails its checks, refuses nothing.
 const char16_t* OtherFormatReason(const std::u16string& path) {
     const auto version = ReadDatabaseVersion(path);
     if (!version) return nullptr;
-    const auto version2005 = IsVersion2005Format(*version);
-    if (!version2005 || *version2005 == g_bFileVersion2005) return nullptr;
-    return *version2005 ? parse_reason::kFormat2005 : parse_reason::kFormat2000;
+    const bool version2005 = IsVersion2005Format(*version);
+    if (version2005 == g_bFileVersion2005) return nullptr;
+    return version2005 ? parse_reason::kFormat2005 : parse_reason::kFormat2000;
 }
 
 // The file ends before the size its header gives: the pages past its end are lost.

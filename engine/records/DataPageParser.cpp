@@ -153,6 +153,8 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             if (ParseRecord(table, buffer, record.nOffset, record.structure, path)) {
                 if (userTable)
                     CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);
+                if (m_pRowAddresses)
+                    m_pRowAddresses->push_back({p, static_cast<std::uint16_t>(record.nSlot)});
                 ++written;
             } else if (m_bWriteFailed || g_bStopParsing) {
                 return false;

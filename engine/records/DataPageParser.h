@@ -38,6 +38,10 @@ public:
     // The last ReadTablePages' pages of the table that the PFS marks unused yet that hold
     // rows (see CTablePageCheck::GetUnusedPagesWithRows).
     const TableDamage& GetUnusedPagesWithRows() const { return m_UnusedPagesWithRows; }
+    // Has the next ReadTablePages note the page and slot each row of the record file came from,
+    // in row order, in addresses (a catalog table's, to name a record that holds damage only
+    // its values show).
+    void KeepRowAddresses(std::vector<RecordAddress>& addresses) { m_pRowAddresses = &addresses; }
     // Follows the text pointer in buffer. Returns the length word: the value's byte count with
     // buffer holding the value, the byte count of a value-file path with bit 15 set and buffer
     // holding the path's UTF-16LE bytes, or 0 (buffer untouched) when there is no value.
@@ -124,6 +128,7 @@ private:
     // failing its checks; and the row's place in the record file.
     bool m_bValueDamaged = false;
     std::uint64_t m_nRowIndex = 0;
+    std::vector<RecordAddress>* m_pRowAddresses = nullptr;
     CRecordFileWriter m_RecordFile;
     std::u16string m_strRecordFilePath;
     bool m_bWriteFailed = false;

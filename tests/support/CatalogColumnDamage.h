@@ -11,3 +11,9 @@
 // no such record was found.
 bool BreakColumnRecordSlot(std::vector<std::uint8_t>& file, std::uint32_t catalogTable,
                            std::int32_t tableId, const std::u16string& column);
+
+// In the same record, takes one byte off the end of the column's name (the record's first
+// variable column): a name of an odd number of bytes, which no UTF-16 name has. The page gets
+// the checksum of its new contents where it carries one. False when no such record was found.
+bool CutColumnNameShort(std::vector<std::uint8_t>& file, std::uint32_t catalogTable,
+                        std::int32_t tableId, const std::u16string& column);

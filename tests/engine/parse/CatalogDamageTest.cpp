@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "ByteReader.h"
 #include "DataFile.h"
@@ -37,14 +38,6 @@ std::uint32_t PageCount(const Bytes& bytes) {
     return static_cast<std::uint32_t>(bytes.size() / page::kSize);
 }
 
-// Gives a changed page the checksum of its new contents, as a server writing it would: what
-// is left to see is the change itself.
-void Reseal(Bytes& bytes, std::uint32_t page) {
-    std::uint8_t* at = PageAt(bytes, page);
-    if (PageHeaderOf(bytes, page).nFlags & page::kFlagChecksum)
-        PutU32(at + page::kTornBits, PageChecksum(at));
-}
-
 // Puts a changed page back in a copy of a file as a server would write it: its torn-page bits
 // taken again from the sectors' last bytes, or its checksum computed again.
 void WritePage(Bytes& bytes, std::uint32_t p, PageBuffer buffer) {
@@ -59,7 +52,7 @@ void WritePage(Bytes& bytes, std::uint32_t p, PageBuffer buffer) {
         PutU32(buffer.data() + page::kTornBits, word);
     }
     std::memcpy(PageAt(bytes, p), buffer.data(), page::kSize);
-    Reseal(bytes, p);
+    ResealPage(bytes, p);
 }
 
 // A page of a copy of a file as it is read: its torn-page bits put back.
@@ -140,9 +133,9 @@ void MakeGhost(Bytes& bytes, const Record& record) {
     std::uint8_t* page = PageAt(bytes, record.page);
     std::uint8_t& status = page[record.offset];
     status = static_cast<std::uint8_t>((status & ~0x0E) | 6 << 1);
-    PutU16(page + page::kGhostCount, static_cast<std::uint16_t>(
-                                         PageHeaderOf(bytes, record.page).nGhostCount + 1));
-    Reseal(bytes, record.page);
+    PutU16(page + page::kGhostCount,
+           static_cast<std::uint16_t>(PageHeaderOf(bytes, record.page).nGhostCount + 1));
+    ResealPage(bytes, record.page);
 }
 
 // The sound file's user tables: object ids and rows, by name.
@@ -237,7 +230,7 @@ const char16_t* const kTablesIncomplete = parse_reason::kTablesIncomplete;
 // Points a slot of a record's page outside the page's records.
 std::optional<std::uint32_t> BreakSlot(Bytes& bytes, const Record& record, bool reseal) {
     PutU16(PageAt(bytes, record.page) + page::SlotEntryOffset(record.slot), 1);
-    if (reseal) Reseal(bytes, record.page);
+    if (reseal) ResealPage(bytes, record.page);
     return record.page;
 }
 
@@ -248,7 +241,7 @@ void ChangeRecordByte(Bytes& bytes, const Record& record, std::size_t at, std::u
     const std::size_t offset = record.offset + at;
     ASSERT_NE(offset % 512, 511u);
     PageAt(bytes, record.page)[offset] = value;
-    if (reseal) Reseal(bytes, record.page);
+    if (reseal) ResealPage(bytes, record.page);
 }
 
 // Where a record's variable-column count and end offsets lie (offsets in the record).
@@ -270,6 +263,48 @@ Record ObjectRecord(const SoundFile& sound, bool version2005, const std::u16stri
     return FindRecord(sound.bytes, version2005 ? 34 : 1, RecordOf(sound.Id(table), kIdAt, table));
 }
 
+// A catalog record whose 32-bit value at offset 4 is id and whose name (its first variable
+// column) is name.
+std::function<bool(const ByteReader&)> RecordNamed(std::int32_t id, std::u16string name) {
+    return [=](const ByteReader& record) {
+        if (record.I32Or(kIdAt) != id) return false;
+        const std::size_t fixedEnd = record.U16Or(2);
+        const std::size_t countAt = fixedEnd + 2 + (record.U16Or(fixedEnd) + 7) / 8;
+        const std::size_t start = countAt + 2 + 2 * std::size_t{record.U16Or(countAt)};
+        const std::size_t end = record.U16Or(countAt + 2) & 0x7FFF;
+        if (end != start + 2 * name.size()) return false;
+        const std::span<const std::uint8_t> bytes = record.Bytes(start, end - start);
+        return bytes.size() == end - start &&
+               std::memcmp(bytes.data(), name.data(), end - start) == 0;
+    };
+}
+
+// Sets the length in bytes of the name of a catalog record (its first variable column) by its end
+// offset, the page kept as a server would have written it or not.
+std::optional<std::uint32_t> SetNameLength(const SoundFile& sound, Bytes& bytes,
+                                           const Record& record, std::size_t length, bool reseal) {
+    const VariableColumns columns = VariableColumnsOf(sound.bytes, record);
+    const PageBuffer buffer = RepairedPage(sound.bytes, record.page);
+    const std::size_t count = ByteReader(buffer).U16Or(record.offset + columns.count);
+    const auto end = static_cast<std::uint16_t>(columns.firstEnd + 2 * count + length);
+    ChangeRecordByte(bytes, record, columns.firstEnd, static_cast<std::uint8_t>(end), false);
+    ChangeRecordByte(bytes, record, columns.firstEnd + 1, static_cast<std::uint8_t>(end >> 8),
+                     reseal);
+    return record.page;
+}
+
+// The damage that leaves the name of a catalog record of a table (its own, or one of its
+// columns' by name) length bytes long.
+std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> NameLength(
+    std::uint32_t catalogTable, std::u16string table, std::u16string name, std::size_t length,
+    bool reseal) {
+    return [=](const SoundFile& sound, Bytes& bytes) {
+        const Record record =
+            FindRecord(sound.bytes, catalogTable, RecordNamed(sound.Id(table), name));
+        return SetNameLength(sound, bytes, record, length, reseal);
+    };
+}
+
 // Sets the variable-column count of the catalog entry of "AllDocs" past its column count.
 std::optional<std::uint32_t> VariableCountPastColumns(const SoundFile& sound, Bytes& bytes,
                                                       bool version2005) {
@@ -285,7 +320,7 @@ std::optional<std::uint32_t> IamHeaderMoved(const SoundFile& sound, Bytes& bytes
     const std::uint32_t iam = sound.firstIam.at(table);
     std::uint8_t* at = PageAt(bytes, iam);
     at[page::SlotEntryOffset(0)] = static_cast<std::uint8_t>(at[page::SlotEntryOffset(1)] + 27);
-    if (reseal) Reseal(bytes, iam);
+    if (reseal) ResealPage(bytes, iam);
     return iam;
 }
 
@@ -293,7 +328,7 @@ std::optional<std::uint32_t> IamHeaderMoved(const SoundFile& sound, Bytes& bytes
 std::optional<std::uint32_t> DataPageRetyped(const SoundFile& sound, Bytes& bytes, bool reseal) {
     const std::uint32_t p = sound.dataPages.at(u"Webs").front();
     PageAt(bytes, p)[1] = 2;
-    if (reseal) Reseal(bytes, p);
+    if (reseal) ResealPage(bytes, p);
     return p;
 }
 
@@ -482,9 +517,8 @@ const CatalogCase kCases[] = {
      u"sysschobjs", u"holds a record that cannot be read (slot", kCatalogDamaged, false},
     // Slot 0 of an IAM page moved into its extent map: the header record there is no header.
     {"2000 IAM header record moved", Sample2000, false,
-     [](const SoundFile& sound, Bytes& bytes) {
-         return IamHeaderMoved(sound, bytes, u"AllDocs", false);
-     },
+     [](const SoundFile& sound,
+        Bytes& bytes) { return IamHeaderMoved(sound, bytes, u"AllDocs", false); },
      u"AllDocs", u"has a damaged header record (slot 0)", kTablesIncomplete, false},
     {"2000 IAM header record of the streams moved", Sample2000, false,
      [](const SoundFile& sound, Bytes& bytes) {
@@ -492,9 +526,8 @@ const CatalogCase kCases[] = {
      },
      u"AllDocStreams", u"has a damaged header record (slot 0)", kTablesIncomplete, false},
     {"2008 IAM header record moved", Sample2008, true,
-     [](const SoundFile& sound, Bytes& bytes) {
-         return IamHeaderMoved(sound, bytes, u"AllDocs", true);
-     },
+     [](const SoundFile& sound,
+        Bytes& bytes) { return IamHeaderMoved(sound, bytes, u"AllDocs", true); },
      u"AllDocs", u"has a damaged header record (slot 0)", kTablesIncomplete, false},
     // A data page of a table without a clustered index retyped as an index page.
     {"2000 data page retyped as an index page", Sample2000, false,
@@ -515,15 +548,15 @@ const CatalogCase kCases[] = {
     // A record of a data page turned into a ghost index record (0x7B), which no data page
     // holds.
     {"2000 ghost index record on a data page", NorthwindFrom2000, true,
-     FirstRecordStatus(u"Orders", 0x7B, false),
-     u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+     FirstRecordStatus(u"Orders", 0x7B, false), u"Orders",
+     u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     {"2008 ghost index record on a data page", Sample2008, true,
-     FirstRecordStatus(u"AllDocs", 0x7B, true),
-     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+     FirstRecordStatus(u"AllDocs", 0x7B, true), u"AllDocs",
+     u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // ... or into the ghost of a versioned index record (0x1E), which neither does.
     {"2008 version ghost on a data page", Sample2008, true,
-     FirstRecordStatus(u"AllDocs", 0x1E, true),
-     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+     FirstRecordStatus(u"AllDocs", 0x1E, true), u"AllDocs",
+     u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // A primary record turned into a ghost data record (0x30 to 0x3C) that its page's header
     // does not count: a row lost to damage, not a deleted one.
     {"2000 ghost data record its page does not count", NorthwindFrom2000, true,
@@ -544,16 +577,16 @@ const CatalogCase kCases[] = {
     // A record of a clustered index turned into a forwarding stub (0x34), which only a heap's
     // rows leave.
     {"2000 forwarding stub in a clustered index", Northwind2000, false,
-     FirstRecordStatus(u"Orders", 0x34, false),
-     u"Orders", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+     FirstRecordStatus(u"Orders", 0x34, false), u"Orders",
+     u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // A row of a heap turned into a forwarding stub (0x30 to 0x34): its address, read from the
     // row's own bytes, leads to no forwarded record of the table.
     {"2000 sample row turned into a forwarding stub", Sample2000, false,
-     FirstRecordStatus(u"AllDocs", 0x34, false),
-     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+     FirstRecordStatus(u"AllDocs", 0x34, false), u"AllDocs",
+     u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     {"2008 sample row turned into a forwarding stub", Sample2008, true,
-     FirstRecordStatus(u"AllDocs", 0x34, true),
-     u"AllDocs", u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
+     FirstRecordStatus(u"AllDocs", 0x34, true), u"AllDocs",
+     u"holds a record that cannot be read (slot 0)", kTablesIncomplete, false},
     // The second character of a table's type changed: the object is no table, yet its columns
     // are a table's.
     {"2000 table type changed", Sample2000, false,
@@ -562,14 +595,33 @@ const CatalogCase kCases[] = {
          ChangeRecordByte(bytes, ObjectRecord(sound, false, u"Webs"), kXTypeAt, '!', false);
          return std::nullopt;
      },
-     u"Webs", u"the catalog gives it the type \"U!\", which no table has", kCatalogDamaged,
-     false},
+     u"Webs", u"the catalog gives it the type \"U!\", which no table has", kCatalogDamaged, false},
+    // A name SQL Server cannot have written: an odd number of bytes of UTF-16 text, or none.
+    // The rest of the record is sound, so its rows are kept, under the name as read.
+    {"2000 column name cut short", Sample2000, false,
+     NameLength(kSysColumns, u"AllDocs", u"DirName", 13, false), u"syscolumns",
+     u"holds a record whose column name cannot be one (slot 6): its 13 bytes are "
+     u"no UTF-16 text",
+     kCatalogDamaged, true},
+    {"2008 column name cut short", Sample2008, true,
+     NameLength(kSysColPars, u"AllDocs", u"DirName", 13, true), u"syscolpars",
+     u"whose column name cannot be one (slot", kCatalogDamaged, true},
+    {"2008 column name emptied", Sample2008, true,
+     NameLength(kSysColPars, u"AllDocs", u"LeafName", 0, true), u"syscolpars",
+     u"whose column name cannot be one (slot", kCatalogDamaged, true},
+    {"2000 table name cut short", Sample2000, false,
+     NameLength(kSysObjects, u"AllDocs", u"AllDocs", 13, false), u"sysobjects",
+     u"whose table name cannot be one (slot", kCatalogDamaged, false},
+    {"2008 table name cut short", Sample2008, true,
+     NameLength(kSysSchObjs, u"AllDocs", u"AllDocs", 13, true), u"sysschobjs",
+     u"whose table name cannot be one (slot", kCatalogDamaged, false},
     // The boot page's version changed (its checksum fails) with a page of sysrscols damaged:
     // the version of a boot page that fails its checks decides nothing.
     {"boot page fails its checksum", Sample2008, true,
      [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
          std::uint8_t* boot = PageAt(bytes, 9);
-         PutU16(boot + 100, static_cast<std::uint16_t>(ByteReader({boot, page::kSize}).U16Or(100) - 1));
+         PutU16(boot + 100,
+                static_cast<std::uint16_t>(ByteReader({boot, page::kSize}).U16Or(100) - 1));
          const std::uint32_t rscols = SystemPages(sound.bytes, 3).back();
          const PageHeader header = PageHeaderOf(sound.bytes, rscols);
          PageAt(bytes, rscols)[page::kSize - 2 * header.nSlotCount - 1] ^= 0x20;
@@ -616,6 +668,113 @@ INSTANTIATE_TEST_SUITE_P(Copies, CatalogDamageTest, ::testing::ValuesIn(kCases),
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// A table whose entry in the object table (sysobjects, sysschobjs) is lost keeps its rows, on
+// every format: its placeholder "RecTab##N", made for its columns, gets the rowset, pages and row
+// count the catalog's other tables give its object id. Where no rowset reaches it, its line says
+// so. Each placeholder's line says once that its catalog entry is damaged.
+TEST(CatalogDamageTest, ATableWhoseObjectEntryIsLostKeepsItsRows) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        const char* name;
+        std::filesystem::path (*file)();
+        bool version2005;
+        // Damages the copy; returns the user tables whose entries are lost.
+        std::function<std::set<std::u16string>(const SoundFile&, Bytes&)> damage;
+        // Whether the rowset of the lost table is lost too.
+        bool rowsetLost;
+    };
+    // The page of the object table that holds the entry of "AllDocs", blank: every table whose
+    // entry it holds is lost.
+    const auto blankObjectPage = [](bool version2005) {
+        return [version2005](const SoundFile& sound, Bytes& bytes) {
+            const std::uint32_t blank = ObjectRecord(sound, version2005, u"AllDocs").page;
+            std::set<std::u16string> lost;
+            for (const auto& [table, id] : sound.ids)
+                if (ObjectRecord(sound, version2005, table).page == blank) lost.insert(table);
+            std::fill_n(PageAt(bytes, blank), page::kSize, 0);
+            return lost;
+        };
+    };
+    // The entry of "Webs" given a record type no page holds (its status byte 0x7E); with its
+    // rowset's row a ghost as well.
+    const auto websEntryLost = [](bool version2005, bool rowsetLost) {
+        return [=](const SoundFile& sound, Bytes& bytes) {
+            const Record webs = ObjectRecord(sound, version2005, u"Webs");
+            ChangeRecordByte(bytes, webs, 0, 0x7E, version2005);
+            if (rowsetLost)
+                MakeGhost(bytes, FindRecord(sound.bytes, kSysRowsets,
+                                            RecordOf(sound.Id(u"Webs"), kIdMajorAt)));
+            return std::set<std::u16string>{u"Webs"};
+        };
+    };
+    const auto sample2005 = [] { return Sample("sharepoint-sample-2005.mdf"); };
+    const Case cases[] = {
+        {"2008 object page blank", Sample2008, true, blankObjectPage(true), false},
+        {"2008 entry of Webs unreadable", Sample2008, true, websEntryLost(true, false), false},
+        {"2008 entry and rowset of Webs lost", Sample2008, true, websEntryLost(true, true), true},
+        {"2005 object page blank", sample2005, true, blankObjectPage(true), false},
+        {"2005 entry of Webs unreadable", sample2005, true, websEntryLost(true, false), false},
+        {"2000 object page blank", Sample2000, false, blankObjectPage(false), false},
+        {"2000 entry of Webs unreadable", Sample2000, false, websEntryLost(false, false), false},
+    };
+    TempFolder folder;
+    std::map<std::filesystem::path, SoundFile> sounds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!sounds.contains(c.file()))
+            sounds.emplace(c.file(), ReadSound(c.file(), c.version2005));
+        const SoundFile& sound = sounds.at(c.file());
+        Bytes bytes = sound.bytes;
+        const std::set<std::u16string> lost = c.damage(sound, bytes);
+        if (HasFailure()) return;
+        ASSERT_TRUE(lost.contains(u"Webs"));
+        const auto path = folder.Path() / "damaged.mdf";
+        WriteFileBytes(path, bytes);
+
+        ParseRun run(path, c.version2005);
+        EXPECT_FALSE(run.Run());
+        const CParseReport& report = run.Container().GetParseReport();
+        EXPECT_EQ(report.GetFileReason(), kCatalogDamaged) << run.ReportText();
+        const std::map<std::u16string, std::uint64_t> rows = UserTableRows(run);
+        std::set<std::u16string> placeholders;
+        for (const auto& [table, id] : sound.ids) {
+            SCOPED_TRACE(Utf16ToUtf8(table));
+            const auto* read =
+                dynamic_cast<const CSqlTable*>(run.Container().m_pObjects->SearchNode(id));
+            ASSERT_NE(read, nullptr);
+            const std::u16string name = read->GetName();
+            if (!lost.contains(table)) {
+                EXPECT_EQ(name, table);
+                EXPECT_EQ(rows.at(name), sound.rows.at(table));
+                continue;
+            }
+            EXPECT_TRUE(name.starts_with(u"RecTab##")) << Utf16ToUtf8(name);
+            placeholders.insert(name);
+            const auto entry =
+                std::find_if(report.GetTables().begin(), report.GetTables().end(),
+                             [&](const CParseReport::TableEntry& e) { return e.strTable == name; });
+            ASSERT_NE(entry, report.GetTables().end()) << run.ReportText();
+            const std::u16string& reason = entry->strReason;
+            EXPECT_NE(reason.find(u"its rows are under " + name), std::u16string::npos)
+                << run.ReportText();
+            const std::u16string damaged = u"its catalog entry is damaged";
+            EXPECT_EQ(reason.find(damaged, reason.find(damaged) + 1), std::u16string::npos)
+                << run.ReportText();
+            const bool saysNoRowset =
+                reason.find(u"the catalog gives it no rowset for its rows") != std::u16string::npos;
+            EXPECT_EQ(saysNoRowset, c.rowsetLost) << run.ReportText();
+            EXPECT_EQ(rows.at(name), c.rowsetLost ? 0 : sound.rows.at(table));
+        }
+        // The placeholders, of the lost system tables too, are numbered from 0 in the order
+        // their columns come.
+        std::size_t made = 0;
+        for (const CSqlObject& object : *run.Container().m_pObjects)
+            if (object.GetName().starts_with(u"RecTab##"))
+                EXPECT_EQ(object.GetName(), u"RecTab##" + DecimalText(made++));
+        EXPECT_EQ(placeholders.size(), lost.size());
+    }
+}
 
 // A table-valued function of a 2000 file, multi-statement ("TF") or inline ("IF"), declares the
 // table it returns, whose columns may carry a table's record offsets: such an object is no
@@ -769,16 +928,8 @@ TEST(CatalogDamageTest, AUserTableWithoutANameIsCatalogDamage) {
     TempFolder folder;
     ForEachSample([&](const SampleFile& c, const SoundFile& sound) {
         Bytes bytes = sound.bytes;
-        const Record record = ObjectRecord(sound, c.version2005, u"AllDocs");
-        const VariableColumns columns = VariableColumnsOf(sound.bytes, record);
-        // The name's end offset set to where the variable-column data begins.
-        const PageBuffer buffer = RepairedPage(sound.bytes, record.page);
-        const std::size_t count = ByteReader(buffer).U16Or(record.offset + columns.count);
-        const auto start = static_cast<std::uint16_t>(columns.firstEnd + 2 * count);
-        ChangeRecordByte(bytes, record, columns.firstEnd, static_cast<std::uint8_t>(start),
-                         false);
-        ChangeRecordByte(bytes, record, columns.firstEnd + 1,
-                         static_cast<std::uint8_t>(start >> 8), c.version2005);
+        SetNameLength(sound, bytes, ObjectRecord(sound, c.version2005, u"AllDocs"), 0,
+                      c.version2005);
         if (HasFailure()) return;
         const auto path = folder.Path() / "damaged.mdf";
         WriteFileBytes(path, bytes);

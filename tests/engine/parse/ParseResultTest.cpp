@@ -47,9 +47,9 @@ TEST(ParseResultTest, TheOtherPageFormatIsRefusedFromTheBootPage) {
     }
 }
 
-// A version not known here leaves the chosen format in force. So does a boot page that is not
-// one, but that is damage, named first: its version cannot be taken.
-TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
+// A boot page that is not one leaves the chosen format in force, but that is damage, named
+// first: its version cannot be taken.
+TEST(ParseResultTest, AnUnreadableBootPageChangesNothing) {
     TempFolder folder;
     const auto path = folder.Path() / "small.mdf";
     WriteSmall2000File(path);
@@ -62,7 +62,6 @@ TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
         const char16_t* reason;  // none: the parse is true
     };
     const Case cases[] = {
-        {"version 515", boot + boot_page::kVersion, 0x03, nullptr},  // 539 = 0x021B; 515
         {"no boot page", boot + 1, 0x01,  // page type 1: a data page
          u"the boot page (page 9) is no boot page (page type 1)"},
         {"another page's id", boot + page::kPageId, 10,
@@ -73,8 +72,7 @@ TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
         std::vector<char> bytes = sound;
         bytes[c.offset] = static_cast<char>(c.value);
         WriteFileBytes(path, bytes);
-        EXPECT_EQ(IsVersion2005Format(ReadDatabaseVersion(TextFromPath(path)).value_or(0)),
-                  std::nullopt);
+        EXPECT_EQ(ReadDatabaseVersion(TextFromPath(path)), std::nullopt);
         ParseRun run(path, false);
         EXPECT_EQ(run.Run(), c.reason == nullptr) << run.ReportText();
         EXPECT_EQ(run.Container().GetParseReport().GetFileReason(),
@@ -91,6 +89,49 @@ TEST(ParseResultTest, AnUnreadableOrUnknownBootPageChangesNothing) {
     EXPECT_FALSE(refused.Run());
     EXPECT_EQ(refused.Container().GetParseReport().GetFileReason(),
               u"the file is in the SQL Server 2000 format");
+}
+
+// The page format is told by the boot page's version range: SQL Server 2000, its pre-releases
+// and the versions before it wrote up to 539, and every later version, pre-releases of SQL
+// Server 2005 among them, the 2005/2008 format. A sample whose boot page gives another version
+// of its own format (its checksum computed again) is read as before in that format and refused
+// in the other.
+TEST(ParseResultTest, TheFormatIsToldByTheVersionsRange) {
+    struct Case {
+        const char* sample;
+        bool version2005;
+        std::uint16_t version;
+    };
+    const Case cases[] = {
+        {"sharepoint-sample-2000.mdf", false, 515}, {"sharepoint-sample-2000.mdf", false, 538},
+        {"sharepoint-sample-2005.mdf", true, 590},  {"sharepoint-sample-2005.mdf", true, 598},
+        {"sharepoint-sample-2005.mdf", true, 607},  {"sharepoint-sample-2008.mdf", true, 782},
+        {"sharepoint-sample-2008.mdf", true, 957},
+    };
+    TempFolder folder;
+    const auto path = folder.Path() / "version.mdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " as version " + std::to_string(c.version));
+        const std::filesystem::path sample = std::filesystem::path(SAMPLES_DIR) / c.sample;
+        ParseRun sound(sample, c.version2005);
+        ASSERT_TRUE(sound.Run()) << sound.ReportText();
+        std::vector<std::uint8_t> bytes = ReadFileBytes(sample);
+        PutU16(bytes.data() + page::PageOffset(boot_page::kPage) + boot_page::kVersion, c.version);
+        ResealPage(bytes, boot_page::kPage);
+        WriteFileBytes(path, bytes);
+        ASSERT_EQ(ReadDatabaseVersion(TextFromPath(path)), c.version);
+
+        ParseRun right(path, c.version2005);
+        EXPECT_TRUE(right.Run()) << right.ReportText();
+        EXPECT_EQ(UserTableRows(right), UserTableRows(sound));
+        ParseRun wrong(path, !c.version2005);
+        EXPECT_FALSE(wrong.Run());
+        EXPECT_EQ(wrong.Container().GetParseReport().GetFileReason(),
+                  c.version2005 ? u"the file is in the SQL Server 2005/2008 format"
+                                : u"the file is in the SQL Server 2000 format");
+        EXPECT_TRUE(wrong.Container().GetParseReport().GetTables().empty());
+        EXPECT_EQ(wrong.Container().m_pObjects->GetItemCount(), 0);
+    }
 }
 
 // Each user table's name and rows, from its record file.

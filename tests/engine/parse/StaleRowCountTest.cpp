@@ -19,14 +19,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A page changed in place keeps a checksum that matches, as a server would have written it.
-void Rechecksum(Bytes& file, std::size_t page) {
-    std::uint8_t* at = file.data() + page * page::kSize;
-    if ((ByteReader({at, page::kSize}).U16Or(page::kFlags) & page::kFlagChecksum) == 0) return;
-    const std::uint32_t checksum = PageChecksum(at);
-    std::memcpy(at + page::kTornBits, &checksum, 4);
-}
-
 struct TableFacts {
     std::int32_t nObjectId = 0;
     std::uint64_t nRows = 0;
@@ -80,7 +72,7 @@ bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table) {
                 continue;
             const std::uint64_t raised = table.nRows + 1;
             std::memcpy(at + r + countAt, &raised, 8);
-            Rechecksum(file, p);
+            ResealPage(file, p);
             return true;
         }
     }
@@ -90,7 +82,7 @@ bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table) {
 // Clears the PFS's allocated bit of a page (the first PFS page maps it).
 void MarkUnused(Bytes& file, std::uint32_t page) {
     file[page::kSize + page::kPfsBytes + page] &= static_cast<std::uint8_t>(~page::kPfsAllocated);
-    Rechecksum(file, 1);
+    ResealPage(file, 1);
 }
 
 }  // namespace
@@ -227,7 +219,7 @@ TEST(StaleRowCountTest, RowsLostWhereTheStorageDisagreesAreNoStaleCount) {
             cleared = true;
         }
         ASSERT_TRUE(cleared);
-        Rechecksum(file, table.nFirstIam);
+        ResealPage(file, table.nFirstIam);
         TempFolder folder;
         const fs::path copy = folder.Path() / "lost.mdf";
         WriteFileBytes(copy, file);
