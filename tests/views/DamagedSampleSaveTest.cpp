@@ -283,3 +283,69 @@ TEST(DamagedSampleSaveTest, ASaveAfterADamagedLoadSaysWhatCouldNotBeSaved) {
         EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
     }
 }
+
+// After a load that read the catalog's tables but ended before any user table's rows (the 2000
+// sample's sysindexes page holding page 0 in its header), "AllDocs" is in the catalog with none
+// of its rows read; after one whose catalog gave a column of "AllDocs" a name no column can have
+// (one byte short), that column is not found. Neither save counts the documents as 0 nor
+// succeeds: it says why the count is not known.
+TEST(DamagedSampleSaveTest, ASaveThatCouldNotUseAllDocsNeitherCountsNoneNorSucceeds) {
+    const char* sample = "sharepoint-sample-2000.mdf";
+    ParseRun sound(fs::path(SAMPLES_DIR) / sample, false);
+    ASSERT_TRUE(sound.Run());
+    const std::int32_t allDocs = sound.Container().FindTable(u"AllDocs")->GetObjId();
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        std::vector<std::string> words;  // in the closing counts and in the summary file
+    };
+    const Case cases[] = {
+        {"the page id of sysindexes' page changed",
+         [](Bytes& file) {
+             constexpr std::uint32_t kSysIndexes = 2;
+             for (std::uint32_t p = 0; p < file.size() / page::kSize; ++p) {
+                 const PageHeader header = PageHeaderOf(file, p);
+                 if (header.nPageId == p && header.nWord == page::kDataPage &&
+                     header.nObjectId == kSysIndexes) {
+                     std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(page::PageOffset(p) +
+                                                                            page::kPageId),
+                                 4, 0);
+                     return;
+                 }
+             }
+             FAIL() << "no page of sysindexes";
+         },
+         {"The save is incomplete: these tables could not be read whole:\n  AllDocs: none of "
+          "its rows were read: the load ended before them (the list of tables could not be "
+          "read)\n",
+          "Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
+        {"a column name one byte short",
+         [allDocs](Bytes& file) {
+             constexpr std::uint32_t kSysColumns = 3;
+             ASSERT_TRUE(CutColumnNameShort(file, kSysColumns, allDocs, u"DirName"));
+         },
+         {"No \"DirName\" column of the source's \"AllDocs\" table was found, but the data "
+          "file could not be read whole (its catalog is damaged",
+          "Documents in the source: not known, the catalog could not be read whole\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ParseRun run(DamagedCopy(folder, sample, c.change), false);
+        EXPECT_FALSE(run.Run());
+        ASSERT_NE(run.Container().FindTable(u"AllDocs"), nullptr) << run.ReportText();
+
+        TempFolder destination;
+        CDocumentSaver saver(TextFromPath(destination.Path()));
+        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
+        const CDocumentSaveSummary& summary = saver.GetSummary();
+        EXPECT_EQ(summary.m_nWritten, 0u);
+        const std::string counts = summary.CountsText();
+        const std::string file = FileContent(PathFromText(saver.GetSummaryFilePath()));
+        for (const std::string& words : c.words) {
+            EXPECT_NE(counts.find(words), std::string::npos) << counts;
+            EXPECT_NE(file.find(words), std::string::npos) << file;
+        }
+        EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
+    }
+}

@@ -58,6 +58,8 @@ protected:
             }
             ASSERT_TRUE(writer.CommitRow());
         }
+        // As the parse leaves it: the rows written.
+        table->m_nRecords = rows.size();
         m_Container.m_pObjects->AddNode(table.release());
     }
 
@@ -427,7 +429,8 @@ TEST_F(DataFileSaveTest, TheTablesNotReadWholeAreThoseTheReportNamesOrAFailedPar
 }
 
 // A column Save needs that a table lacks stops Save before anything is written, naming the
-// table and the column; "ParentId" is needed only to find the documents of ticked sites.
+// table and the column; "ParentId" is needed only to find the documents of ticked sites. The
+// save wrote nothing it was asked for: no success, and no count of documents, only the rows.
 TEST_F(DataFileSaveTest, AMissingColumnSaveNeedsStopsItNamingTheColumn) {
     struct Case {
         const char16_t* table;
@@ -466,7 +469,7 @@ TEST_F(DataFileSaveTest, AMissingColumnSaveNeedsStopsItNamingTheColumn) {
         fs::create_directory(m_Destination.Path());
         m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_Destination.Path()));
         if (c.tickedSite) m_pSaver->SaveOnly({{}, {u"1"}});
-        ASSERT_TRUE(m_pSaver->SaveFromDataFile(m_Container));
+        EXPECT_FALSE(m_pSaver->SaveFromDataFile(m_Container));
         const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
         ASSERT_EQ(summary.m_MissingColumns.size(), 1u);
         EXPECT_EQ(summary.m_MissingColumns[0].strTable, c.table);
@@ -479,6 +482,15 @@ TEST_F(DataFileSaveTest, AMissingColumnSaveNeedsStopsItNamingTheColumn) {
             summary.CountsText().find("The source's \"" + Utf16ToUtf8(c.table) +
                                       "\" table has no \"" + Utf16ToUtf8(c.column) + "\" column"),
             0u)
+            << summary.CountsText();
+        EXPECT_NE(summary.CountsText().find(c.tickedSite
+                                                ? "The ticked folders were saved. Their documents: "
+                                                  "not known, a column Save needs is missing; "
+                                                  "\"AllDocs\" holds 1 row.\n"
+                                                : "Documents in the source: not known, a column "
+                                                  "Save needs is missing; \"AllDocs\" holds 1 "
+                                                  "row\n"),
+                  std::string::npos)
             << summary.CountsText();
     }
 }

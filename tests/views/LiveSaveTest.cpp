@@ -248,7 +248,7 @@ TEST_F(LiveSaveTest, OnlyTheTickedFoldersDocumentsAreWrittenEachOnce) {
 }
 
 // A live "AllDocs" without a column Save needs stops Save before anything is written, naming
-// the column.
+// the column: no success.
 TEST_F(LiveSaveTest, AMissingColumnStopsSaveNamingIt) {
     for (const char16_t* column : {u"Id", u"DirName", u"LeafName", u"DocFlags"}) {
         SCOPED_TRACE(Utf16ToUtf8(column));
@@ -260,7 +260,7 @@ TEST_F(LiveSaveTest, AMissingColumnStopsSaveNamingIt) {
         Run(u"CREATE TABLE AllDocs (" + columns + u")");
         fs::remove_all(m_Destination);
         fs::create_directory(m_Destination);
-        ASSERT_TRUE(Save());
+        EXPECT_FALSE(Save());
         const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
         ASSERT_EQ(summary.m_MissingColumns.size(), 1u);
         EXPECT_EQ(summary.m_MissingColumns[0].strColumn, column);

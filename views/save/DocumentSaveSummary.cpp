@@ -27,6 +27,12 @@ std::string UnreadRowsText(const CUnreadTable& table) {
     return text + ".";
 }
 
+// The rows of "AllDocs" where they are known, after the count's reason.
+std::string DocumentTableRowsText(std::optional<std::uint64_t> rows) {
+    if (!rows) return {};
+    return "; \"AllDocs\" holds " + std::to_string(*rows) + (*rows == 1 ? " row" : " rows");
+}
+
 }  // namespace
 
 std::string SkipReasonText(ESkipReason reason) {
@@ -87,7 +93,7 @@ bool CDocumentSaveSummary::IsAllDocsNotReadWhole() const {
 }
 
 bool CDocumentSaveSummary::IsCountWhole() const {
-    return m_strSourceNotReadWhole.empty() && !IsAllDocsNotReadWhole();
+    return m_strSourceNotReadWhole.empty() && !IsAllDocsNotReadWhole() && m_MissingColumns.empty();
 }
 
 std::string CDocumentSaveSummary::CountsText() const {
@@ -142,10 +148,14 @@ std::string CDocumentSaveSummary::CountsText() const {
     if (!m_bCounted)
         unknown = "not counted, the save was stopped before the count was finished";
     else if (!whole && m_nDocuments == 0)
-        // "AllDocs" read, but a column that tells its documents lost: the catalog is the cause.
+        // "AllDocs" read, but a column that tells its documents lost: the catalog is the cause,
+        // or, in a source read whole, the column is not there.
         unknown = IsAllDocsNotReadWhole() || m_MissingColumns.empty()
                       ? "not known, \"AllDocs\" could not be read whole"
-                      : "not known, the catalog could not be read whole";
+                  : !m_strSourceNotReadWhole.empty()
+                      ? "not known, the catalog could not be read whole"
+                      : "not known, a column Save needs is missing" +
+                            DocumentTableRowsText(m_nDocumentTableRows);
     const std::string number = (whole ? "" : "at least ") + std::to_string(m_nDocuments);
     const std::string notCounted =
         whole ? "" : "; those in the rows of \"AllDocs\" that could not be read are not counted";

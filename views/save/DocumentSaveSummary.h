@@ -70,6 +70,9 @@ struct CDocumentSaveSummary {
     // Columns Save needs that the source's tables lack, or that were not found in a catalog
     // not read whole: nothing was written.
     std::vector<CMissingColumn> m_MissingColumns;
+    // The rows of a source's "AllDocs" read whole, when a column Save needs is missing: the
+    // documents among them are not counted.
+    std::optional<std::uint64_t> m_nDocumentTableRows;
     bool m_bStopped = false;
     // Set when a write failed for want of room: the save stopped trying there, and the
     // documents neither written nor skipped were not tried.
@@ -95,7 +98,7 @@ struct CDocumentSaveSummary {
     // Documents the counts name one by one, of each list; more are counted.
     static constexpr std::size_t kDocumentsNamed = 10;
     // Whether the documents in the source are all counted: false when "AllDocs" was not read
-    // whole, or it or a column Save needs was not found in a data file not read whole.
+    // whole, it was not found in a data file not read whole, or a column Save needs is missing.
     bool IsCountWhole() const;
     // Whether "AllDocs" is among the tables not read whole.
     bool IsAllDocsNotReadWhole() const;

@@ -29,8 +29,9 @@ std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& cont
                         [&](const CParseReport::TableEntry& entry) {
                             return entry.strTable == name && !entry.KeptEveryRow();
                         });
-        const bool missing = !container.FindTable(name);
-        if (lostRows || missing) tables.push_back(name);
+        // A table the catalog names whose rows the load ended before has no record file.
+        const CSqlTable* table = container.FindTable(name);
+        if (lostRows || !table || table->m_strRecordFile.empty()) tables.push_back(name);
     }
     return tables;
 }
@@ -256,7 +257,15 @@ std::vector<std::u16string> CDocumentSaver::NoteTablesNotParsedWhole(
         const auto entry =
             std::find_if(entries.begin(), entries.end(),
                          [&](const CParseReport::TableEntry& e) { return e.strTable == table; });
-        if (entry == entries.end())
+        const CSqlTable* found = container.FindTable(table);
+        if (found && found->m_strRecordFile.empty())
+            m_Summary.m_TablesNotReadWhole.push_back(
+                {table,
+                 "none of its rows were read: the load ended before them (" +
+                     Utf16ToUtf8(container.GetParseReport().GetFileReason()) + ")",
+                 // Until a table is read its count is the catalog's, when the catalog gave one.
+                 found->GetRecords() != 0 ? std::optional(found->GetRecords()) : std::nullopt});
+        else if (entry == entries.end())
             m_Summary.m_TablesNotReadWhole.push_back(
                 {table, "it was not found, and the data file could not be read whole"});
         else
@@ -282,7 +291,7 @@ bool CDocumentSaver::FinishSave(bool stopped) {
             m_strSummaryFile = TextFromPath(file.GetPath());
     }
     return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty() &&
-           m_Summary.m_strSourceNotReadWhole.empty() &&
+           m_Summary.m_strSourceNotReadWhole.empty() && m_Summary.m_MissingColumns.empty() &&
            m_Summary.CountSkipped(ESkipReason::ChangedDuringSave) == 0;
 }
 

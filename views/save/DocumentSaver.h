@@ -135,8 +135,8 @@ private:
     // with its reasons and the rows the catalog says are missing; returns those tables.
     std::vector<std::u16string> NoteTablesNotParsedWhole(const CSqlDataContainer& container);
     // Records the end of the save and writes the summary file; returns !stopped and false when
-    // a table, or the data file's catalog, was not read whole, the disk filled or a document
-    // changed during the save.
+    // a table, or the data file's catalog, was not read whole, a column Save needs is missing
+    // (nothing was written), the disk filled or a document changed during the save.
     bool FinishSave(bool stopped);
     // Records the columns a table lacks of those Save needs from it; true when it has them all.
     bool HasColumns(const CSqlTable& table, std::initializer_list<const char16_t*> columns);
@@ -166,7 +166,7 @@ std::optional<std::uint64_t> DocumentSize(std::optional<long long> number);
 std::optional<std::string> SizeDifference(const CSourceDocument& document, std::uint64_t length);
 
 // The tables Save reads ("AllDocs", "AllDocStreams") that a parse which failed did not read
-// whole: those its report names with rows lost (not those whose rows were all kept), and those
-// missing, which a failed parse may have missed. The question, the skip reasons and the summary
-// all go by it.
+// whole: those its report names with rows lost (not those whose rows were all kept), those
+// missing, which a failed parse may have missed, and those whose rows the load ended before. The
+// question, the skip reasons and the summary all go by it.
 std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& container);

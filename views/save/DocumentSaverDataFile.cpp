@@ -286,7 +286,10 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         columns = HasColumns(*allDocs, {u"ParentId"}) && columns;
     if (streams) columns = HasColumns(*streams, {u"Id", u"InternalVersion", u"Content"}) && columns;
     if (!columns) {
-        if (report.MayMissTables()) noteSourceNotReadWhole();
+        if (report.MayMissTables())
+            noteSourceNotReadWhole();
+        else if (notReadWhole.empty())
+            m_Summary.m_nDocumentTableRows = allDocs->GetRecords();
         m_Summary.m_bCounted = true;
         return FinishSave(false);
     }
