@@ -225,6 +225,28 @@ std::function<void(Bytes&)> BlankPageHolding(const std::u16string& text) {
 
 }  // namespace
 
+namespace {
+
+// Saves every document after a damaged load: Save is no success, writes none, says the words in
+// its closing counts and in the summary file, and never counts the documents as 0. Its summary.
+CDocumentSaveSummary ExpectNoSuccessSaying(ParseRun& run, const std::vector<std::string>& words) {
+    TempFolder destination;
+    CDocumentSaver saver(TextFromPath(destination.Path()));
+    EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
+    const CDocumentSaveSummary& summary = saver.GetSummary();
+    EXPECT_EQ(summary.m_nWritten, 0u);
+    const std::string counts = summary.CountsText();
+    const std::string file = FileContent(PathFromText(saver.GetSummaryFilePath()));
+    for (const std::string& expected : words) {
+        EXPECT_NE(counts.find(expected), std::string::npos) << counts;
+        EXPECT_NE(file.find(expected), std::string::npos) << file;
+    }
+    EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
+    return summary;
+}
+
+}  // namespace
+
 // After a load that did not read "AllDocs" whole, or found no "AllDocs" in a catalog it could
 // not read whole, the summary never reads as complete or as an empty database: it names what
 // was not read, says that the documents in it could not be saved, gives no count as the whole,
@@ -267,20 +289,10 @@ TEST(DamagedSampleSaveTest, ASaveAfterADamagedLoadSaysWhatCouldNotBeSaved) {
         ParseRun run(DamagedCopy(folder, sample, c.change), true);
         EXPECT_FALSE(run.Run());
 
-        TempFolder destination;
-        CDocumentSaver saver(TextFromPath(destination.Path()));
-        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
-        const CDocumentSaveSummary& summary = saver.GetSummary();
+        const CDocumentSaveSummary summary = ExpectNoSuccessSaying(run, c.words);
         EXPECT_FALSE(summary.m_bNoDocumentTable);
-        EXPECT_EQ(summary.m_nWritten, 0u);
-        const std::string counts = summary.CountsText();
-        const std::string file = FileContent(PathFromText(saver.GetSummaryFilePath()));
-        for (const std::string& words : c.words) {
-            EXPECT_NE(counts.find(words), std::string::npos) << counts;
-            EXPECT_NE(file.find(words), std::string::npos) << file;
-        }
-        EXPECT_EQ(counts.find("has no \"AllDocs\""), std::string::npos) << counts;
-        EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
+        EXPECT_EQ(summary.CountsText().find("has no \"AllDocs\""), std::string::npos)
+            << summary.CountsText();
     }
 }
 
@@ -335,17 +347,6 @@ TEST(DamagedSampleSaveTest, ASaveThatCouldNotUseAllDocsNeitherCountsNoneNorSucce
         EXPECT_FALSE(run.Run());
         ASSERT_NE(run.Container().FindTable(u"AllDocs"), nullptr) << run.ReportText();
 
-        TempFolder destination;
-        CDocumentSaver saver(TextFromPath(destination.Path()));
-        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
-        const CDocumentSaveSummary& summary = saver.GetSummary();
-        EXPECT_EQ(summary.m_nWritten, 0u);
-        const std::string counts = summary.CountsText();
-        const std::string file = FileContent(PathFromText(saver.GetSummaryFilePath()));
-        for (const std::string& words : c.words) {
-            EXPECT_NE(counts.find(words), std::string::npos) << counts;
-            EXPECT_NE(file.find(words), std::string::npos) << file;
-        }
-        EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
+        ExpectNoSuccessSaying(run, c.words);
     }
 }
