@@ -727,7 +727,6 @@ TEST(CatalogDamageTest, ATableWhoseObjectEntryIsLostKeepsItsRows) {
         const SoundFile& sound = sounds.at(c.file());
         Bytes bytes = sound.bytes;
         const std::set<std::u16string> lost = c.damage(sound, bytes);
-        if (HasFailure()) return;
         ASSERT_TRUE(lost.contains(u"Webs"));
         const auto path = folder.Path() / "damaged.mdf";
         WriteFileBytes(path, bytes);
