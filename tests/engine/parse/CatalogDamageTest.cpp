@@ -221,7 +221,7 @@ std::filesystem::path NorthwindFrom2000() {
 }
 
 constexpr std::uint32_t kSysObjects = 1, kSysIndexes = 2, kSysColumns = 3;
-constexpr std::uint32_t kSysRowsets = 5, kSysSchObjs = 34, kSysColPars = 41;
+constexpr std::uint32_t kSysRowsets = 5, kSysSchObjs = 34, kSysColPars = 41, kSysIdxStats = 54;
 // Record offsets of the ids in the system tables' records.
 constexpr std::size_t kIdAt = 4, kIndIdAt2000 = 18, kIdMajorAt = 13;
 const char16_t* const kCatalogDamaged = parse_reason::kCatalogDamaged;
@@ -609,6 +609,9 @@ const CatalogCase kCases[] = {
     {"2008 column name emptied", Sample2008, true,
      NameLength(kSysColPars, u"AllDocs", u"LeafName", 0, true), u"syscolpars",
      u"whose column name cannot be one (slot", kCatalogDamaged, true},
+    {"2008 index name cut short", Northwind2008, true,
+     NameLength(kSysIdxStats, u"Customers", u"PK_Customers", 23, true), u"sysidxstats",
+     u"whose index name cannot be one (slot", kCatalogDamaged, true},
     {"2000 table name cut short", Sample2000, false,
      NameLength(kSysObjects, u"AllDocs", u"AllDocs", 13, false), u"sysobjects",
      u"whose table name cannot be one (slot", kCatalogDamaged, false},
