@@ -34,8 +34,8 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     // Rows that a full working folder could not take are no damage in the file, nor is the
     // count they leave short.
     if ((damage.nFlags & table_damage::kRowsNotWritten) && CFileManager::GetWorkFolderFullError()) {
-        damage.nFlags = (damage.nFlags & ~table_damage::kRowsNotWritten) |
-                        table_damage::kWorkFolderFull;
+        damage.nFlags =
+            (damage.nFlags & ~table_damage::kRowsNotWritten) | table_damage::kWorkFolderFull;
         return true;
     }
     if (table.m_nRecords == catalogRows) return true;
@@ -50,7 +50,7 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     // its rows were lost.
     if (countsMayBeStale && damage.IsNone()) {
         const TableDamage storage =
-            FindStorageDisagreements(table, firstPage, container.m_strFilePath);
+            FindStorageDisagreements(table, firstPage, catalogRows, container.m_strFilePath);
         if (g_bStopParsing) return false;
         if (storage.IsNone()) {
             damage.staleCountRead = table.m_nRecords;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 
 #include "DataFile.h"
 #include "PageFormat.h"
+#include "PageVerification.h"
 
 // A whole file read into bytes, and bytes written as a whole file: the damage tests copy a data
 // file, change some of its bytes and write the copy, reading page headers in the bytes.
@@ -29,4 +31,14 @@ template <typename Byte>
 PageHeader PageHeaderOf(const std::vector<Byte>& bytes, std::uint32_t page) {
     return DecodePageHeader(
         reinterpret_cast<const std::uint8_t*>(bytes.data() + page::PageOffset(page)));
+}
+
+// Gives a changed page of a copy the checksum of its new contents, where it carries one, as a
+// server writing it would: what is left to see is the change itself.
+template <typename Byte>
+void ResealPage(std::vector<Byte>& bytes, std::uint32_t page) {
+    auto* at = reinterpret_cast<std::uint8_t*>(bytes.data() + page::PageOffset(page));
+    if ((PageHeaderOf(bytes, page).nFlags & page::kFlagChecksum) == 0) return;
+    const std::uint32_t checksum = PageChecksum(at);
+    std::memcpy(at + page::kTornBits, &checksum, sizeof checksum);
 }

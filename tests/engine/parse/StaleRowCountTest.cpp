@@ -19,14 +19,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A page changed in place keeps a checksum that matches, as a server would have written it.
-void Rechecksum(Bytes& file, std::size_t page) {
-    std::uint8_t* at = file.data() + page * page::kSize;
-    if ((ByteReader({at, page::kSize}).U16Or(page::kFlags) & page::kFlagChecksum) == 0) return;
-    const std::uint32_t checksum = PageChecksum(at);
-    std::memcpy(at + page::kTornBits, &checksum, 4);
-}
-
 struct TableFacts {
     std::int32_t nObjectId = 0;
     std::uint64_t nRows = 0;
@@ -60,10 +52,11 @@ std::uint64_t Count(const ByteReader& reader, std::size_t at) {
     return reader.U32Or(at) | std::uint64_t{reader.U32Or(at + 4)} << 32;
 }
 
-// Sets the catalog's row count of the table from rows to rows + 1: the "rowcnt" of its
+// Raises the catalog's row count of the table from rows to rows + by: the "rowcnt" of its
 // sysindexes row on 2000 files, the "rcrows" of its sysrowsets row on 2005/2008 files. True
 // when the row was found.
-bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table) {
+bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table,
+                       std::uint64_t by = 1) {
     // Offsets in the record: the table's id, the index id, the count.
     const std::size_t idAt = version2005 ? 13 : 4;
     const std::size_t indexAt = version2005 ? 17 : 18;
@@ -78,9 +71,9 @@ bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table) {
             if (reader.U32Or(r + idAt) != static_cast<std::uint32_t>(table.nObjectId) ||
                 reader.U16Or(r + indexAt) > 1 || Count(reader, r + countAt) != table.nRows)
                 continue;
-            const std::uint64_t raised = table.nRows + 1;
+            const std::uint64_t raised = table.nRows + by;
             std::memcpy(at + r + countAt, &raised, 8);
-            Rechecksum(file, p);
+            ResealPage(file, static_cast<std::uint32_t>(p));
             return true;
         }
     }
@@ -90,7 +83,7 @@ bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table) {
 // Clears the PFS's allocated bit of a page (the first PFS page maps it).
 void MarkUnused(Bytes& file, std::uint32_t page) {
     file[page::kSize + page::kPfsBytes + page] &= static_cast<std::uint8_t>(~page::kPfsAllocated);
-    Rechecksum(file, 1);
+    ResealPage(file, 1);
 }
 
 }  // namespace
@@ -220,14 +213,14 @@ TEST(StaleRowCountTest, RowsLostWhereTheStorageDisagreesAreNoStaleCount) {
             if (single == 0) continue;
             const ByteReader page({file.data() + std::size_t{single} * page::kSize, page::kSize});
             // One linked to from a page before it.
-            if (!c.all && (cleared || page.U16Or(0) != page::kDataPage ||
-                           page.U32Or(page::kPrevPage) == 0))
+            if (!c.all &&
+                (cleared || page.U16Or(0) != page::kDataPage || page.U32Or(page::kPrevPage) == 0))
                 continue;
             std::memset(at, 0, 4);
             cleared = true;
         }
         ASSERT_TRUE(cleared);
-        Rechecksum(file, table.nFirstIam);
+        ResealPage(file, table.nFirstIam);
         TempFolder folder;
         const fs::path copy = folder.Path() / "lost.mdf";
         WriteFileBytes(copy, file);
@@ -242,6 +235,48 @@ TEST(StaleRowCountTest, RowsLostWhereTheStorageDisagreesAreNoStaleCount) {
             << run.ReportText();
         EXPECT_NE(report.GetTables()[0].strReason.find(u"; the catalog states " +
                                                        DecimalText(table.nRows)),
+                  std::u16string::npos)
+            << run.ReportText();
+    }
+}
+
+// A count no stale count explains: more rows than the table's pages could hold (one changed
+// byte of the count, as bit 36 set in the sample's "Webs" count of 3 rows on one page).
+TEST(StaleRowCountTest, ACountBeyondWhatTheTablesPagesCanHoldIsDamage) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        fs::path file;
+        bool version2005;
+        const char16_t* table;
+    };
+    const Case cases[] = {
+        {fs::path(SAMPLES_DIR) / "sharepoint-sample-2000.mdf", false, u"Webs"},
+        {RealFixture("sql2000-pubs.mdf"), false, u"roysched"},
+        {RealFixture("sql2008-northwind-from2000.mdf"), true, u"Region"},
+    };
+    constexpr std::uint64_t kBy = std::uint64_t{1} << 36;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const TableFacts table = Facts(c.file, c.version2005, c.table);
+        Bytes file = ReadFileBytes(c.file);
+        ASSERT_TRUE(RaiseCatalogCount(file, c.version2005, table, kBy));
+        TempFolder folder;
+        const fs::path copy = folder.Path() / "count.mdf";
+        WriteFileBytes(copy, file);
+
+        ParseRun run(copy, c.version2005);
+        EXPECT_FALSE(run.Run());
+        const CParseReport& report = run.Container().GetParseReport();
+        EXPECT_TRUE(report.GetStaleCounts().empty());
+        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
+        EXPECT_EQ(report.GetTables()[0].strTable, c.table);
+        const std::u16string stated = DecimalText(table.nRows + kBy);
+        EXPECT_NE(report.GetTables()[0].strReason.find(u"the catalog states " + stated +
+                                                       u" rows, more than its "),
+                  std::u16string::npos)
+            << run.ReportText();
+        EXPECT_NE(report.GetTables()[0].strReason.find(u"read " + DecimalText(table.nRows) +
+                                                       u" rows; the catalog states " + stated),
                   std::u16string::npos)
             << run.ReportText();
     }
