@@ -16,30 +16,27 @@ bool RecordFitsColumns(const CSqlTable& table, const RecordStructure& record,
     using namespace data_record;
     const std::size_t n = record.nColumns;
     const std::size_t bitmap = r + record.nFixedEnd + 2;
-    std::size_t highestOrder = 0;
-    std::size_t variableColumns = 0;
+    std::size_t fixedColumns = 0;
     for (const CSqlColumn& column : *table.m_pColumns) {
-        // A column with no place in the null bitmap (a computed one) is kept in no record.
-        if (column.m_nColOrder < 1) continue;
+        // A column with no place in the null bitmap (a computed one), or one the record does
+        // not count (added after it was written), has nothing in it.
+        if (column.m_nColOrder < 1 || static_cast<std::size_t>(column.m_nColOrder) > n) continue;
         const auto order = static_cast<std::size_t>(column.m_nColOrder);
-        highestOrder = std::max(highestOrder, order);
-        if (order > n) continue;
-        if (column.m_nXOffset < 0) {
-            variableColumns =
-                std::max(variableColumns, static_cast<std::size_t>(-column.m_nXOffset));
-        } else if (column.m_nXOffset >= static_cast<std::int16_t>(kFixedPartStart) &&
-                   static_cast<std::size_t>(column.m_nXOffset) +
-                           static_cast<std::size_t>(std::max<std::int16_t>(column.m_nLength, 0)) >
-                       record.nFixedEnd) {
-            return false;
+        if (column.m_nXOffset >= static_cast<std::int16_t>(kFixedPartStart)) {
+            ++fixedColumns;
+            const auto length =
+                static_cast<std::size_t>(std::max<std::int16_t>(column.m_nLength, 0));
+            if (static_cast<std::size_t>(column.m_nXOffset) + length > record.nFixedEnd)
+                return false;
         }
         std::uint8_t nullBits = 0;
         page.U8(bitmap + (order - 1) / 8, nullBits);
         const bool isNull = (nullBits >> ((order - 1) % 8) & 1) != 0;
         if (isNull && (column.m_nTypeState & kNotNull) != 0 && column.m_nXOffset != 0) return false;
     }
-    // A table whose columns have no places lost them to catalog damage, which is named there.
-    if (highestOrder == 0) return true;
-    const std::size_t backPointer = record.backPointer ? 1 : 0;
-    return n <= highestOrder && record.nVariableColumns <= variableColumns + backPointer;
+    // Variable columns beside the columns it counts: a forwarded record's back pointer, and the
+    // uniquifier a clustered index that is not unique keeps first among the variable columns,
+    // which SQL Server 2000 leaves out of the count.
+    const std::size_t beside = record.backPointer || table.m_nIndexId == 1 ? 1 : 0;
+    return fixedColumns + record.nVariableColumns <= n + beside;
 }

@@ -242,7 +242,6 @@ TEST(RecordAgainstTableTest, TheSameChangesOnA2008PageWithItsChecksumAreNamed) {
     };
     const Case records[] = {
         {"the NOT NULL OrderID marked NULL", [&](Bytes& b) { b[r + f + 2] |= 0x01; }},
-        {"more columns than the table's", [&](Bytes& b) { b[r + f] = 15; }},
         {"fewer columns than its variable columns", [&](Bytes& b) { b[r + f] = 10; }},
         {"a fixed-part end short of the fixed columns", [&](Bytes& b) { b[r + 2] -= 4; }},
         {"status bit 7", [&](Bytes& b) { b[r] |= 0x80; }},

@@ -86,6 +86,23 @@ void MarkUnused(Bytes& file, std::uint32_t page) {
     ResealPage(file, 1);
 }
 
+// Parses a damaged copy of a file: false, no stale count, and the one table named; the reason
+// it is named for (empty when that fails).
+std::u16string DamagedTableReason(const Bytes& file, bool version2005,
+                                  const std::u16string& table) {
+    TempFolder folder;
+    const fs::path copy = folder.Path() / "damaged.mdf";
+    WriteFileBytes(copy, file);
+    ParseRun run(copy, version2005);
+    EXPECT_FALSE(run.Run());
+    const CParseReport& report = run.Container().GetParseReport();
+    EXPECT_TRUE(report.GetStaleCounts().empty()) << Utf16ToUtf8(report.StaleCountsText());
+    EXPECT_EQ(report.GetTables().size(), 1u) << run.ReportText();
+    if (report.GetTables().size() != 1u) return {};
+    EXPECT_EQ(report.GetTables()[0].strTable, table);
+    return report.GetTables()[0].strReason;
+}
+
 }  // namespace
 
 TEST(StaleRowCountTest, ACountDiffersAloneIsStaleWhereCountsAreKeptLooselyElseDamage) {
@@ -156,17 +173,7 @@ TEST(StaleRowCountTest, RowsOnAPageThePfsMarksUnusedAreDamageNamingThePage) {
         const std::uint32_t page = table.pages[0];
         Bytes file = ReadFileBytes(RealFixture(c.fixture));
         MarkUnused(file, page);
-        TempFolder folder;
-        const fs::path copy = folder.Path() / "unused.mdf";
-        WriteFileBytes(copy, file);
-
-        ParseRun run(copy, c.version2005);
-        EXPECT_FALSE(run.Run());
-        const CParseReport& report = run.Container().GetParseReport();
-        EXPECT_TRUE(report.GetStaleCounts().empty());
-        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
-        EXPECT_EQ(report.GetTables()[0].strTable, u"roysched");
-        EXPECT_EQ(report.GetTables()[0].strReason,
+        EXPECT_EQ(DamagedTableReason(file, c.version2005, u"roysched"),
                   u"some of its pages are damaged; page " + DecimalText(page) + u" holds " +
                       DecimalText(table.nRows) +
                       u" rows of it, yet its allocation page (PFS) marks it unused; read 0 rows; "
@@ -221,22 +228,11 @@ TEST(StaleRowCountTest, RowsLostWhereTheStorageDisagreesAreNoStaleCount) {
         }
         ASSERT_TRUE(cleared);
         ResealPage(file, table.nFirstIam);
-        TempFolder folder;
-        const fs::path copy = folder.Path() / "lost.mdf";
-        WriteFileBytes(copy, file);
-
-        ParseRun run(copy, c.version2005);
-        EXPECT_FALSE(run.Run());
-        const CParseReport& report = run.Container().GetParseReport();
-        EXPECT_TRUE(report.GetStaleCounts().empty()) << Utf16ToUtf8(report.StaleCountsText());
-        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
-        EXPECT_EQ(report.GetTables()[0].strTable, c.table);
-        EXPECT_NE(report.GetTables()[0].strReason.find(c.finding), std::u16string::npos)
-            << run.ReportText();
-        EXPECT_NE(report.GetTables()[0].strReason.find(u"; the catalog states " +
-                                                       DecimalText(table.nRows)),
+        const std::u16string reason = DamagedTableReason(file, c.version2005, c.table);
+        EXPECT_NE(reason.find(c.finding), std::u16string::npos) << Utf16ToUtf8(reason);
+        EXPECT_NE(reason.find(u"; the catalog states " + DecimalText(table.nRows)),
                   std::u16string::npos)
-            << run.ReportText();
+            << Utf16ToUtf8(reason);
     }
 }
 
@@ -260,24 +256,14 @@ TEST(StaleRowCountTest, ACountBeyondWhatTheTablesPagesCanHoldIsDamage) {
         const TableFacts table = Facts(c.file, c.version2005, c.table);
         Bytes file = ReadFileBytes(c.file);
         ASSERT_TRUE(RaiseCatalogCount(file, c.version2005, table, kBy));
-        TempFolder folder;
-        const fs::path copy = folder.Path() / "count.mdf";
-        WriteFileBytes(copy, file);
-
-        ParseRun run(copy, c.version2005);
-        EXPECT_FALSE(run.Run());
-        const CParseReport& report = run.Container().GetParseReport();
-        EXPECT_TRUE(report.GetStaleCounts().empty());
-        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
-        EXPECT_EQ(report.GetTables()[0].strTable, c.table);
+        const std::u16string reason = DamagedTableReason(file, c.version2005, c.table);
         const std::u16string stated = DecimalText(table.nRows + kBy);
-        EXPECT_NE(report.GetTables()[0].strReason.find(u"the catalog states " + stated +
-                                                       u" rows, more than its "),
+        EXPECT_NE(reason.find(u"the catalog states " + stated + u" rows, more than its "),
                   std::u16string::npos)
-            << run.ReportText();
-        EXPECT_NE(report.GetTables()[0].strReason.find(u"read " + DecimalText(table.nRows) +
-                                                       u" rows; the catalog states " + stated),
+            << Utf16ToUtf8(reason);
+        EXPECT_NE(reason.find(u"read " + DecimalText(table.nRows) + u" rows; the catalog states " +
+                              stated),
                   std::u16string::npos)
-            << run.ReportText();
+            << Utf16ToUtf8(reason);
     }
 }
