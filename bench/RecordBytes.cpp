@@ -1,31 +1,14 @@
 #include "RecordBytes.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 
 #include "ByteReader.h"
 #include "DataRecord.h"
 #include "PageFormat.h"
+#include "PageVerification.h"
 
 namespace {
-using Page = std::array<std::uint8_t, page::kSize>;
-
-// The page as SQL Server wrote it: the low bits of each sector's last byte put back from the
-// torn-bits word.
-Page Restored(const unsigned char* stored) {
-    Page copy;
-    std::copy(stored, stored + page::kSize, copy.begin());
-    const ByteReader reader(copy);
-    if (reader.U16Or(page::kFlags) & page::kFlagTornBits) {
-        const std::uint32_t word = reader.U32Or(page::kTornBits);
-        for (std::size_t sector = 1; sector < page::kSize / 512; ++sector) {
-            std::uint8_t& last = copy[512 * sector + 511];
-            last = static_cast<std::uint8_t>((last & 0xFC) | (word >> (2 * sector) & 3));
-        }
-    }
-    return copy;
-}
-
 class CPageBytes {
 public:
     explicit CPageBytes(std::vector<RecordByte>& out) : m_Out(out) {}
@@ -117,7 +100,10 @@ void LobRecordBytes(const ByteReader& page, std::size_t q, CPageBytes& out) {
 std::vector<std::vector<RecordByte>> RecordBytesOfPage(const unsigned char* stored,
                                                        bool version2005) {
     std::vector<std::vector<RecordByte>> records;
-    const Page restored = Restored(stored);
+    // The page as SQL Server wrote it: the torn-page bits put back.
+    PageBuffer restored;
+    std::copy(stored, stored + page::kSize, restored.begin());
+    RepairTornPage(restored);
     const ByteReader page(restored);
     const std::uint16_t word = page.U16Or(0);
     if (word != page::kDataPage && word != page::kLobPage && word != page::kLobPage2)

@@ -135,6 +135,30 @@ TEST_F(DataPageParserTest, DecodesOnlyDataRecordsColumnByColumn) {
          RecordBuilder(0x0010).Fixed(fixed).Columns(2).Build(),
          true,
          {Int(7), Text("abc"), {}, {}}},
+        // A dropped column stays in the records, its place in them kept.
+        {"a column dropped since, still in the record",
+         [&] {
+             Bytes wider = fixed;
+             for (const std::uint8_t byte : Int(9))
+                 wider.push_back(byte);
+             return RecordBuilder()
+                 .Fixed(wider)
+                 .Columns(6)
+                 .Variable(Text("x"))
+                 .Variable(Text("yz"))
+                 .Variable(Text("gone"))
+                 .Build();
+         }(),
+         true,
+         {Int(7), Text("abc"), Text("x"), Text("yz")}},
+        {"more variable columns than its count leaves beside its fixed ones",
+         RecordBuilder().Fixed(fixed).Columns(3).Variable(Text("x")).Variable(Text("yz")).Build(),
+         false,
+         {}},
+        {"a fixed column it counts beyond its fixed part",
+         RecordBuilder().Fixed(Int(7)).Columns(4).Variable(Text("x")).Build(),
+         false,
+         {}},
         {"one variable column of two",
          RecordBuilder().Fixed(fixed).Columns(4).Variable(Text("only")).Build(),
          true,
