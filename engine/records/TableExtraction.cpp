@@ -34,8 +34,8 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     // Rows that a full working folder could not take are no damage in the file, nor is the
     // count they leave short.
     if ((damage.nFlags & table_damage::kRowsNotWritten) && CFileManager::GetWorkFolderFullError()) {
-        damage.nFlags =
-            (damage.nFlags & ~table_damage::kRowsNotWritten) | table_damage::kWorkFolderFull;
+        damage.nFlags = (damage.nFlags & ~table_damage::kRowsNotWritten) |
+                        table_damage::kWorkFolderFull;
         return true;
     }
     if (table.m_nRecords == catalogRows) return true;
