@@ -242,6 +242,8 @@ TEST(RecordAgainstTableTest, TheSameChangesOnA2008PageWithItsChecksumAreNamed) {
     };
     const Case records[] = {
         {"the NOT NULL OrderID marked NULL", [&](Bytes& b) { b[r + f + 2] |= 0x01; }},
+        // ShipName, the ninth column and the first variable one, holds its bytes.
+        {"ShipName marked NULL", [&](Bytes& b) { b[r + f + 3] |= 0x01; }},
         {"fewer columns than its variable columns", [&](Bytes& b) { b[r + f] = 10; }},
         {"a fixed-part end short of the fixed columns", [&](Bytes& b) { b[r + 2] -= 4; }},
         {"status bit 7", [&](Bytes& b) { b[r] |= 0x80; }},
