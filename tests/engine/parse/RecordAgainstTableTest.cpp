@@ -50,17 +50,9 @@ std::uint64_t SoundRows(const fs::path& file, bool version2005, const std::u16st
 // Parses a damaged copy: false, with one table named, whose reason holds every finding.
 void ExpectNamed(const Bytes& bytes, bool version2005, const std::u16string& table,
                  const std::vector<std::u16string>& findings) {
-    TempFolder folder;
-    const fs::path copy = folder.Path() / "damaged.mdf";
-    WriteFileBytes(copy, bytes);
-    ParseRun run(copy, version2005);
-    EXPECT_FALSE(run.Run());
-    const CParseReport& report = run.Container().GetParseReport();
-    ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
-    EXPECT_EQ(report.GetTables()[0].strTable, table);
+    const std::u16string reason = DamagedTableReason(bytes, version2005, table);
     for (const std::u16string& finding : findings)
-        EXPECT_NE(report.GetTables()[0].strReason.find(finding), std::u16string::npos)
-            << run.ReportText();
+        EXPECT_NE(reason.find(finding), std::u16string::npos) << Utf16ToUtf8(reason);
 }
 
 std::u16string RecordNamed(std::uint32_t page, std::size_t slot) {

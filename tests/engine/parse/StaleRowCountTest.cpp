@@ -86,23 +86,6 @@ void MarkUnused(Bytes& file, std::uint32_t page) {
     ResealPage(file, 1);
 }
 
-// Parses a damaged copy of a file: false, no stale count, and the one table named; the reason
-// it is named for (empty when that fails).
-std::u16string DamagedTableReason(const Bytes& file, bool version2005,
-                                  const std::u16string& table) {
-    TempFolder folder;
-    const fs::path copy = folder.Path() / "damaged.mdf";
-    WriteFileBytes(copy, file);
-    ParseRun run(copy, version2005);
-    EXPECT_FALSE(run.Run());
-    const CParseReport& report = run.Container().GetParseReport();
-    EXPECT_TRUE(report.GetStaleCounts().empty()) << Utf16ToUtf8(report.StaleCountsText());
-    EXPECT_EQ(report.GetTables().size(), 1u) << run.ReportText();
-    if (report.GetTables().size() != 1u) return {};
-    EXPECT_EQ(report.GetTables()[0].strTable, table);
-    return report.GetTables()[0].strReason;
-}
-
 }  // namespace
 
 TEST(StaleRowCountTest, ACountDiffersAloneIsStaleWhereCountsAreKeptLooselyElseDamage) {
