@@ -9,7 +9,7 @@
 // With --report it prints the parse report of the file alone. Exit status 0 when no copy
 // differed in silence.
 //
-//   damage_run --format 2000|2005 [--copies N] [--seed S] FILE
+//   damage_run --format 2000|2005 [--records] [--copies N] [--seed S] FILE
 //   damage_run --format 2000|2005 --report FILE
 
 #include <csignal>
@@ -27,6 +27,7 @@
 #include "FileManager.h"
 #include "Interface2K.h"
 #include "PageFormat.h"
+#include "RecordBytes.h"
 #include "RecordFile.h"
 #include "TextUtil.h"
 
@@ -143,7 +144,7 @@ std::string Differences(const Outcome& sound, const Outcome& copy) {
 }
 
 int Usage() {
-    std::cerr << "usage: damage_run --format 2000|2005 [--copies N] [--seed S] FILE\n"
+    std::cerr << "usage: damage_run --format 2000|2005 [--records] [--copies N] [--seed S] FILE\n"
                  "       damage_run --format 2000|2005 --report FILE\n";
     return 2;
 }
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     int copies = 300;
     unsigned seed = 20261213;
     bool reportOnly = false;
+    bool records = false;
     fs::path dataFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -167,6 +169,8 @@ int main(int argc, char** argv) {
             seed = static_cast<unsigned>(std::stoul(argv[++i]));
         else if (arg == "--report")
             reportOnly = true;
+        else if (arg == "--records")
+            records = true;
         else
             dataFile = arg;
     }
@@ -202,13 +206,53 @@ int main(int argc, char** argv) {
     auto pick = [&](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
+    // The records of the checked pages, each with its page and its bytes.
+    std::vector<std::pair<std::size_t, std::vector<RecordByte>>> recordPages;
+    if (records) {
+        for (std::size_t p : checked)
+            for (auto& bytes : RecordBytesOfPage(
+                     reinterpret_cast<const unsigned char*>(original.data() + p * page::kSize),
+                     version2005))
+                recordPages.emplace_back(p, std::move(bytes));
+        if (recordPages.empty()) {
+            std::cerr << "damage_run: no checked page holds records\n";
+            return 2;
+        }
+    }
+    struct PartCounts {
+        bool bValue = false;
+        int nCopies = 0, nFalse = 0, nAlike = 0, nSilent = 0;
+    };
+    std::map<std::string, PartCounts> parts;
     int falseParses = 0, alike = 0, silent = 0;
     for (int copy = 0; copy < copies; ++copy) {
         Bytes bytes = original;
-        const std::size_t page = checked[pick(checked.size())];
-        char* at = bytes.data() + page * page::kSize;
+        std::size_t page = 0;
         std::string change;
-        switch (copy % 4) {
+        PartCounts* part = nullptr;
+        if (records) {
+            const auto& [p, recordBytes] = recordPages[pick(recordPages.size())];
+            std::vector<std::string> recordParts;
+            for (const RecordByte& byte : recordBytes)
+                if (recordParts.empty() || recordParts.back() != byte.pszPart)
+                    recordParts.push_back(byte.pszPart);
+            const std::string chosen = recordParts[pick(recordParts.size())];
+            std::vector<const RecordByte*> partBytes;
+            for (const RecordByte& byte : recordBytes)
+                if (byte.pszPart == chosen) partBytes.push_back(&byte);
+            const RecordByte& byte = *partBytes[pick(partBytes.size())];
+            page = p;
+            char& at = bytes[page * page::kSize + byte.nOffset];
+            at = static_cast<char>(at ^ (1 + pick(255)));
+            change = "byte " + std::to_string(byte.nOffset) + " changed (" + byte.pszPart + ")";
+            part = &parts[byte.pszPart];
+            part->bValue = byte.bValue;
+            ++part->nCopies;
+        } else {
+            page = checked[pick(checked.size())];
+        }
+        char* at = bytes.data() + page * page::kSize;
+        switch (records ? -1 : copy % 4) {
             case 0:
             case 1: {
                 const std::size_t offset = pick(page::kSize);
@@ -233,19 +277,26 @@ int main(int argc, char** argv) {
         const Outcome outcome = ParseAndSave(copyFile, version2005, work / "copy");
         if (!outcome.parsed || !outcome.reportEmpty) {
             ++falseParses;
+            if (part) ++part->nFalse;
             continue;
         }
         const std::string differs = Differences(sound, outcome);
         if (differs.empty()) {
             ++alike;
+            if (part) ++part->nAlike;
             continue;
         }
         ++silent;
+        if (part) ++part->nSilent;
         std::cout << "silent\t" << copy << '\t' << change << '\t' << page << '\t' << differs
                   << '\n';
     }
     std::cout << "copies\t" << copies << '\t' << falseParses << '\t' << alike << '\t' << silent
               << '\n';
+    for (const auto& [name, counts] : parts)
+        std::cout << "part\t" << name << '\t' << (counts.bValue ? "value" : "structure") << '\t'
+                  << counts.nCopies << '\t' << counts.nFalse << '\t' << counts.nAlike << '\t'
+                  << counts.nSilent << '\n';
     fs::remove_all(work);
     return silent == 0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "PageVerification.h"
 #include "ParseReport.h"
 #include "PregressStatus.h"
+#include "RecordColumns.h"
 #include "RecordStructure.h"
 #include "SqlTypes.h"
 #include "TablePageCheck.h"
@@ -150,6 +151,12 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
                 forwarding.AddForwarded(p, record.nSlot, std::nullopt);
             // Ghosts and forwarding stubs hold no row.
             if (!record.structure.bHoldsRow) continue;
+            // A user table's columns come from its catalog entry; a catalog table's layout
+            // names only the columns the readers take.
+            if (userTable && !RecordFitsColumns(table, record.structure, reader, record.nOffset)) {
+                unreadable(record.nSlot);
+                continue;
+            }
             if (ParseRecord(table, buffer, record.nOffset, record.structure, path)) {
                 if (userTable)
                     CPregressStatus::SetRecordsCount(CPregressStatus::GetRecordsCount() + 1);

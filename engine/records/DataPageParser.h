@@ -52,6 +52,12 @@ private:
         std::uint32_t nPage;
         std::uint16_t nSlot;
     };
+    // What a LOB node says of one of its pieces: the blob id every piece of its value carries,
+    // and the piece's length, from the node's offsets.
+    struct LobPiece {
+        std::uint64_t nBlobId;
+        std::uint32_t nLength;
+    };
     // A value file gathered for this table and the LOB records of the roots it came from.
     struct SharedValue {
         std::vector<std::uint64_t> roots;
@@ -91,9 +97,10 @@ private:
     // whatever slot led there); none when it cannot be loaded.
     std::optional<std::uint64_t> LobRecordKey(const LobRef& ref);
     // Appends the whole value below a LOB record, in order, to the value file. A part that
-    // cannot be read, or a record this value has already gathered, is left out and the value
-    // counts as cut short. False only on a stop or a failed write.
-    bool AppendLobValue(const LobRef& ref, int depth, CValueFile& out);
+    // cannot be read, a record this value has already gathered, or a piece that disagrees with
+    // what its parent node says of it (piece; none for a root) is left out and the value counts
+    // as cut short. False only on a stop or a failed write.
+    bool AppendLobValue(const LobRef& ref, int depth, const LobPiece* piece, CValueFile& out);
     // Appends a LOB record's data within the limits of one value and of the table.
     bool AppendLobData(std::span<const std::uint8_t> data, CValueFile& out);
     // How many of count more bytes of a value already holding valueSize bytes the limits let

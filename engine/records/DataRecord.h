@@ -16,7 +16,14 @@ constexpr std::uint16_t kTypePrimary = 0x0000;
 constexpr std::uint16_t kTypeForwarded = 0x0002;
 constexpr std::uint16_t kTypeForwardingStub = 0x0004;
 constexpr std::uint16_t kTypeGhostData = 0x000C;
+constexpr std::uint16_t kHasNullBitmap = 0x0010;
 constexpr std::uint16_t kHasVariableColumns = 0x0020;
+// SQL Server 2005 and later put a 14-byte versioning tag after a record that has one.
+constexpr std::uint16_t kHasVersioningTag = 0x0040;
+// Bits no data record sets: bit 0 and bit 7 of status bits A, and of status bits B (the second
+// byte) all but the one marking a ghost of a forwarded record, which only 2005 and later write.
+constexpr std::uint16_t kUnusedStatusBits = 0xFD81;
+constexpr std::uint16_t kGhostForwarded = 0x0200;
 
 // Variable-column end offsets: bit 15 marks a complex column (a value kept off the row).
 constexpr std::uint16_t kComplexColumn = 0x8000;
@@ -35,6 +42,7 @@ constexpr bool HoldsRow(std::uint16_t status) {
 namespace lob_record {
 
 constexpr std::size_t kLength = 2;      // 16-bit record length
+constexpr std::size_t kBlobId = 4;      // 64-bit id of the value the record is a piece of
 constexpr std::size_t kType = 12;       // 16-bit LOB record type
 constexpr std::size_t kSmallSize = 14;  // small root: byte count of its data
 constexpr std::size_t kSmallData = 20;
@@ -44,6 +52,9 @@ constexpr std::size_t kInternalChildren = 20;  // 16-byte text pointers
 constexpr std::size_t kInternalChildSize = 16;
 constexpr std::size_t kLargeRootChildren = 24;  // 12-byte root entries
 constexpr std::size_t kLargeRootChildSize = 12;
+// A node's child entry begins with where the child's part of the value ends (32-bit), counted
+// from the node's first byte of value.
+constexpr std::size_t kChildEndOffset = 0;
 
 constexpr std::uint16_t kSmallRoot = 0;
 constexpr std::uint16_t kInternal = 2;

@@ -50,6 +50,34 @@ std::span<const std::uint8_t> LobData(const ByteReader& reader, std::size_t q, s
     if (count <= 0) return {};
     return reader.Bytes(start, static_cast<std::size_t>(count));
 }
+
+// The blob id of the value a LOB record belongs to: every piece of a value carries its root's.
+std::uint64_t BlobId(const ByteReader& reader, std::size_t q) {
+    return std::uint64_t{reader.U32Or(q + lob_record::kBlobId + 4)} << 32 |
+           reader.U32Or(q + lob_record::kBlobId);
+}
+
+// The offset a LOB node's child entry ends its value's part at, counted from the node's first
+// byte of value: the parts' lengths are the differences.
+std::uint32_t ChildEnd(const ByteReader& reader, std::size_t entry) {
+    return reader.U32Or(entry + lob_record::kChildEndOffset);
+}
+
+// How many bytes of its value a LOB record says it holds: a data record or small root its data,
+// a node the end of its last child's part.
+std::uint64_t StatedLength(const ByteReader& reader, std::size_t q, std::uint16_t type) {
+    using namespace lob_record;
+    if (type == kSmallRoot) return reader.U16Or(q + kSmallSize);
+    if (type == kDataRecord) {
+        const std::uint16_t length = reader.U16Or(q + kLength);
+        return length > kData ? length - kData : 0;
+    }
+    const std::uint16_t count = reader.U16Or(q + kChildCount);
+    if (count == 0) return 0;
+    if (type == kInternal)
+        return ChildEnd(reader, q + kInternalChildren + (count - 1u) * kInternalChildSize);
+    return ChildEnd(reader, q + kLargeRootChildren + (count - 1u) * kLargeRootChildSize);
+}
 }  // namespace
 
 bool CDataPageParser::LoadLobRecord(const LobRef& ref, std::size_t& q) {
@@ -114,7 +142,8 @@ bool CDataPageParser::AppendLobData(std::span<const std::uint8_t> data, CValueFi
     return out.Append(data.first(TakeLobBytes(data.size(), out.GetSize())));
 }
 
-bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, CValueFile& out) {
+bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, const LobPiece* piece,
+                                     CValueFile& out) {
     using namespace lob_record;
     if (PollStop()) return false;
     // A part that is missing, deeper than any real tree, or stored in a record this value met
@@ -127,6 +156,16 @@ bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, CValueFile& o
     }
     const ByteReader reader(m_LobPage);
     const std::uint16_t type = reader.U16Or(q + kType);
+    // A piece of another value, or one whose length is not what its parent gives, came to stand
+    // where it is through damage (to it, to its parent, or to the page it lies on).
+    if (piece) {
+        const bool otherValue = BlobId(reader, q) != piece->nBlobId;
+        if (otherValue || StatedLength(reader, q, type) != piece->nLength) {
+            if (m_pCheck) m_pCheck->LobPieceDisagrees(ref.nPage, ref.nSlot, otherValue);
+            ValueCutShort();
+            return true;
+        }
+    }
     if (type == kSmallRoot || type == kDataRecord)
         return AppendLobData(LobData(reader, q, type), out);
 
@@ -146,15 +185,21 @@ bool CDataPageParser::AppendLobValue(const LobRef& ref, int depth, CValueFile& o
         return true;
     }
     // The children are taken from the page before it is replaced by theirs.
-    std::vector<LobRef> children;
+    std::vector<std::pair<LobRef, LobPiece>> children;
+    const std::uint64_t blobId = BlobId(reader, q);
     const std::uint16_t count = reader.U16Or(q + kChildCount);
+    std::uint32_t previousEnd = 0;
     for (std::size_t j = 0; j < count && reader.Has(first + j * size, size); ++j) {
-        const std::size_t child = first + j * size - pointerOffset;
+        const std::size_t entry = first + j * size;
+        const std::size_t child = entry - pointerOffset;
+        const std::uint32_t end = ChildEnd(reader, entry);
         children.push_back(
-            {reader.U32Or(child + kPointerPage), reader.U16Or(child + kPointerSlot)});
+            {{reader.U32Or(child + kPointerPage), reader.U16Or(child + kPointerSlot)},
+             {blobId, end - previousEnd}});
+        previousEnd = end;
     }
-    for (const LobRef& child : children)
-        if (!AppendLobValue(child, depth + 1, out)) return false;
+    for (const auto& [child, childPiece] : children)
+        if (!AppendLobValue(child, depth + 1, &childPiece, out)) return false;
     return true;
 }
 
@@ -179,7 +224,7 @@ std::optional<std::u16string> CDataPageParser::GatherValue(const std::vector<Lob
         return std::nullopt;
     }
     for (const LobRef& root : roots) {
-        if (!AppendLobValue(root, 0, value)) {
+        if (!AppendLobValue(root, 0, nullptr, value)) {
             if (!g_bStopParsing) m_bWriteFailed = true;
             return std::nullopt;
         }

@@ -14,8 +14,6 @@ constexpr std::size_t kAddressSlot = 6;
 constexpr std::uint16_t kBackPointerId = 1024;
 constexpr std::size_t kBackPointerSize = 10;
 constexpr std::size_t kBackPointerAddress = 2;
-// SQL Server 2005 and later put a 14-byte versioning tag after a record that has one.
-constexpr std::uint8_t kHasVersioningTag = 0x40;
 constexpr std::size_t kVersioningTagSize = 14;
 // No record is longer than a page: end offsets never use bits 13 and 14.
 constexpr std::uint16_t kUnusedEndOffsetBits = 0x6000;
@@ -23,6 +21,16 @@ constexpr std::uint16_t kUnusedEndOffsetBits = 0x6000;
 // The record address at offset at of the page.
 RecordAddress AddressAt(const ByteReader& page, std::size_t at) {
     return {page.U32Or(at + kAddressPage), page.U16Or(at + kAddressSlot)};
+}
+
+// Whether a record's status word (of a record with columns) holds only bits its format and its
+// file's version write: every data record has a null bitmap, and SQL Server 2000 writes neither
+// versioning tags nor ghosts of forwarded records.
+bool StatusWritten(std::uint16_t status, bool version2005) {
+    using namespace data_record;
+    std::uint16_t unused = kUnusedStatusBits;
+    if (!version2005) unused |= kHasVersioningTag | kGhostForwarded;
+    return (status & unused) == 0 && (status & kHasNullBitmap) != 0;
 }
 
 // The stub a forwarded record's back pointer names, when its last variable column (from start,
@@ -55,13 +63,15 @@ RecordStructure ReadRecordStructure(const ByteReader& page, std::size_t r, std::
     record.bForwarding = type == kTypeForwardingStub || type == kTypeForwarded;
     if (type == kTypeForwardingStub) {
         record.nEnd = r + kForwardingStubSize;
-        record.bReadable = record.nEnd <= recordsEnd;
+        // A stub's status is one byte: its address follows.
+        record.bReadable = record.nEnd <= recordsEnd && (status & kUnusedStatusBits) == 0;
         record.forwardedTo = AddressAt(page, r + 1);
         return record;
     }
     // Index records, LOB fragments, index ghosts and version ghosts (the 15-byte ghosts of index
     // records that SQL Server 2005 and later keep) stand on other pages than data pages.
     if (type != kTypePrimary && type != kTypeForwarded && type != kTypeGhostData) return record;
+    if (!StatusWritten(page.U16Or(r + kStatus), version2005)) return record;
 
     const std::size_t f = page.U16Or(r + kFixedPartEnd);
     if (f < kFixedPartStart || r + f + 2 > recordsEnd) return record;
@@ -87,7 +97,8 @@ RecordStructure ReadRecordStructure(const ByteReader& page, std::size_t r, std::
         }
     }
     if (version2005 && (status & kHasVersioningTag)) end += kVersioningTagSize;
-    if (r + end > recordsEnd) return record;
+    // A forwarded record always keeps the address of its stub.
+    if (r + end > recordsEnd || (type == kTypeForwarded && !record.backPointer)) return record;
     record.bReadable = true;
     record.bGhost = type == kTypeGhostData;
     record.bHoldsRow = !record.bGhost;

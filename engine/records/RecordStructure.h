@@ -29,8 +29,8 @@ struct RecordStructure {
     bool bForwarding = false;
     // Of a forwarding stub: the forwarded record that holds its row.
     RecordAddress forwardedTo;
-    // Of a forwarded record: the stub its back pointer names, when the record keeps one that
-    // can be read.
+    // Of a forwarded record: the stub its back pointer names (a readable forwarded record always
+    // keeps one).
     std::optional<RecordAddress> backPointer;
     // One past its last byte, from the page's start.
     std::size_t nEnd = 0;

@@ -50,7 +50,7 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     // its rows were lost.
     if (countsMayBeStale && damage.IsNone()) {
         const TableDamage storage =
-            FindStorageDisagreements(table, firstPage, container.m_strFilePath);
+            FindStorageDisagreements(table, firstPage, catalogRows, container.m_strFilePath);
         if (g_bStopParsing) return false;
         if (storage.IsNone()) {
             damage.staleCountRead = table.m_nRecords;

@@ -218,7 +218,8 @@ CTablePageCheck::LobVerdict CTablePageCheck::VerifyLob(std::uint32_t page, const
     LobVerdict verdict = LobVerdict::Sound;
     const bool lobPage =
         buffer && header && (header->nWord == page::kLobPage || header->nWord == page::kLobPage2);
-    if (!lobPage || !IsOwnLob(*header))
+    // A page holding another page's header (moved there whole) holds that page's records.
+    if (!lobPage || header->nPageId != page || !IsOwnLob(*header))
         verdict = LobVerdict::NotOwn;
     else if (VerifyPage(*buffer, g_bFileVersion2005) != PageVerdict::Sound)
         verdict = LobVerdict::FailsChecks;
@@ -233,6 +234,15 @@ CTablePageCheck::LobVerdict CTablePageCheck::VerifyLob(std::uint32_t page, const
         });
     }
     return verdict;
+}
+
+void CTablePageCheck::LobPieceDisagrees(std::uint32_t page, std::size_t slot, bool otherValue) {
+    AddPage(table_damage::kValuesCutShort, [&] {
+        return PageText(page) + u" holds a piece of one of its large values " +
+               (otherValue ? u"that belongs to another value"
+                           : u"whose length its root does not give") +
+               u" (slot " + DecimalText(slot) + u")";
+    });
 }
 
 std::u16string CTablePageCheck::DescribeLob(std::uint32_t page, const PageBuffer* buffer,

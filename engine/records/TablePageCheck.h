@@ -41,10 +41,14 @@ public:
         Sound,
         // Its data is kept, as a data page's rows are.
         FailsChecks,
-        // Not a LOB page, or one of another owner: no part of the value is taken from it.
+        // Not a LOB page, another page moved there, or one of another owner: no part of the
+        // value is taken from it.
         NotOwn,
     };
     LobVerdict VerifyLob(std::uint32_t page, const PageBuffer* buffer, const PageHeader* header);
+    // Notes a piece of a large value (a LOB record, by page and slot) that carries another
+    // value's blob id (otherValue) or whose length is not the one its parent node gives.
+    void LobPieceDisagrees(std::uint32_t page, std::size_t slot, bool otherValue);
     // Notes a page of the table whose slot holds no record that can be read: an offset
     // outside the page's records, one met before, or a record that does not decode.
     void SlotUnreadable(std::uint32_t page, std::size_t slot);

@@ -8,9 +8,22 @@
 #include "TablePageCheck.h"
 #include "TextUtil.h"
 
+namespace {
+// The most records a data page holds: the smallest a row can be (status, fixed-part end, column
+// count and one byte of null bitmap) with its slot, in the page after its header.
+constexpr std::uint64_t kMostRowsPerPage = (page::kSize - page::kHeaderSize) / (7 + 2);
+}  // namespace
+
 TableDamage FindStorageDisagreements(const CSqlTable& table, std::uint32_t firstPage,
-                                     const std::u16string& path) {
+                                     std::uint64_t catalogRows, const std::u16string& path) {
     TableDamage damage;
+    // A stale count is off by the rows of a few changes, never beyond what the pages can hold.
+    const std::uint64_t pageRoom = table.m_Pages.GetSize() * kMostRowsPerPage;
+    if (catalogRows > pageRoom)
+        damage.Add(table_damage::kRowCountDiffers,
+                   u"the catalog states " + DecimalText(catalogRows) + u" rows, more than its " +
+                       DecimalText(static_cast<std::uint64_t>(table.m_Pages.GetSize())) +
+                       u" pages can hold");
     CDataFile file;
     if (!file.Open(path)) return damage;
     CTablePageCheck check(table, file);

@@ -33,8 +33,8 @@ PageHeader PageHeaderOf(const std::vector<Byte>& bytes, std::uint32_t page) {
         reinterpret_cast<const std::uint8_t*>(bytes.data() + page::PageOffset(page)));
 }
 
-// Gives a changed page of a file held as bytes the checksum of its new contents, as a server
-// writing it would, where the page carries one: what is left to see is the change itself.
+// Gives a changed page of a copy the checksum of its new contents, where it carries one, as a
+// server writing it would: what is left to see is the change itself.
 template <typename Byte>
 void ResealPage(std::vector<Byte>& bytes, std::uint32_t page) {
     auto* at = reinterpret_cast<std::uint8_t*>(bytes.data() + page::PageOffset(page));

@@ -1,5 +1,6 @@
 #include "ParseRun.h"
 
+#include "FileBytes.h"
 #include "FileManager.h"
 #include "Interface2K.h"
 #include "RecordFile.h"
@@ -65,4 +66,19 @@ std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run) {
             table && table->m_strType == u"U ")
             rows[table->GetName()] = CountRecordFileRows(*table);
     return rows;
+}
+
+std::u16string DamagedTableReason(const std::vector<std::uint8_t>& bytes, bool version2005,
+                                  const std::u16string& table) {
+    TempFolder folder;
+    const std::filesystem::path copy = folder.Path() / "damaged.mdf";
+    WriteFileBytes(copy, bytes);
+    ParseRun run(copy, version2005);
+    EXPECT_FALSE(run.Run());
+    const CParseReport& report = run.Container().GetParseReport();
+    EXPECT_TRUE(report.GetStaleCounts().empty()) << Utf16ToUtf8(report.StaleCountsText());
+    EXPECT_EQ(report.GetTables().size(), 1u) << run.ReportText();
+    if (report.GetTables().size() != 1u) return {};
+    EXPECT_EQ(report.GetTables()[0].strTable, table);
+    return report.GetTables()[0].strReason;
 }

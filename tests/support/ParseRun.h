@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Fixtures.h"
 #include "SqlDataContainer.h"
@@ -39,3 +40,8 @@ private:
 std::uint64_t CountRecordFileRows(const CSqlTable& table);
 // The whole rows of each user table of a run, by name.
 std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run);
+
+// Parses a damaged copy of a data file, given as its bytes: the parse must be false, with no
+// stale count and one table named, table. The reason it is named for (empty when not so).
+std::u16string DamagedTableReason(const std::vector<std::uint8_t>& bytes, bool version2005,
+                                  const std::u16string& table);

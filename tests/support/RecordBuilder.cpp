@@ -69,7 +69,10 @@ std::vector<std::uint8_t> LobData(const std::vector<std::uint8_t>& data) {
 std::vector<std::uint8_t> LobInternal(const std::vector<LobChild>& children) {
     auto record = LobHeader(2, 20 + 16 * children.size());
     PutU16(&record[16], static_cast<std::uint16_t>(children.size()));
+    std::uint32_t end = 0;
     for (std::size_t j = 0; j < children.size(); ++j) {
+        end += children[j].length;
+        PutU32(&record[20 + 16 * j], end);
         PutU32(&record[20 + 16 * j + 8], children[j].page);
         PutU16(&record[20 + 16 * j + 12], 1);
         PutU16(&record[20 + 16 * j + 14], children[j].slot);
@@ -81,7 +84,10 @@ std::vector<std::uint8_t> LobInternal(const std::vector<LobChild>& children) {
 std::vector<std::uint8_t> LobLargeRoot(const std::vector<LobChild>& children, std::uint16_t type) {
     auto record = LobHeader(type, 24 + 12 * children.size());
     PutU16(&record[16], static_cast<std::uint16_t>(children.size()));
+    std::uint32_t end = 0;
     for (std::size_t j = 0; j < children.size(); ++j) {
+        end += children[j].length;
+        PutU32(&record[24 + 12 * j], end);
         PutU32(&record[24 + 12 * j + 4], children[j].page);
         PutU16(&record[24 + 12 * j + 8], 1);
         PutU16(&record[24 + 12 * j + 10], children[j].slot);

@@ -29,9 +29,12 @@ private:
 // LOB records and pointers.
 std::vector<std::uint8_t> LobSmallRoot(const std::vector<std::uint8_t>& data);
 std::vector<std::uint8_t> LobData(const std::vector<std::uint8_t>& data);
+// A node's child: where it stands, and how many bytes of the value lie below it (the node
+// gives each child's end in the value, as SQL Server does).
 struct LobChild {
     std::uint32_t page;
     std::uint16_t slot;
+    std::uint32_t length = 0;
 };
 std::vector<std::uint8_t> LobInternal(const std::vector<LobChild>& children);
 std::vector<std::uint8_t> LobLargeRoot(const std::vector<LobChild>& children,

@@ -52,10 +52,11 @@ std::uint64_t Count(const ByteReader& reader, std::size_t at) {
     return reader.U32Or(at) | std::uint64_t{reader.U32Or(at + 4)} << 32;
 }
 
-// Sets the catalog's row count of the table from rows to rows + 1: the "rowcnt" of its
+// Raises the catalog's row count of the table from rows to rows + by: the "rowcnt" of its
 // sysindexes row on 2000 files, the "rcrows" of its sysrowsets row on 2005/2008 files. True
 // when the row was found.
-bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table) {
+bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table,
+                       std::uint64_t by = 1) {
     // Offsets in the record: the table's id, the index id, the count.
     const std::size_t idAt = version2005 ? 13 : 4;
     const std::size_t indexAt = version2005 ? 17 : 18;
@@ -70,9 +71,9 @@ bool RaiseCatalogCount(Bytes& file, bool version2005, const TableFacts& table) {
             if (reader.U32Or(r + idAt) != static_cast<std::uint32_t>(table.nObjectId) ||
                 reader.U16Or(r + indexAt) > 1 || Count(reader, r + countAt) != table.nRows)
                 continue;
-            const std::uint64_t raised = table.nRows + 1;
+            const std::uint64_t raised = table.nRows + by;
             std::memcpy(at + r + countAt, &raised, 8);
-            ResealPage(file, p);
+            ResealPage(file, static_cast<std::uint32_t>(p));
             return true;
         }
     }
@@ -155,17 +156,7 @@ TEST(StaleRowCountTest, RowsOnAPageThePfsMarksUnusedAreDamageNamingThePage) {
         const std::uint32_t page = table.pages[0];
         Bytes file = ReadFileBytes(RealFixture(c.fixture));
         MarkUnused(file, page);
-        TempFolder folder;
-        const fs::path copy = folder.Path() / "unused.mdf";
-        WriteFileBytes(copy, file);
-
-        ParseRun run(copy, c.version2005);
-        EXPECT_FALSE(run.Run());
-        const CParseReport& report = run.Container().GetParseReport();
-        EXPECT_TRUE(report.GetStaleCounts().empty());
-        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
-        EXPECT_EQ(report.GetTables()[0].strTable, u"roysched");
-        EXPECT_EQ(report.GetTables()[0].strReason,
+        EXPECT_EQ(DamagedTableReason(file, c.version2005, u"roysched"),
                   u"some of its pages are damaged; page " + DecimalText(page) + u" holds " +
                       DecimalText(table.nRows) +
                       u" rows of it, yet its allocation page (PFS) marks it unused; read 0 rows; "
@@ -212,29 +203,50 @@ TEST(StaleRowCountTest, RowsLostWhereTheStorageDisagreesAreNoStaleCount) {
             if (single == 0) continue;
             const ByteReader page({file.data() + std::size_t{single} * page::kSize, page::kSize});
             // One linked to from a page before it.
-            if (!c.all && (cleared || page.U16Or(0) != page::kDataPage ||
-                           page.U32Or(page::kPrevPage) == 0))
+            if (!c.all &&
+                (cleared || page.U16Or(0) != page::kDataPage || page.U32Or(page::kPrevPage) == 0))
                 continue;
             std::memset(at, 0, 4);
             cleared = true;
         }
         ASSERT_TRUE(cleared);
         ResealPage(file, table.nFirstIam);
-        TempFolder folder;
-        const fs::path copy = folder.Path() / "lost.mdf";
-        WriteFileBytes(copy, file);
-
-        ParseRun run(copy, c.version2005);
-        EXPECT_FALSE(run.Run());
-        const CParseReport& report = run.Container().GetParseReport();
-        EXPECT_TRUE(report.GetStaleCounts().empty()) << Utf16ToUtf8(report.StaleCountsText());
-        ASSERT_EQ(report.GetTables().size(), 1u) << run.ReportText();
-        EXPECT_EQ(report.GetTables()[0].strTable, c.table);
-        EXPECT_NE(report.GetTables()[0].strReason.find(c.finding), std::u16string::npos)
-            << run.ReportText();
-        EXPECT_NE(report.GetTables()[0].strReason.find(u"; the catalog states " +
-                                                       DecimalText(table.nRows)),
+        const std::u16string reason = DamagedTableReason(file, c.version2005, c.table);
+        EXPECT_NE(reason.find(c.finding), std::u16string::npos) << Utf16ToUtf8(reason);
+        EXPECT_NE(reason.find(u"; the catalog states " + DecimalText(table.nRows)),
                   std::u16string::npos)
-            << run.ReportText();
+            << Utf16ToUtf8(reason);
+    }
+}
+
+// A count no stale count explains: more rows than the table's pages could hold (one changed
+// byte of the count, as bit 36 set in the sample's "Webs" count of 3 rows on one page).
+TEST(StaleRowCountTest, ACountBeyondWhatTheTablesPagesCanHoldIsDamage) {
+    REQUIRE_REAL_FIXTURES();
+    struct Case {
+        fs::path file;
+        bool version2005;
+        const char16_t* table;
+    };
+    const Case cases[] = {
+        {fs::path(SAMPLES_DIR) / "sharepoint-sample-2000.mdf", false, u"Webs"},
+        {RealFixture("sql2000-pubs.mdf"), false, u"roysched"},
+        {RealFixture("sql2008-northwind-from2000.mdf"), true, u"Region"},
+    };
+    constexpr std::uint64_t kBy = std::uint64_t{1} << 36;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const TableFacts table = Facts(c.file, c.version2005, c.table);
+        Bytes file = ReadFileBytes(c.file);
+        ASSERT_TRUE(RaiseCatalogCount(file, c.version2005, table, kBy));
+        const std::u16string reason = DamagedTableReason(file, c.version2005, c.table);
+        const std::u16string stated = DecimalText(table.nRows + kBy);
+        EXPECT_NE(reason.find(u"the catalog states " + stated + u" rows, more than its "),
+                  std::u16string::npos)
+            << Utf16ToUtf8(reason);
+        EXPECT_NE(reason.find(u"read " + DecimalText(table.nRows) + u" rows; the catalog states " +
+                              stated),
+                  std::u16string::npos)
+            << Utf16ToUtf8(reason);
     }
 }

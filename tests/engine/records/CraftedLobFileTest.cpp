@@ -105,13 +105,15 @@ TEST(CraftedLobFileTest, ALobTreeReadingOneRecordOverAndOverWritesItOnce) {
     for (std::uint32_t n = 0; n < kInternalNodes; ++n) {
         std::vector<LobChild> leaves;
         for (std::size_t i = 0; i < kLeavesPerNode; ++i)
-            leaves.push_back({first + n % 2, static_cast<std::uint16_t>((n * kLeavesPerNode + i) %
-                                                                        kRepeatedSlots)});
+            leaves.push_back({first + n % 2,
+                              static_cast<std::uint16_t>((n * kLeavesPerNode + i) % kRepeatedSlots),
+                              static_cast<std::uint32_t>(kDataBytes)});
         PageBuilder node(first + 2 + n, page::kLobPage);
         node.ObjectId(objectId).IndexId(255);
         node.AddRecord(LobInternal(leaves));
         crafted.Put(first + 2 + n, node);
-        nodes.push_back({first + 2 + n, 0});
+        nodes.push_back(
+            {first + 2 + n, 0, static_cast<std::uint32_t>(kDataBytes * kLeavesPerNode)});
     }
     PageBuilder root(rootPage, page::kLobPage);
     root.ObjectId(objectId).IndexId(255);

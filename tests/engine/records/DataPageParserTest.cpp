@@ -135,6 +135,34 @@ TEST_F(DataPageParserTest, DecodesOnlyDataRecordsColumnByColumn) {
          RecordBuilder(0x0010).Fixed(fixed).Columns(2).Build(),
          true,
          {Int(7), Text("abc"), {}, {}}},
+        // A dropped column stays in the records, its place in them kept.
+        {"a column dropped since, still in the record",
+         [&] {
+             Bytes wider = fixed;
+             for (const std::uint8_t byte : Int(9))
+                 wider.push_back(byte);
+             return RecordBuilder()
+                 .Fixed(wider)
+                 .Columns(6)
+                 .Variable(Text("x"))
+                 .Variable(Text("yz"))
+                 .Variable(Text("gone"))
+                 .Build();
+         }(),
+         true,
+         {Int(7), Text("abc"), Text("x"), Text("yz")}},
+        {"more variable columns than its count leaves beside its fixed ones",
+         RecordBuilder().Fixed(fixed).Columns(3).Variable(Text("x")).Variable(Text("yz")).Build(),
+         false,
+         {}},
+        {"a variable column marked NULL that holds bytes",
+         RecordBuilder().Fixed(fixed).Columns(4).Null(3).Variable(Text("x")).Build(),
+         false,
+         {}},
+        {"a fixed column it counts beyond its fixed part",
+         RecordBuilder().Fixed(Int(7)).Columns(4).Variable(Text("x")).Build(),
+         false,
+         {}},
         {"one variable column of two",
          RecordBuilder().Fixed(fixed).Columns(4).Variable(Text("only")).Build(),
          true,
@@ -155,7 +183,8 @@ TEST_F(DataPageParserTest, DecodesOnlyDataRecordsColumnByColumn) {
              .Columns(4)
              .Variable(Text("f"))
              .Variable(Text("g"))
-             .Variable(Bytes(10, 1))
+             // Its back pointer: the id SQL Server gives it, then the stub's address.
+             .Variable({0x00, 0x04, 1, 0, 0, 0, 1, 0, 0, 0}, true)
              .Build(),
          true,
          {Int(7), Text("abc"), Text("f"), Text("g")}},
@@ -459,40 +488,68 @@ TEST_F(DataPageParserTest, ForwardingStubsLeadToForwardedRecordsOfTheTable) {
         // Changes the stub's page, and a page of the table that is not listed (5).
         std::function<void(PageBuilder&, PageBuilder&)> change;
         std::uint64_t rows;
-        const char16_t* detail;  // null: no damage
+        std::vector<std::u16string> details;  // none: no damage
         // The forwarded record deleted under row versioning: a ghost the stub still leads to.
         bool forwardedDeleted = false;
     };
     const auto none = [](PageBuilder&, PageBuilder&) {};
-    const char16_t* const slot1 = u"page 3 holds a record that cannot be read (slot 1)";
+    const std::u16string slot1 = u"page 3 holds a record that cannot be read (slot 1)";
     const Case cases[] = {
-        {"sound pair", {4, 1}, {3, 1}, true, none, 3, nullptr},
-        {"forwarded record no stub leads to", {4, 1}, {3, 1}, true,
-         [](PageBuilder& stubs, PageBuilder&) { stubs.Slot(1, 0); }, 3, nullptr},
-        {"back pointer that cannot be read", {4, 1}, {3, 0}, false, none, 3, nullptr},
-        {"stub leading to an empty slot", {4, 7}, {3, 1}, true, none, 3, slot1},
-        {"stub leading to a row", {4, 0}, {3, 1}, true, none, 3, slot1},
-        {"stub leading to a page the table does not list", {5, 1}, {3, 1}, true,
+        {"sound pair", {4, 1}, {3, 1}, true, none, 3, {}},
+        {"forwarded record no stub leads to",
+         {4, 1},
+         {3, 1},
+         true,
+         [](PageBuilder& stubs, PageBuilder&) { stubs.Slot(1, 0); },
+         3,
+         {}},
+        // Every forwarded record keeps its stub's address: one without is no record, and its
+        // stub leads nowhere.
+        {"back pointer that cannot be read",
+         {4, 1},
+         {3, 0},
+         false,
+         none,
+         2,
+         {u"page 4 holds a record that cannot be read (slot 1)", slot1}},
+        {"stub leading to an empty slot", {4, 7}, {3, 1}, true, none, 3, {slot1}},
+        {"stub leading to a row", {4, 0}, {3, 1}, true, none, 3, {slot1}},
+        {"stub leading to a page the table does not list",
+         {5, 1},
+         {3, 1},
+         true,
          [](PageBuilder&, PageBuilder& unlisted) {
              unlisted.AddRecord(RecordBuilder().Fixed(FourColumnFixed(8)).Columns(4).Build());
              unlisted.AddRecord(ForwardedRecord(9, 3, 1));
          },
-         3, slot1},
-        {"back pointer naming another stub", {4, 1}, {3, 0}, true, none, 3, slot1},
-        {"row turned into a stub", {4, 1}, {3, 1}, true,
-         [](PageBuilder& stubs, PageBuilder&) { stubs.Byte(page::kHeaderSize, 0x34); }, 2,
-         u"page 3 holds a record that cannot be read (slot 0)"},
-        {"stubs leading nowhere, their page named once", {4, 7}, {3, 1}, true,
-         [](PageBuilder& stubs, PageBuilder&) { stubs.AddRecord(ForwardingStub(4, 8)); }, 3,
-         slot1},
-        {"stub leading nowhere on a page named already", {4, 1}, {3, 1}, true,
+         3,
+         {slot1}},
+        {"back pointer naming another stub", {4, 1}, {3, 0}, true, none, 3, {slot1}},
+        {"row turned into a stub",
+         {4, 1},
+         {3, 1},
+         true,
+         [](PageBuilder& stubs, PageBuilder&) { stubs.Byte(page::kHeaderSize, 0x34); },
+         2,
+         {u"page 3 holds a record that cannot be read (slot 0)"}},
+        {"stubs leading nowhere, their page named once",
+         {4, 7},
+         {3, 1},
+         true,
+         [](PageBuilder& stubs, PageBuilder&) { stubs.AddRecord(ForwardingStub(4, 8)); },
+         3,
+         {slot1}},
+        {"stub leading nowhere on a page named already",
+         {4, 1},
+         {3, 1},
+         true,
          [](PageBuilder& stubs, PageBuilder&) {
              stubs.Slot(2, 20);
              stubs.AddRecord(ForwardingStub(4, 7));
          },
-         3, u"page 3 holds a record that cannot be read (slot 2)"},
-        {"stub leading to its deleted forwarded row", {4, 1}, {3, 1}, true, none, 2, nullptr,
-         true},
+         3,
+         {u"page 3 holds a record that cannot be read (slot 2)"}},
+        {"stub leading to its deleted forwarded row", {4, 1}, {3, 1}, true, none, 2, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -518,12 +575,12 @@ TEST_F(DataPageParserTest, ForwardingStubsLeadToForwardedRecordsOfTheTable) {
         CDataPageParser parser(nullptr, nullptr);
         EXPECT_TRUE(Extract(file, parser));
         EXPECT_EQ(m_Table.GetRecords(), c.rows);
-        if (!c.detail) {
+        if (c.details.empty()) {
             EXPECT_EQ(parser.GetDamage(), table_damage::kNone);
             continue;
         }
         EXPECT_EQ(parser.GetDamage(), table_damage::kPagesDamaged);
-        EXPECT_EQ(parser.GetDamageDetails(), std::vector<std::u16string>{c.detail});
+        EXPECT_EQ(parser.GetDamageDetails(), c.details);
     }
 }
 
@@ -657,15 +714,15 @@ TEST_F(LobTest, TreesAreGatheredWholeAndInOrderHoweverDeep) {
             const Bytes part = Pattern(2000, static_cast<std::uint8_t>(p * 3 + s));
             whole.insert(whole.end(), part.begin(), part.end());
             lob.AddRecord(LobData(part));
-            children.push_back({p, s});
+            children.push_back({p, s, 2000});
         }
         file.Put(p, lob);
         internals.AddRecord(LobInternal(children));
-        nodes.push_back({20, static_cast<std::uint16_t>(p - 10)});
+        nodes.push_back({20, static_cast<std::uint16_t>(p - 10), 6000});
     }
     PageBuilder roots = LobPage(21);
-    roots.AddRecord(LobLargeRoot(nodes));         // slot 0: the whole value
-    roots.AddRecord(LobLargeRoot({{20, 0}}, 4));  // slot 1: one internal node
+    roots.AddRecord(LobLargeRoot(nodes));               // slot 0: the whole value
+    roots.AddRecord(LobLargeRoot({{20, 0, 6000}}, 4));  // slot 1: one internal node
     file.Put(20, internals).Put(21, roots);
 
     // Each run reads records no other value of its table holds, as in a sound file.
@@ -684,9 +741,9 @@ TEST_F(LobTest, TreesAreGatheredWholeAndInOrderHoweverDeep) {
 TEST_F(LobTest, PointerLoopsEndWithWhatCouldBeRead) {
     DataFileBuilder file;
     PageBuilder lob = LobPage(6);
-    lob.AddRecord(LobInternal({{6, 1}, {6, 0}, {6, 2}}));  // slot 0 names itself
+    lob.AddRecord(LobInternal({{6, 1, 100}, {6, 0}, {6, 2, 100}}));  // slot 0 names itself
     lob.AddRecord(LobData(Pattern(100, 5)));
-    lob.AddRecord(LobLargeRoot({{6, 2}, {6, 1}}));  // slot 2 names itself too
+    lob.AddRecord(LobLargeRoot({{6, 2}, {6, 1, 100}}));  // slot 2 names itself too
     file.Put(6, lob);
     std::vector<Bytes> row = ExtractRow(file, TextPointer(6, 0), {});
     EXPECT_EQ(row[1], Pattern(100, 5));
@@ -716,8 +773,8 @@ TEST_F(LobTest, RowsLeadingToOneRootShareItsValueFile) {
     lob.AddRecord(LobData(Pattern(3000, 1)));
     lob.AddRecord(LobData(Pattern(3000, 2)));
     PageBuilder roots = LobPage(11);
-    roots.AddRecord(LobLargeRoot({{10, 0}, {10, 1}}));
-    roots.AddRecord(LobLargeRoot({{10, 1}}));  // a second root over the first one's record
+    roots.AddRecord(LobLargeRoot({{10, 0, 3000}, {10, 1, 3000}}));
+    roots.AddRecord(LobLargeRoot({{10, 1, 3000}}));  // a second root over the first one's record
     file.Put(10, lob).Put(11, roots);
     PageBuilder data = DataPage(3);
     for (const std::uint16_t root : {0, 0, 1})
@@ -778,7 +835,7 @@ TEST_F(LobTest, ATableGivesNoMoreValueBytesThanTheDataFileHolds) {
         PageBuilder roots = LobPage(11);
         PageBuilder data = DataPage(3);
         for (std::uint16_t i = 0; i < kRows; ++i) {
-            roots.AddRecord(LobLargeRoot({{10, 0}}));
+            roots.AddRecord(LobLargeRoot({{10, 0, static_cast<std::uint32_t>(kValue)}}));
             const std::uint16_t slot = c.sameSlot ? 0 : i;
             data.AddRecord(RecordBuilder()
                                .Fixed(Int(i))
@@ -827,7 +884,7 @@ TEST_F(LobTest, OnlyRecentValuesAreKeptForSharing) {
     for (std::uint32_t p = kFirstRootPage; pointers.size() < kRoots; ++p) {
         PageBuilder roots = LobPage(p);
         for (std::uint16_t s = 0; s < kPerPage && pointers.size() < kRoots; ++s) {
-            roots.AddRecord(LobLargeRoot({{10, 0}}));
+            roots.AddRecord(LobLargeRoot({{10, 0, 50}}));
             pointers.push_back({p, s});
         }
         file.Put(p, roots);
@@ -877,10 +934,10 @@ TEST_F(LobTest, CutShortValuesMakeTheTableIncomplete) {
         unsigned damage;
     };
     const Case cases[] = {
-        {"sound", {{10, 0}}, table_damage::kNone},
-        {"missing page", {{10, 0}, {40, 0}}, table_damage::kValuesCutShort},
-        {"missing slot", {{10, 0}, {10, 9}}, table_damage::kValuesCutShort},
-        {"loop", {{10, 0}, {11, 0}}, table_damage::kValuesCutShort},
+        {"sound", {{10, 0, 500}}, table_damage::kNone},
+        {"missing page", {{10, 0, 500}, {40, 0}}, table_damage::kValuesCutShort},
+        {"missing slot", {{10, 0, 500}, {10, 9}}, table_damage::kValuesCutShort},
+        {"loop", {{10, 0, 500}, {11, 0}}, table_damage::kValuesCutShort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
