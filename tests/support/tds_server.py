@@ -15,8 +15,8 @@ partially length-prefixed values, ntext, text and image with text pointers.
 It listens on a free port of 127.0.0.1 and writes "PORT <n>" on standard output once it does.
 Options make it misbehave the ways a test needs: a connection closed in the middle of a table's
 rows or of a long value, an error token in the middle of a table's rows or in place of a row
-with a long value, rows that stop coming until the client cancels, or a server that accepts
-connections and never answers. Another option changes a table between two statements, as
+with a long value, rows that stop coming until the client cancels, an error or a closed connection in place of
+the answer to a given query on a table, or a server that accepts connections and never answers. Another option changes a table between two statements, as
 a server in use does.
 """
 
@@ -36,6 +36,7 @@ import sys
 import tempfile
 import threading
 import uuid
+import zlib
 
 # Packet types.
 SQL_BATCH, TABULAR, ATTENTION, TRANSACTION, LOGIN7, PRELOGIN = 1, 4, 6, 14, 16, 18
@@ -99,6 +100,14 @@ FAILURES = {
                    "process and has been chosen as the deadlock victim. Rerun the transaction."),
     1222: (16, 56, "Lock request time out period exceeded."),
 }
+
+
+def checksum(value):
+    """A stand-in for SQL Server's CHECKSUM of a binary value: an int that changes with the
+    bytes."""
+    if value is None:
+        return None
+    return struct.unpack("<i", struct.pack("<I", zlib.crc32(as_bytes(value))))[0]
 
 
 def failure(number):
@@ -272,8 +281,9 @@ def guid_order(left, right):
 
 def sqlite_identifiers(sql):
     """The statement with each bracketed name ("]]" inside stands for "]") in SQLite's double
-    quotes; string literals are left as they are, but one that reads as a uniqueidentifier
-    compares by value (in any letter case, in braces or not)."""
+    quotes and a cast to varbinary(max) as one to BLOB; string literals are left as they are,
+    but one that reads as a uniqueidentifier compares by value (in any letter case, in braces or
+    not), on either side of =, <> and IN."""
     out, at = [], 0
     while at < len(sql):
         c = sql[at]
@@ -287,7 +297,7 @@ def sqlite_identifiers(sql):
                 end += 1
             out.append(sql[at:end + 1])
             if c == "'" and GUID_TEXT.fullmatch(sql[at + 1:end]):
-                out.append(" COLLATE uniqueidentifier")
+                out.append(GUID_LITERAL)
             at = end + 1
         elif c == "[":
             name, at = [], at + 1
@@ -303,7 +313,46 @@ def sqlite_identifiers(sql):
         else:
             out.append(c)
             at += 1
+    return collate_in_lists(re.sub(r"(?i)\bAS\s+varbinary\s*\(\s*max\s*\)", "AS BLOB",
+                                   "".join(out)))
+
+
+GUID_LITERAL = " COLLATE uniqueidentifier"
+IN_LIST = re.compile(r"(?i)\b(?:NOT\s+)?IN\s*\(")
+
+
+def collate_in_lists(sql):
+    """The statement with the left side of each IN list that holds a uniqueidentifier literal
+    compared by value: SQLite compares an IN list by the collation of its left side alone, where
+    SQL Server converts the literals to the left side's type."""
+    out, at, quoted = [], 0, False
+    while at < len(sql):
+        if sql[at] == "'":
+            quoted = not quoted
+        elif not quoted and (at == 0 or not (sql[at - 1].isalnum() or sql[at - 1] == "_")):
+            match = IN_LIST.match(sql, at)
+            if match:
+                if GUID_LITERAL in sql[match.end():list_end(sql, match.end())]:
+                    out.append(GUID_LITERAL + " ")
+                out.append(match.group(0))
+                at = match.end()
+                continue
+        out.append(sql[at])
+        at += 1
     return "".join(out)
+
+
+def list_end(sql, at):
+    """Where the parenthesised list that opens before at ends, quotes skipped."""
+    depth, quoted = 1, False
+    while at < len(sql) and depth:
+        c = sql[at]
+        if c == "'":
+            quoted = not quoted
+        elif not quoted:
+            depth += {"(": 1, ")": -1}.get(c, 0)
+        at += 1
+    return at
 
 
 def source_table(sql):
@@ -714,6 +763,12 @@ class Session:
             self.send(b"\x81\x01\x00" + column.metadata() + bytes([ROW]) + column.encode(52)
                       + done(DONE_COUNT, 1), True)
             return
+        failure_at = self.server.failure_at(sql)
+        if failure_at == "drop":
+            self.drop(b"")
+        if failure_at is not None:
+            self.send(failure(failure_at) + done(DONE_ERROR, 0, 0), True)
+            return
         try:
             self.query(sqlite_identifiers(sql))
         except sqlite3.Error as error:
@@ -876,6 +931,8 @@ class Server:
         # The --change-after options: [table, count, script, queries on the table answered].
         self.changes = [change.split(":", 2) + [0] for change in options.change_after or []]
         self.change_lock = threading.Lock()
+        # The queries on the table of each --error-at-query and --drop-at-query option so far.
+        self.queries = {}
         self.tls_context = (None if options.no_encryption
                             else tls_context(options.certificate, options.key))
 
@@ -885,7 +942,25 @@ class Server:
         db.create_collation("uniqueidentifier", guid_order)
         db.create_function("DATALENGTH", 1,
                            lambda v: None if v is None else len(as_bytes(v)), deterministic=True)
+        db.create_function("CHECKSUM", 1, checksum, deterministic=True)
         return db
+
+    def failure_at(self, sql):
+        """What the --error-at-query and --drop-at-query options make of this query: the
+        error's number, "drop", or none. Queries are counted on their table from the start."""
+        with self.change_lock:
+            for option, kind in ((self.options.error_at_query, "error"),
+                                 (self.options.drop_at_query, "drop")):
+                if not option:
+                    continue
+                table, count, *number = option.split(":")
+                if not reads_table(sql, table):
+                    continue
+                key = (kind, table.lower())
+                self.queries[key] = self.queries.get(key, 0) + 1
+                if self.queries[key] == int(count):
+                    return "drop" if kind == "drop" else int(number[0]) if number else 1205
+        return None
 
     def after_query(self, sql):
         """Runs the script of each --change-after option whose count of queries on its table
@@ -956,6 +1031,12 @@ def main():
     parser.add_argument("--change-after", metavar="TABLE:N:SQL", action="append",
                         help="run the SQL script on the database once the Nth query on TABLE is "
                              "answered, before the next statement (may be given again)")
+    parser.add_argument("--error-at-query", metavar="TABLE:K[:NUMBER]",
+                        help="answer the Kth query on TABLE with error NUMBER (1205 unless "
+                             "given) in place of its rows; the connection goes on")
+    parser.add_argument("--drop-at-query", metavar="TABLE:K",
+                        help="close the connection in place of the answer to the Kth query on "
+                             "TABLE")
     parser.add_argument("--drop-in-value", metavar="COLUMN:N",
                         help="close the connection after N bytes of the first longer value of "
                              "COLUMN")
