@@ -154,8 +154,9 @@ TEST_F(LiveSaveTdsTest, ADocumentChangedBetweenTheTwoReadingsIsReadAgainOrListed
 }
 
 // A content whose length is not its document's "Size" is skipped and listed with both, as on
-// the data-file road, a large one (written in pieces) leaving nothing behind; a document
-// without a "Size" is written as it is.
+// the data-file road, a large one (written in pieces) leaving nothing behind, and with no second
+// reading of its content where nothing changed; a document without a "Size" is written as it
+// is.
 TEST_F(LiveSaveTdsTest, AContentWhoseLengthIsNotItsSizeIsSkippedAndListed) {
     struct Case {
         const char* size;
@@ -201,6 +202,13 @@ TEST_F(LiveSaveTdsTest, AContentWhoseLengthIsNotItsSizeIsSkippedAndListed) {
                   std::to_string(test.length) + " bytes; its \"Size\" says " + test.size);
     }
     EXPECT_EQ(summary.m_Skipped.size(), skipped);
+    // Nothing changed on the server: "AllDocs", the streams' keys and their contents are read
+    // once, then the rows and streams' keys of the four skipped in one query each; no content
+    // is read again.
+    std::size_t batches = 0;
+    for (std::size_t at = 0; (at = m_strBatches.find("batch: ", at)) != std::string::npos; ++at)
+        ++batches;
+    EXPECT_EQ(batches, 5u) << m_strBatches;
     for (const std::string& file : FilesBelow(m_pDestination->Path()))
         EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
 }
@@ -257,6 +265,16 @@ TEST_F(LiveSaveTdsTest, ADocumentCheckedInWithItsSizeIsReadAgainOrListedAsChange
          std::nullopt,
          ESkipReason::SizeDiffers,
          "5 bytes; its \"Size\" says 3"},
+        {"moved to another folder and checked in",
+         {checkedIn, "AllDocStreams:2:UPDATE AllDocs SET DirName = 'archive' WHERE Id = '{A}'"},
+         std::nullopt,
+         ESkipReason::ChangedDuringSave,
+         "it was moved to \"archive/a.txt\""},
+        {"renamed once its content was read",
+         {contentOnly, "AllDocStreams:2:UPDATE AllDocs SET LeafName = 'b2.txt' WHERE Id = '{A}'"},
+         std::nullopt,
+         ESkipReason::ChangedDuringSave,
+         "it was moved to \"docs/b2.txt\""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -384,4 +402,213 @@ TEST_F(LiveSaveTdsTest, ManyDocumentsWithoutContentAreLookedUpInBatches) {
     for (std::size_t at = 0; (at = m_strBatches.find(" IN (", at)) != std::string::npos; ++at)
         ++lookups;
     EXPECT_EQ(lookups, 6u) << m_strBatches.substr(0, 2000);
+}
+
+// A document above 16 MiB is read in pieces of 8 MiB, a statement each: its value rewritten in
+// place between two pieces, with or without a new "Size", is read again whole and written as it
+// is now, never as a mix of two contents. One that changes again as it is read again is listed
+// as changed during the save and nothing of it is written. A version replaced between its
+// pieces is read again the same way.
+TEST_F(LiveSaveTdsTest, ALargeDocumentRewrittenBetweenItsPiecesIsWrittenFromOneMoment) {
+    constexpr std::uint64_t kLength = 17825792;  // three pieces
+    constexpr std::uint64_t kLonger = 20971520;  // three pieces too
+    // The queries on the streams: their keys, the small contents, the document's keys, then its
+    // pieces (4 to 6); read again: its keys, then its pieces (8 to 10).
+    const std::string zeros = "AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(" +
+                              std::to_string(kLength) + ") WHERE InternalVersion = 512";
+    struct Case {
+        const char* name;
+        std::vector<std::string> changes;  // --change-after options
+        char byte;                         // every byte written; 0 with none: listed as changed
+        std::uint64_t length;              // its length; 0: listed as changed
+    };
+    const Case cases[] = {
+        {"unchanged", {}, 'A', kLength},
+        {"rewritten in place with the same length after its first piece", {zeros}, '\0', kLength},
+        {"rewritten in place with the same length before its last piece",
+         {"AllDocStreams:5:UPDATE AllDocStreams SET Content = zeroblob(" + std::to_string(kLength) +
+          ") WHERE InternalVersion = 512"},
+         '\0',
+         kLength},
+        {"rewritten longer with its Size after its first piece",
+         {"AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(" + std::to_string(kLonger) +
+          ") WHERE InternalVersion = 512; UPDATE AllDocs SET Size = " + std::to_string(kLonger)},
+         '\0',
+         kLonger},
+        {"a new version in place of its own after its first piece",
+         {"AllDocStreams:4:UPDATE AllDocStreams SET InternalVersion = 1024, Content = zeroblob(" +
+          std::to_string(kLength) + ") WHERE InternalVersion = 512"},
+         '\0',
+         kLength},
+        {"rewritten again as it is read again",
+         {zeros, "AllDocStreams:8:UPDATE AllDocStreams SET Content = CAST(printf('%.*c', " +
+                     std::to_string(kLength) + ", 'B') AS BLOB) WHERE InternalVersion = 512"},
+         0,
+         0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables();
+        AddDoc(kIdA, "a.bin", std::to_string(kLength));
+        AddStream(kIdA, 512, "CAST(printf('%.*c', " + std::to_string(kLength) + ", 'A') AS BLOB)");
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+        std::vector<std::string> options;
+        for (const std::string& change : test.changes)
+            options.insert(options.end(), {"--change-after", change});
+
+        EXPECT_EQ(Save(options), test.length != 0);
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(FileContent(Saved("b.txt")), "b");
+        for (const std::string& file : FilesBelow(m_pDestination->Path()))
+            EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
+        if (test.length == 0) {
+            EXPECT_FALSE(fs::exists(Saved("a.bin")));
+            ASSERT_EQ(summary.m_Skipped.size(), 1u) << text;
+            EXPECT_EQ(summary.m_Skipped[0].nReason, ESkipReason::ChangedDuringSave);
+            EXPECT_EQ(summary.m_Skipped[0].strDetail, "its content changed while it was read");
+            continue;
+        }
+        EXPECT_TRUE(summary.m_Skipped.empty()) << text;
+        ASSERT_TRUE(fs::exists(Saved("a.bin")));
+        const std::string content = FileContent(Saved("a.bin"));
+        EXPECT_EQ(content.size(), test.length);
+        const std::size_t other = content.find_first_not_of(test.byte);
+        EXPECT_EQ(other, std::string::npos) << "a byte of another content at " << other;
+    }
+}
+
+// Once "AllDocs" was read whole, a query of a later step that fails (an error, or the connection
+// closed in place of its answer or in a content before it) names that step with the server's
+// words, skips the documents it was to read, and keeps the count of the documents: "AllDocs"
+// is never called a table not read whole.
+TEST_F(LiveSaveTdsTest, AFailureAfterAllDocsWasReadWholeNamesTheStepThatFailed) {
+    // a.txt's content is not its "Size", c.txt has none. The queries: "AllDocs" read whole, the
+    // streams' keys, their contents; c.txt looked up again ("AllDocs" 2, "AllDocStreams" 3);
+    // a.txt's row and keys read again ("AllDocs" 3, "AllDocStreams" 4).
+    const std::string lookUp = "looking up again the documents left without content: ";
+    const std::string sizes =
+        "reading again the documents whose content's length was not their \"Size\": ";
+    const std::string answered = "the server answered: ";
+    const std::string ended = "the connection to the server ended: ";
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> steps;  // each step named, with the start of its words
+        const char* unreadTable;         // the table named as not read whole, if any
+        std::vector<std::pair<std::u16string, ESkipReason>> listed;  // by path
+        // The contents in a "Content" column of "AllDocs", read with its second query: no
+        // streams table.
+        bool contentInAllDocs = false;
+    };
+    const Case cases[] = {
+        {{"--error-at-query", "AllDocs:2"},
+         {lookUp + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::SizeDiffers}, {u"docs/c.txt", ESkipReason::StepFailed}}},
+        {{"--error-at-query", "AllDocStreams:3"},
+         {lookUp + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::SizeDiffers}, {u"docs/c.txt", ESkipReason::StepFailed}}},
+        {{"--drop-at-query", "AllDocs:2"},
+         {lookUp + ended, sizes + ended},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed}, {u"docs/c.txt", ESkipReason::StepFailed}}},
+        {{"--error-at-query", "AllDocs:3"},
+         {sizes + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed}, {u"docs/c.txt", ESkipReason::NoContent}}},
+        {{"--drop-at-query", "AllDocs:3"},
+         {sizes + ended},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed}, {u"docs/c.txt", ESkipReason::NoContent}}},
+        {{"--error-at-query", "AllDocStreams:4"},
+         {sizes + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed}, {u"docs/c.txt", ESkipReason::NoContent}}},
+        {{"--drop-in-value", "Content:1"},
+         {lookUp + ended},
+         "AllDocStreams",
+         {{u"docs/a.txt", ESkipReason::TableNotReadWhole},
+          {u"docs/b.txt", ESkipReason::TableNotReadWhole},
+          {u"docs/c.txt", ESkipReason::StepFailed}}},
+        {{"--error-at-query", "AllDocs:2"},
+         {"reading the contents of the \"Content\" column of \"AllDocs\": " + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed},
+          {u"docs/b.txt", ESkipReason::StepFailed},
+          {u"docs/c.txt", ESkipReason::StepFailed}},
+         true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.options[0] + " " + test.options[1]);
+        CreateTables();
+        AddDoc(kIdA, "a.txt", "4");
+        AddStream(kIdA, 512, "X'6F6C64'");
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+        AddDoc("0A0B0C0D-0000-4000-8000-0000000000C3", "c.txt", "NULL");
+        if (test.contentInAllDocs) {
+            Run(u"ALTER TABLE AllDocs ADD COLUMN Content [varbinary(max)]");
+            Run(u"UPDATE AllDocs SET Content = (SELECT s.Content FROM AllDocStreams s WHERE s.Id = "
+                u"AllDocs.Id)");
+            Run(u"DROP TABLE AllDocStreams");
+        }
+
+        EXPECT_FALSE(Save(test.options));
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_NE(text.find("\nDocuments in the source: 3\n"), std::string::npos) << text;
+        ASSERT_EQ(summary.m_TablesNotReadWhole.size(), test.unreadTable ? 1u : 0u) << text;
+        if (test.unreadTable)
+            EXPECT_EQ(summary.m_TablesNotReadWhole[0].strTable, Utf8ToUtf16(test.unreadTable));
+        EXPECT_NE(text.find("The save is incomplete: these steps of the save failed:\n"),
+                  std::string::npos)
+            << text;
+        ASSERT_EQ(summary.m_FailedSteps.size(), test.steps.size()) << text;
+        for (const std::string& step : test.steps)
+            EXPECT_NE(text.find("\n  " + step), std::string::npos) << step << "\n" << text;
+        std::vector<std::pair<std::u16string, ESkipReason>> listed;
+        for (const CSkippedDocument& document : summary.m_Skipped)
+            listed.emplace_back(document.strPath, document.nReason);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, test.listed) << text;
+    }
+}
+
+// Ids stored in lower case or in braces are found by value in the look-ups of many ids at once,
+// as SQL Server finds them: documents without content are listed as such, and contents that are
+// not their "Size" as those, never as changed.
+TEST_F(LiveSaveTdsTest, IdsStoredInAnyFormAreFoundInListsOfIds) {
+    const struct {
+        const char* name;
+        std::string (*form)(const std::string&);
+    } cases[] = {
+        {"upper case", [](const std::string& id) { return id; }},
+        {"lower case", [](const std::string& id) { return Lower(id); }},
+        {"lower case in braces", [](const std::string& id) { return "{" + Lower(id) + "}"; }},
+        {"upper case in braces", [](const std::string& id) { return "{" + id + "}"; }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables();
+        AddDoc(test.form(kIdA), "a.txt", "NULL");
+        AddDoc(test.form(kIdB), "b.txt", "NULL");
+        const char* withContent[][3] = {
+            {"C3", "c.txt", "1"}, {"D4", "d.txt", "5"}, {"E5", "e.txt", "5"}};
+        for (const auto& [number, leaf, size] : withContent) {
+            const std::string id =
+                test.form("0A0B0C0D-0000-4000-8000-0000000000" + std::string(number));
+            AddDoc(id, leaf, size);
+            AddStream(id, 512, "X'" + std::string(2, number[0]) + "'");
+        }
+
+        EXPECT_TRUE(Save());
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(summary.CountSkipped(ESkipReason::NoContent), 2u) << text;
+        EXPECT_EQ(summary.CountSkipped(ESkipReason::SizeDiffers), 2u) << text;
+        EXPECT_EQ(summary.m_Skipped.size(), 4u) << text;
+        EXPECT_EQ(FileContent(Saved("c.txt")), "\xCC");
+    }
 }
