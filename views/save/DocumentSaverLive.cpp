@@ -29,8 +29,7 @@ constexpr char kLookUpStep[] = "looking up again the documents left without cont
 constexpr char kSizeStep[] =
     "reading again the documents whose content's length was not their \"Size\"";
 constexpr char kDocumentContentsStep[] =
-    "reading the contents of the \"Content\" column of "
-    "\"AllDocs\"";
+    "reading the contents of the \"Content\" column of \"AllDocs\"";
 
 // How a reading of a document's content ended.
 enum class ERead {
