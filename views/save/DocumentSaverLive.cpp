@@ -560,6 +560,18 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         !readContents(false))
         return FinishSave(true);
 
+    // The newest streams of the ids as they are now, in one query; false when it failed, the
+    // step named and the documents of the batch skipped with it.
+    const auto readNewestOf = [&](std::span<const std::u16string> ids, const char* step,
+                                  std::span<const std::size_t> batch, NewestStreams& now) {
+        recordset.Open(queries.StreamKeysOf(ids), connection, CADORecordset::openQuery);
+        for (; !recordset.IsEOF(); recordset.MoveNext())
+            KeepNewest(recordset, FieldText(recordset, u"Id"), queries.TellsLengths(), now);
+        const bool read = !recordset.HasFailed();
+        if (!read) failStep(step, recordset, batch);
+        recordset.Close();
+        return read;
+    };
     // A document left without content may have changed since its keys were read: one whose row
     // is gone changed or was removed during the save, one with a stream with content now is read
     // by its key. Their ids are looked up in batches, two queries to a batch, so that many
@@ -584,17 +596,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         }
         recordset.Close();
         NewestStreams now;
-        if (hasStreams) {
-            recordset.Open(queries.StreamKeysOf(ids), connection, CADORecordset::openQuery);
-            for (; !recordset.IsEOF(); recordset.MoveNext())
-                KeepNewest(recordset, FieldText(recordset, u"Id"), queries.TellsLengths(), now);
-            if (recordset.HasFailed()) {
-                failStep(kLookUpStep, recordset, batch);
-                recordset.Close();
-                continue;
-            }
-            recordset.Close();
-        }
+        if (hasStreams && !readNewestOf(ids, kLookUpStep, batch, now)) continue;
         for (const std::size_t i : batch) {
             if (PollStop()) return FinishSave(true);
             const auto stream = now.find(documents[i].strId);
@@ -645,15 +647,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         }
         recordset.Close();
         NewestStreams now;
-        recordset.Open(queries.StreamKeysOf(ids), connection, CADORecordset::openQuery);
-        for (; !recordset.IsEOF(); recordset.MoveNext())
-            KeepNewest(recordset, FieldText(recordset, u"Id"), queries.TellsLengths(), now);
-        if (recordset.HasFailed()) {
-            failStep(kSizeStep, recordset, batch);
-            recordset.Close();
-            continue;
-        }
-        recordset.Close();
+        if (!readNewestOf(ids, kSizeStep, batch, now)) continue;
         for (std::size_t m = from; m < to; ++m) {
             if (PollStop()) return FinishSave(true);
             const CSizeMismatch mismatch = mismatches[m];
