@@ -18,6 +18,12 @@ rows or of a long value, an error token in the middle of a table's rows or in pl
 with a long value, rows that stop coming until the client cancels, an error or a closed connection in place of
 the answer to a given query on a table, or a server that accepts connections and never answers. Another option changes a table between two statements, as
 a server in use does.
+
+It plays the SQL Server version given (2008 by default): its login acknowledgement and
+SERVERPROPERTY('ProductVersion') give it, and one before 2005 (major version 9) refuses
+varbinary(max), as SQL Server 2000 does. A transaction (begun by a TDS transaction request or in
+T-SQL) holds back the --change-after writes until it ends, as a writer waits for a reader's locks
+at REPEATABLE READ.
 """
 
 import argparse
@@ -58,7 +64,8 @@ ENCRYPT_OFF, ENCRYPT_ON, ENCRYPT_NOT_SUP, ENCRYPT_REQ = 0x00, 0x01, 0x02, 0x03
 TLS_RECORD_HEADER = struct.Struct(">BHH")
 # SQL_Latin1_General_CP1_CI_AS: code page 1252.
 COLLATION = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
-VERSION = bytes([10, 0, 0x06, 0x40])  # 10.0.1600, SQL Server 2008
+# TDS transaction manager requests.
+TM_BEGIN_XACT, TM_COMMIT_XACT, TM_ROLLBACK_XACT = 5, 7, 8
 PLP_NULL = 0xFFFFFFFFFFFFFFFF
 CHAR_NULL = 0xFFFF
 TEXT_POINTER = bytes(range(16))
@@ -108,6 +115,12 @@ def checksum(value):
     if value is None:
         return None
     return struct.unpack("<i", struct.pack("<I", zlib.crc32(as_bytes(value))))[0]
+
+
+def version_bytes(text):
+    """The 4 bytes of a version such as "8.00.2039": major, minor, build (big-endian)."""
+    major, minor, build = (int(part) for part in (text.split(".") + ["0", "0"])[:3])
+    return bytes([major, minor]) + struct.pack(">H", build)
 
 
 def failure(number):
@@ -549,6 +562,8 @@ class Session:
         # The statements whose values of the column --error-in-value watches went past its
         # count.
         self.value_overruns = 0
+        # Set while a transaction of the session is open.
+        self.in_transaction = False
 
     # Packets.
 
@@ -648,17 +663,38 @@ class Session:
                     self.server.log("attention")
                     self.send(done(DONE_ATTN, 0, 0), True)
                 elif kind == TRANSACTION:
-                    self.send(done(DONE_FINAL, 0, 0), True)
+                    self.transaction_request(payload)
                 else:
                     self.send(message(ERROR, 2812, 62, 16, "Only SQL batches are served here.")
                               + done(DONE_ERROR, 0, 0), True)
         except (Closed, ConnectionError, OSError):
             pass
         finally:
+            # A connection that goes ends its transaction, as SQL Server rolls it back.
+            self.end_transaction()
             try:
                 self.sock.close()
             except OSError:
                 pass
+
+    def transaction_request(self, payload):
+        headers = struct.unpack_from("<I", payload, 0)[0]
+        request = struct.unpack_from("<H", payload, headers)[0]
+        if request == TM_BEGIN_XACT:
+            self.begin_transaction()
+        elif request in (TM_COMMIT_XACT, TM_ROLLBACK_XACT):
+            self.end_transaction()
+        self.send(done(DONE_FINAL, 0, 0), True)
+
+    def begin_transaction(self):
+        if not self.in_transaction:
+            self.in_transaction = True
+            self.server.transaction_begun()
+
+    def end_transaction(self):
+        if self.in_transaction:
+            self.in_transaction = False
+            self.server.transaction_ended()
 
     def read_login(self, encryption):
         """The LOGIN7 message: in clear, or after the TLS handshake inside TLS; when the login
@@ -680,7 +716,7 @@ class Session:
         return kind, payload
 
     def prelogin_answer(self, encryption):
-        options = [(0x00, VERSION + b"\x00\x00"), (PL_ENCRYPTION, bytes([encryption])),
+        options = [(0x00, self.server.version + b"\x00\x00"), (PL_ENCRYPTION, bytes([encryption])),
                    (0x02, b"\x00"), (0x03, b""), (0x04, b"\x00")]
         offset = 5 * len(options) + 1
         head, body = b"", b""
@@ -724,7 +760,7 @@ class Session:
         tds_version = version if version in (0x72090002, 0x730A0003, 0x730B0003, 0x74000004) \
             else 0x74000004
         ack = (b"\x01" + struct.pack(">I", tds_version) + b_varchar("Microsoft SQL Server")
-               + VERSION)
+               + self.server.version)
         self.send(env_change(1, database, "master")
                   + message(INFO, 5701, 2, 0, "Changed database context to '%s'." % database)
                   + env_change(7, COLLATION, b"")
@@ -755,6 +791,13 @@ class Session:
             size = int(text_size.group(1))
             self.text_size = None if size >= 0x7FFFFFFF else (size or 4096)
             sql = text_size.group(2).strip()
+        if re.match(r"(?is)^(begin\s+tran|set\s+implicit_transactions\s+on\b)", sql):
+            self.begin_transaction()
+            sql = ""
+        elif re.match(r"(?is)^(commit|rollback)\b|^if\s+@@trancount\s*>\s*0\s+(commit|rollback)\b",
+                      sql):
+            self.end_transaction()
+            sql = ""
         if not sql or re.match(r"(?is)^(set|use)\s", sql):
             self.send(done(DONE_FINAL, 0, 0), True)
             return
@@ -762,6 +805,10 @@ class Session:
             column = Column("", "int", "")
             self.send(b"\x81\x01\x00" + column.metadata() + bytes([ROW]) + column.encode(52)
                       + done(DONE_COUNT, 1), True)
+            return
+        if self.server.version[0] < 9 and re.search(r"(?i)\bvarbinary\s*\(\s*max\s*\)", sql):
+            self.send(message(ERROR, 170, 1, 15, "Line 1: Incorrect syntax near 'max'.")
+                      + done(DONE_ERROR, 0, 0), True)
             return
         failure_at = self.server.failure_at(sql)
         if failure_at == "drop":
@@ -935,6 +982,10 @@ class Server:
         self.queries = {}
         self.tls_context = (None if options.no_encryption
                             else tls_context(options.certificate, options.key))
+        self.version = version_bytes(options.product_version)
+        # The sessions' transactions open, and the --change-after scripts that wait for them.
+        self.transactions = 0
+        self.waiting_changes = []
 
     def connect(self):
         db = sqlite3.connect(self.options.database, check_same_thread=False)
@@ -943,6 +994,9 @@ class Server:
         db.create_function("DATALENGTH", 1,
                            lambda v: None if v is None else len(as_bytes(v)), deterministic=True)
         db.create_function("CHECKSUM", 1, checksum, deterministic=True)
+        db.create_function("SERVERPROPERTY", 1,
+                           lambda name: self.options.product_version
+                           if str(name).lower() == "productversion" else None)
         return db
 
     def failure_at(self, sql):
@@ -971,14 +1025,34 @@ class Server:
                 if not reads_table(sql, table):
                     continue
                 change[3] = answered + 1
-                if change[3] == int(count):
-                    self.log("change: " + script)
-                    db = self.connect()
-                    try:
-                        db.executescript(script)
-                        db.commit()
-                    finally:
-                        db.close()
+                if change[3] == int(count) and self.transactions:
+                    self.log("change waits for the transaction: " + script)
+                    self.waiting_changes.append(script)
+                elif change[3] == int(count):
+                    self.run_change(script)
+
+    def run_change(self, script):
+        self.log("change: " + script)
+        db = self.connect()
+        try:
+            db.executescript(script)
+            db.commit()
+        finally:
+            db.close()
+
+    def transaction_begun(self):
+        with self.change_lock:
+            self.transactions += 1
+            self.log("transaction begun")
+
+    def transaction_ended(self):
+        with self.change_lock:
+            self.transactions -= 1
+            self.log("transaction ended")
+            if not self.transactions:
+                for script in self.waiting_changes:
+                    self.run_change(script)
+                self.waiting_changes = []
 
     def log(self, text):
         if self.options.log:
@@ -1037,6 +1111,8 @@ def main():
     parser.add_argument("--drop-at-query", metavar="TABLE:K",
                         help="close the connection in place of the answer to the Kth query on "
                              "TABLE")
+    parser.add_argument("--product-version", default="10.0.1600", metavar="MAJOR.MINOR.BUILD",
+                        help="the SQL Server version played: 8.00.2039 is SQL Server 2000 SP4")
     parser.add_argument("--drop-in-value", metavar="COLUMN:N",
                         help="close the connection after N bytes of the first longer value of "
                              "COLUMN")

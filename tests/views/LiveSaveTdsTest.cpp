@@ -38,14 +38,14 @@ protected:
         REQUIRE_TDS_SERVER();
     }
 
-    // A new database with empty tables.
-    void CreateTables() {
+    // A new database with empty tables; the streams' contents of the type given.
+    void CreateTables(const std::string& contentType = "[varbinary(max)]") {
         m_pDb = std::make_unique<LiveSharePointDb>();
         ASSERT_TRUE(m_pDb->Open()) << m_pDb->Error();
         Run(u"CREATE TABLE AllDocs (Id uniqueidentifier, DirName nvarchar(256), LeafName "
             u"nvarchar(128), DocFlags int, Size int, TimeLastModified datetime)");
-        Run(u"CREATE TABLE AllDocStreams (Id uniqueidentifier, InternalVersion int, Content "
-            u"[varbinary(max)])");
+        Run("CREATE TABLE AllDocStreams (Id uniqueidentifier, InternalVersion int, Content " +
+            contentType + ")");
     }
     void Run(const std::string& sql) {
         ASSERT_TRUE(m_pDb->Run(Utf8ToUtf16(sql))) << m_pDb->Error();
@@ -474,6 +474,97 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentRewrittenBetweenItsPiecesIsWrittenFromOneM
         ASSERT_TRUE(fs::exists(Saved("a.bin")));
         const std::string content = FileContent(Saved("a.bin"));
         EXPECT_EQ(content.size(), test.length);
+        const std::size_t other = content.find_first_not_of(test.byte);
+        EXPECT_EQ(other, std::string::npos) << "a byte of another content at " << other;
+    }
+}
+
+// A server without varbinary(max) (SQL Server 2000, its "Content" an image) has a document above
+// 16 MiB read in one transaction at REPEATABLE READ: written byte for byte, and a rewrite
+// between its pieces waits for the transaction's end, so the file is the content before it,
+// never a mix. A piece that fails ends the transaction at once: the save's next query is
+// answered, the writer it held goes on, and the document is listed. A later server reads with
+// checksums, in no transaction.
+TEST_F(LiveSaveTdsTest, ALargeDocumentOnAServerWithoutVarbinaryMaxIsReadInOneTransaction) {
+    constexpr std::uint64_t kLength = 17825792;  // three pieces
+    constexpr char kSql2000[] = "8.00.2039";
+    // The queries on the streams: their keys, the small contents, the document's keys, then its
+    // pieces (4 to 6).
+    const std::string zeros = "AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(" +
+                              std::to_string(kLength) + ") WHERE InternalVersion = 512";
+    struct Case {
+        const char* name;
+        const char* version;
+        std::vector<std::string> options;
+        bool transaction;  // the document read in a transaction
+        char byte;         // every byte written; 0: its reading failed, nothing written
+    };
+    const Case cases[] = {
+        {"unchanged", kSql2000, {}, true, 'A'},
+        {"rewritten in place after its first piece",
+         kSql2000,
+         {"--change-after", zeros},
+         true,
+         'A'},
+        {"rewritten longer with its Size after its first piece",
+         kSql2000,
+         {"--change-after",
+          "AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(20971520) WHERE "
+          "InternalVersion = 512; UPDATE AllDocs SET Size = 20971520"},
+         true,
+         'A'},
+        {"its second piece fails",
+         kSql2000,
+         {"--error-in-value", "Content:1000:2", "--change-after", zeros},
+         true,
+         0},
+        {"unchanged, on SQL Server 2005", "9.00.1399", {}, false, 'A'},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables("image");
+        AddDoc(kIdA, "a.bin", std::to_string(kLength));
+        AddStream(kIdA, 512, "CAST(printf('%.*c', " + std::to_string(kLength) + ", 'A') AS BLOB)");
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+        // Looked up again after the large document: a query that must be answered.
+        AddDoc("0A0B0C0D-0000-4000-8000-0000000000C3", "c.txt", "NULL");
+        std::vector<std::string> options{"--product-version", test.version};
+        options.insert(options.end(), test.options.begin(), test.options.end());
+
+        EXPECT_EQ(Save(options), test.byte != 0);
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(FileContent(Saved("b.txt")), "b");
+        EXPECT_TRUE(summary.m_FailedSteps.empty()) << text;
+        std::vector<std::pair<std::u16string, ESkipReason>> listed;
+        for (const CSkippedDocument& document : summary.m_Skipped)
+            listed.emplace_back(document.strPath, document.nReason);
+        std::sort(listed.begin(), listed.end());
+        std::vector<std::pair<std::u16string, ESkipReason>> expected{
+            {u"docs/c.txt", ESkipReason::NoContent}};
+        if (!test.byte)
+            expected.insert(expected.begin(), {u"docs/a.bin", ESkipReason::UnreadableValue});
+        EXPECT_EQ(listed, expected) << text;
+
+        const std::size_t begun = m_strBatches.find("transaction begun");
+        EXPECT_EQ(begun != std::string::npos, test.transaction) << m_strBatches;
+        EXPECT_EQ(m_strBatches.find("varbinary(max)") == std::string::npos, test.transaction);
+        if (test.transaction) {
+            // Ended after the last piece read, before any other query.
+            const std::size_t lastPiece = m_strBatches.rfind("SUBSTRING(");
+            const std::size_t ended = m_strBatches.find("transaction ended", lastPiece);
+            const std::size_t next = m_strBatches.find("batch: SELECT", lastPiece);
+            EXPECT_LT(ended, next) << m_strBatches;
+            EXPECT_EQ(m_strBatches.find("transaction begun", begun + 1), std::string::npos);
+        }
+        if (!test.byte) {
+            EXPECT_FALSE(fs::exists(Saved("a.bin")));
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(Saved("a.bin"))) << text;
+        const std::string content = FileContent(Saved("a.bin"));
+        EXPECT_EQ(content.size(), kLength);
         const std::size_t other = content.find_first_not_of(test.byte);
         EXPECT_EQ(other, std::string::npos) << "a byte of another content at " << other;
     }
