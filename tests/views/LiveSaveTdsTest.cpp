@@ -60,8 +60,9 @@ protected:
             content + ")");
     }
 
-    // Saves from the server, started with the options, into a new destination.
-    bool Save(const std::vector<std::string>& options = {}) {
+    // Saves from the server, started with the options, into a new destination; stopped, where
+    // asked, as soon as a transaction is open.
+    bool Save(const std::vector<std::string>& options = {}, bool stopInTransaction = false) {
         m_pDestination = std::make_unique<TempFolder>();
         TdsServer server;
         EXPECT_TRUE(server.Start(m_pDb->Path(), options)) << server.Error();
@@ -69,7 +70,15 @@ protected:
         EXPECT_TRUE(database.Open(TdsAdoString(server)))
             << Utf16ToUtf8(database.GetLastErrorString());
         m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_pDestination->Path()));
-        const bool saved = m_pSaver->SaveFromLiveDatabase(database.GetConnection());
+        const std::shared_ptr<COdbcConnection> connection = database.GetConnection();
+        if (stopInTransaction) {
+            m_pSaver->m_pStopCallback = [](int, void* open) {
+                return static_cast<COdbcConnection*>(open)->InTransaction();
+            };
+            m_pSaver->m_pStopContext = connection.get();
+        }
+        const bool saved = m_pSaver->SaveFromLiveDatabase(connection);
+        m_bLeftInTransaction = connection->InTransaction();
         m_strBatches = server.ReceivedBatches();
         return saved;
     }
@@ -78,7 +87,8 @@ protected:
     std::unique_ptr<LiveSharePointDb> m_pDb;
     std::unique_ptr<TempFolder> m_pDestination;
     std::unique_ptr<CDocumentSaver> m_pSaver;
-    std::string m_strBatches;  // what the server received in the last save, a batch a line
+    std::string m_strBatches;           // what the server received in the last save, a batch a line
+    bool m_bLeftInTransaction = false;  // a transaction still open when the last save returned
 };
 
 }  // namespace
@@ -482,9 +492,9 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentRewrittenBetweenItsPiecesIsWrittenFromOneM
 // A server without varbinary(max) (SQL Server 2000, its "Content" an image) has a document above
 // 16 MiB read in one transaction at REPEATABLE READ: written byte for byte, and a rewrite
 // between its pieces waits for the transaction's end, so the file is the content before it,
-// never a mix. A piece that fails ends the transaction at once: the save's next query is
-// answered, the writer it held goes on, and the document is listed. A later server reads with
-// checksums, in no transaction.
+// never a mix. A piece that fails, or a stop, ends the transaction at once: the save's next
+// query is answered, the writer it held goes on, and the document is listed. A later server
+// reads with checksums, in no transaction.
 TEST_F(LiveSaveTdsTest, ALargeDocumentOnAServerWithoutVarbinaryMaxIsReadInOneTransaction) {
     constexpr std::uint64_t kLength = 17825792;  // three pieces
     constexpr char kSql2000[] = "8.00.2039";
@@ -496,8 +506,9 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentOnAServerWithoutVarbinaryMaxIsReadInOneTra
         const char* name;
         const char* version;
         std::vector<std::string> options;
-        bool transaction;  // the document read in a transaction
-        char byte;         // every byte written; 0: its reading failed, nothing written
+        bool transaction;   // the document read in a transaction
+        char byte;          // every byte written; 0: its reading failed, nothing written
+        bool stop = false;  // stopped as soon as the transaction is open
     };
     const Case cases[] = {
         {"unchanged", kSql2000, {}, true, 'A'},
@@ -518,6 +529,7 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentOnAServerWithoutVarbinaryMaxIsReadInOneTra
          {"--error-in-value", "Content:1000:2", "--change-after", zeros},
          true,
          0},
+        {"stopped as it is read", kSql2000, {}, true, 0, true},
         {"unchanged, on SQL Server 2005", "9.00.1399", {}, false, 'A'},
     };
     for (const Case& test : cases) {
@@ -532,9 +544,15 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentOnAServerWithoutVarbinaryMaxIsReadInOneTra
         std::vector<std::string> options{"--product-version", test.version};
         options.insert(options.end(), test.options.begin(), test.options.end());
 
-        EXPECT_EQ(Save(options), test.byte != 0);
+        EXPECT_EQ(Save(options, test.stop), test.byte != 0);
+        EXPECT_FALSE(m_bLeftInTransaction);
         const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
         const std::string text = summary.CountsText();
+        EXPECT_EQ(summary.m_bStopped, test.stop);
+        if (test.stop) {
+            EXPECT_FALSE(fs::exists(Saved("a.bin")));
+            continue;
+        }
         EXPECT_EQ(FileContent(Saved("b.txt")), "b");
         EXPECT_TRUE(summary.m_FailedSteps.empty()) << text;
         std::vector<std::pair<std::u16string, ESkipReason>> listed;
