@@ -1,9 +1,11 @@
 // Save SharePoint Database on the live road: a content database of DOCUMENTS documents of SIZE
 // bytes each (two streams apiece, the newer one saved), and with --large BYTES one more document
-// of that size, served by the TDS test server and read through FreeTDS's ODBC driver. Prints,
+// of that size, served by the TDS test server and read through FreeTDS's ODBC driver. With
+// --size-differs N the first N documents' "Size" is one more than their content's length. Prints,
 // tab-separated:
 //   save <documents> <written> <bytes> <seconds to the first document> <wall seconds> <peak KiB>
 // where the peak is the process's resident high-water mark during the save, then
+//   queries <statements the save sent the server> <documents skipped>
 //   large <bytes> same|differs
 // for the large document, compared byte for byte. With --aggregate SECONDS it first times a
 // query that picks each document's newest stream with an aggregate sub-query, as Save did before
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,7 @@ std::uint8_t LargeByte(std::uint64_t at) {
 const char kBuildScript[] = R"py(
 import sqlite3, struct, sys
 path, count, size, large = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+differs = int(sys.argv[5])
 db = sqlite3.connect(path)
 db.execute("CREATE TABLE AllDocs (Id uniqueidentifier, DirName nvarchar(256), LeafName "
            "nvarchar(128), DocFlags int, TimeLastModified datetime, Size int)")
@@ -56,7 +60,8 @@ def key(i):
     return "%08X-0000-4000-8000-%012X" % (i, i)
 def docs():
     for i in range(count):
-        yield (key(i), "docs/%d" % (i // 1000), "doc%d.bin" % i, 0x144, "2009-04-01 17:45:07", size)
+        yield (key(i), "docs/%d" % (i // 1000), "doc%d.bin" % i, 0x144, "2009-04-01 17:45:07",
+               size + 1 if i < differs else size)
 def streams():
     for i in range(count):
         yield (key(i), 1, body[::-1])
@@ -97,16 +102,25 @@ bool SameAsLarge(const fs::path& file, std::uint64_t size) {
     return at == size;
 }
 
+// The batches of SQL in the server's log, which holds a batch a line.
+std::size_t Batches(const std::string& log) {
+    std::size_t count = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        count += line.rfind("batch: ", 0) == 0 ? 1 : 0;
+    return count;
+}
+
 int Usage() {
     std::cerr << "usage: live_save_bench --documents N --document-size BYTES [--large BYTES] "
-                 "[--aggregate SECONDS]\n";
+                 "[--size-differs N] [--aggregate SECONDS]\n";
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    long long documents = -1, size = -1, large = 0, aggregate = 0;
+    long long documents = -1, size = -1, large = 0, aggregate = 0, differs = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const long long value = std::atoll(argv[i + 1]);
@@ -118,10 +132,12 @@ int main(int argc, char** argv) {
             large = value;
         else if (option == "--aggregate")
             aggregate = value;
+        else if (option == "--size-differs")
+            differs = value;
         else
             return Usage();
     }
-    if (argc % 2 == 0 || documents < 0 || size < 0 || large < 0) return Usage();
+    if (argc % 2 == 0 || documents < 0 || size < 0 || large < 0 || differs < 0) return Usage();
 
     const fs::path work =
         fs::temp_directory_path() / ("live_save_bench-" + std::to_string(std::random_device{}()));
@@ -135,7 +151,7 @@ int main(int argc, char** argv) {
         const std::string command = "python3 '" + (work / "build.py").string() + "' '" +
                                     (work / "content.db").string() + "' " +
                                     std::to_string(documents) + " " + std::to_string(size) + " " +
-                                    std::to_string(large);
+                                    std::to_string(large) + " " + std::to_string(differs);
         TdsServer server;
         CADODatabase database;
         if (std::system(command.c_str()) != 0) {
@@ -167,6 +183,7 @@ int main(int argc, char** argv) {
             CDocumentSaver saver(TextFromPath(work / "saved"));
             CFirstDocument first;
             saver.m_pProgress = &first;
+            const std::size_t batchesBefore = Batches(server.ReceivedBatches());
             ResetResidentHighWater();
             const auto start = std::chrono::steady_clock::now();
             first.start = start;
@@ -177,6 +194,8 @@ int main(int argc, char** argv) {
             std::cout << "save\t" << summary.m_nDocuments << '\t' << summary.m_nWritten << '\t'
                       << summary.m_nBytes << '\t' << first.seconds << '\t' << seconds << '\t'
                       << peak << '\n';
+            std::cout << "queries\t" << Batches(server.ReceivedBatches()) - batchesBefore << '\t'
+                      << summary.m_Skipped.size() << '\n';
             if (large > 0)
                 std::cout << "large\t" << large << '\t'
                           << (SameAsLarge(work / "saved" / "large" / "large.bin",

@@ -45,6 +45,8 @@ void COdbcConnection::Disconnect() noexcept {
     for (SQLHANDLE statement : m_Statements)
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
     m_Statements.clear();
+    // A transaction's settings are the handle's: the next Connect must not find them.
+    EndTransaction();
     if (m_bConnected) {
         SQLEndTran(SQL_HANDLE_DBC, m_hConnection.Get(), SQL_ROLLBACK);
         SQLDisconnect(m_hConnection.Get());
@@ -80,6 +82,38 @@ void COdbcConnection::FreeStatement(COdbcHandle& statement, std::uint64_t sessio
     } else {
         statement.Abandon();
     }
+}
+
+bool COdbcConnection::BeginRepeatableRead(CAdoError& error) {
+    if (!m_bConnected) {
+        error = MakeAdoError(kAdoErrorObjectClosed, u"ADODB.Connection");
+        return false;
+    }
+    const SQLHANDLE connection = m_hConnection.Get();
+    if (!SQL_SUCCEEDED(SQLSetConnectAttrW(connection, SQL_ATTR_TXN_ISOLATION,
+                                          reinterpret_cast<SQLPOINTER>(SQL_TXN_REPEATABLE_READ),
+                                          0)) ||
+        !SQL_SUCCEEDED(SQLSetConnectAttrW(connection, SQL_ATTR_AUTOCOMMIT,
+                                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
+        error = OdbcDiagnostics(m_hConnection);
+        m_bInTransaction = true;
+        EndTransaction();
+        return false;
+    }
+    m_bInTransaction = true;
+    return true;
+}
+
+void COdbcConnection::EndTransaction() noexcept {
+    if (!m_bInTransaction) return;
+    m_bInTransaction = false;
+    if (!m_bConnected) return;
+    const SQLHANDLE connection = m_hConnection.Get();
+    SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
+    SQLSetConnectAttrW(connection, SQL_ATTR_AUTOCOMMIT,
+                       reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    SQLSetConnectAttrW(connection, SQL_ATTR_TXN_ISOLATION,
+                       reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_COMMITTED), 0);
 }
 
 std::u16string COdbcConnection::GetInfoText(SQLUSMALLINT type) const {

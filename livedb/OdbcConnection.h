@@ -45,6 +45,16 @@ public:
     bool IsLost() const { return m_bLost; }
     const std::u16string& GetLostReason() const { return m_strLostReason; }
 
+    // Begins a transaction at REPEATABLE READ: what it reads cannot change until it ends. The
+    // connection leaves autocommit until EndTransaction; every statement of it must be closed
+    // before then.
+    bool BeginRepeatableRead(CAdoError& error);
+    // Ends the transaction begun, releasing its locks, and returns to autocommit at READ
+    // COMMITTED. A transaction that only read is rolled back: nothing is undone. Nothing to do
+    // without one, or on a connection closed meanwhile, whose server ended it.
+    void EndTransaction() noexcept;
+    bool InTransaction() const { return m_bInTransaction; }
+
     // True when the driver names the database system SQL Server.
     bool IsSqlServer() const;
     // The name as one quoted identifier: in brackets for SQL Server, else in the driver's
@@ -58,6 +68,7 @@ private:
     COdbcHandle m_hConnection;
     bool m_bConnected = false;
     bool m_bLost = false;
+    bool m_bInTransaction = false;
     std::u16string m_strLostReason;
     SQLULEN m_nCommandTimeout = CConnectionTimeouts().m_nCommand;
     std::uint64_t m_nSession = 0;

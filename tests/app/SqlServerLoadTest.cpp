@@ -507,7 +507,8 @@ std::uint64_t SmallContentBytes(const fs::path& database) {
 // A content above 16 MiB is read by its key in pieces of 8 MiB, never held whole by the driver:
 // it is written byte for byte, whatever the letter case of its stored id; a failure in its
 // second piece leaves nothing of it and skips it as not read with the server's words, and its
-// row gone after the first piece skips it as changed during the save.
+// row gone after the first piece skips it as changed during the save once it is not found when
+// it is read again.
 TEST_F(SqlServerLoadTest, AContentAbove16MiBIsReadByItsKeyInPieces) {
     const std::string large = AddLargeDocument(Database());
     // The statements whose contents pass a piece's size less one: the small contents' maybe,
@@ -565,13 +566,12 @@ TEST_F(SqlServerLoadTest, AContentAbove16MiBIsReadByItsKeyInPieces) {
         const QString text = desktop.messages[0].text;
         const fs::path saved = destination.path().toStdString();
         const fs::path path = saved / SampleDocuments().front().dirName / "large.bin";
-        // The pieces are asked for one by one, by the document's key, after the streams' keys
-        // (the log goes on from the case before).
+        // The pieces are asked for one by one, by the document's key, in the save (the log goes
+        // on from the load and the case before).
         std::string batches = serving.ReceivedBatches();
-        batches.erase(0, batches.rfind("CAST(DATALENGTH("));
+        batches.erase(0, batches.rfind("SELECT * FROM [AllDocs]"));
         std::size_t pieces = 0;
-        for (std::size_t at = 0; (at = batches.find("SELECT SUBSTRING(", at)) != std::string::npos;
-             ++at)
+        for (std::size_t at = 0; (at = batches.find(" SUBSTRING(", at)) != std::string::npos; ++at)
             ++pieces;
         EXPECT_EQ(pieces, test.pieces) << batches;
         if (test.outcome == EOutcome::Whole) {
@@ -599,8 +599,8 @@ TEST_F(SqlServerLoadTest, AContentAbove16MiBIsReadByItsKeyInPieces) {
                             .contains(failed ? "/large.bin: its content was not read: its value "
                                                "could not be read (the server answered: "
                                              : "/large.bin: it changed or was removed on the "
-                                               "server during the save (its row was not there "
-                                               "any more)"));
+                                               "server during the save (its stream was not "
+                                               "there any more)"));
         }
         for (const std::string& file : FilesBelow(saved))
             EXPECT_EQ(file.find(".partial"), std::string::npos) << file;

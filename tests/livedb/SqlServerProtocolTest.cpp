@@ -431,6 +431,43 @@ TEST_F(SqlServerProtocolTest, ABatchOfStatementsAnswersWithItsQuery) {
     }
 }
 
+// Uniqueidentifier values compare by value, as SQL Server compares them, whatever the letter case
+// and braces of the stored text and of the literal: =, <> and IN lists of several literals,
+// with the column or the literal on the left.
+TEST_F(SqlServerProtocolTest, IdentifiersCompareByValueInEveryForm) {
+    Run(m_Database, u"CREATE TABLE Guids (Id uniqueidentifier, Other uniqueidentifier)");
+    Run(m_Database,
+        u"INSERT INTO Guids VALUES ('0a0b0c0d-0000-4000-8000-0000000000a1', NULL), "
+        u"('{0A0B0C0D-0000-4000-8000-0000000000B2}', '{0a0b0c0d-0000-4000-8000-0000000000c3}')");
+    const struct {
+        const char16_t* where;
+        const char16_t* count;
+    } cases[] = {
+        {u"Id = '0A0B0C0D-0000-4000-8000-0000000000A1'", u"1"},
+        {u"'{0a0b0c0d-0000-4000-8000-0000000000b2}' = Id", u"1"},
+        {u"Id <> '{0A0B0C0D-0000-4000-8000-0000000000A1}'", u"1"},
+        {u"Id IN ('0A0B0C0D-0000-4000-8000-0000000000A1', '0a0b0c0d-0000-4000-8000-0000000000b2')",
+         u"2"},
+        {u"Id IN ('{0A0B0C0D-0000-4000-8000-0000000000A1}', "
+         u"'{0A0B0C0D-0000-4000-8000-0000000000B2}', '0A0B0C0D-0000-4000-8000-0000000000FF')",
+         u"2"},
+        {u"Id NOT IN ('{0a0b0c0d-0000-4000-8000-0000000000a1}', "
+         u"'0A0B0C0D-0000-4000-8000-0000000000C3')",
+         u"1"},
+        {u"'0A0B0C0D-0000-4000-8000-0000000000C3' IN (Id, Other)", u"1"},
+    };
+    CADORecordset recordset(m_Database);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.where));
+        ASSERT_TRUE(
+            recordset.Open(u"SELECT COUNT(*) AS N FROM Guids WHERE " + std::u16string(c.where),
+                           m_Database.GetConnection(), CADORecordset::openQuery))
+            << Utf16ToUtf8(recordset.GetLastErrorString());
+        ASSERT_FALSE(recordset.IsEOF());
+        EXPECT_EQ(Text(recordset, u"N"), c.count);
+    }
+}
+
 // Names with a closing bracket reach the server quoted, "]" doubled inside the brackets.
 TEST_F(SqlServerProtocolTest, ANameWithAClosingBracketIsQuoted) {
     Run(m_Database, u"CREATE TABLE [We]]ird] ([Col]]x] int, [Na[me] nvarchar(20))");

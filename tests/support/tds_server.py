@@ -15,9 +15,15 @@ partially length-prefixed values, ntext, text and image with text pointers.
 It listens on a free port of 127.0.0.1 and writes "PORT <n>" on standard output once it does.
 Options make it misbehave the ways a test needs: a connection closed in the middle of a table's
 rows or of a long value, an error token in the middle of a table's rows or in place of a row
-with a long value, rows that stop coming until the client cancels, or a server that accepts
-connections and never answers. Another option changes a table between two statements, as
+with a long value, rows that stop coming until the client cancels, an error or a closed connection in place of
+the answer to a given query on a table, or a server that accepts connections and never answers. Another option changes a table between two statements, as
 a server in use does.
+
+It plays the SQL Server version given (2008 by default): its login acknowledgement and
+SERVERPROPERTY('ProductVersion') give it, and one before 2005 (major version 9) refuses
+varbinary(max), as SQL Server 2000 does. A transaction (begun by a TDS transaction request or in
+T-SQL) holds back the --change-after writes until it ends, as a writer waits for a reader's locks
+at REPEATABLE READ.
 """
 
 import argparse
@@ -36,6 +42,7 @@ import sys
 import tempfile
 import threading
 import uuid
+import zlib
 
 # Packet types.
 SQL_BATCH, TABULAR, ATTENTION, TRANSACTION, LOGIN7, PRELOGIN = 1, 4, 6, 14, 16, 18
@@ -57,7 +64,8 @@ ENCRYPT_OFF, ENCRYPT_ON, ENCRYPT_NOT_SUP, ENCRYPT_REQ = 0x00, 0x01, 0x02, 0x03
 TLS_RECORD_HEADER = struct.Struct(">BHH")
 # SQL_Latin1_General_CP1_CI_AS: code page 1252.
 COLLATION = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
-VERSION = bytes([10, 0, 0x06, 0x40])  # 10.0.1600, SQL Server 2008
+# TDS transaction manager requests.
+TM_BEGIN_XACT, TM_COMMIT_XACT, TM_ROLLBACK_XACT = 5, 7, 8
 PLP_NULL = 0xFFFFFFFFFFFFFFFF
 CHAR_NULL = 0xFFFF
 TEXT_POINTER = bytes(range(16))
@@ -99,6 +107,20 @@ FAILURES = {
                    "process and has been chosen as the deadlock victim. Rerun the transaction."),
     1222: (16, 56, "Lock request time out period exceeded."),
 }
+
+
+def checksum(value):
+    """A stand-in for SQL Server's CHECKSUM of a binary value: an int that changes with the
+    bytes."""
+    if value is None:
+        return None
+    return struct.unpack("<i", struct.pack("<I", zlib.crc32(as_bytes(value))))[0]
+
+
+def version_bytes(text):
+    """The 4 bytes of a version such as "8.00.2039": major, minor, build (big-endian)."""
+    major, minor, build = (int(part) for part in (text.split(".") + ["0", "0"])[:3])
+    return bytes([major, minor]) + struct.pack(">H", build)
 
 
 def failure(number):
@@ -272,8 +294,9 @@ def guid_order(left, right):
 
 def sqlite_identifiers(sql):
     """The statement with each bracketed name ("]]" inside stands for "]") in SQLite's double
-    quotes; string literals are left as they are, but one that reads as a uniqueidentifier
-    compares by value (in any letter case, in braces or not)."""
+    quotes and a cast to varbinary(max) as one to BLOB; string literals are left as they are,
+    but one that reads as a uniqueidentifier compares by value (in any letter case, in braces or
+    not), on either side of =, <> and IN."""
     out, at = [], 0
     while at < len(sql):
         c = sql[at]
@@ -287,7 +310,7 @@ def sqlite_identifiers(sql):
                 end += 1
             out.append(sql[at:end + 1])
             if c == "'" and GUID_TEXT.fullmatch(sql[at + 1:end]):
-                out.append(" COLLATE uniqueidentifier")
+                out.append(GUID_LITERAL)
             at = end + 1
         elif c == "[":
             name, at = [], at + 1
@@ -303,7 +326,46 @@ def sqlite_identifiers(sql):
         else:
             out.append(c)
             at += 1
+    return collate_in_lists(re.sub(r"(?i)\bAS\s+varbinary\s*\(\s*max\s*\)", "AS BLOB",
+                                   "".join(out)))
+
+
+GUID_LITERAL = " COLLATE uniqueidentifier"
+IN_LIST = re.compile(r"(?i)\b(?:NOT\s+)?IN\s*\(")
+
+
+def collate_in_lists(sql):
+    """The statement with the left side of each IN list that holds a uniqueidentifier literal
+    compared by value: SQLite compares an IN list by the collation of its left side alone, where
+    SQL Server converts the literals to the left side's type."""
+    out, at, quoted = [], 0, False
+    while at < len(sql):
+        if sql[at] == "'":
+            quoted = not quoted
+        elif not quoted and (at == 0 or not (sql[at - 1].isalnum() or sql[at - 1] == "_")):
+            match = IN_LIST.match(sql, at)
+            if match:
+                if GUID_LITERAL in sql[match.end():list_end(sql, match.end())]:
+                    out.append(GUID_LITERAL + " ")
+                out.append(match.group(0))
+                at = match.end()
+                continue
+        out.append(sql[at])
+        at += 1
     return "".join(out)
+
+
+def list_end(sql, at):
+    """Where the parenthesised list that opens before at ends, quotes skipped."""
+    depth, quoted = 1, False
+    while at < len(sql) and depth:
+        c = sql[at]
+        if c == "'":
+            quoted = not quoted
+        elif not quoted:
+            depth += {"(": 1, ")": -1}.get(c, 0)
+        at += 1
+    return at
 
 
 def source_table(sql):
@@ -500,6 +562,8 @@ class Session:
         # The statements whose values of the column --error-in-value watches went past its
         # count.
         self.value_overruns = 0
+        # Set while a transaction of the session is open.
+        self.in_transaction = False
 
     # Packets.
 
@@ -599,17 +663,38 @@ class Session:
                     self.server.log("attention")
                     self.send(done(DONE_ATTN, 0, 0), True)
                 elif kind == TRANSACTION:
-                    self.send(done(DONE_FINAL, 0, 0), True)
+                    self.transaction_request(payload)
                 else:
                     self.send(message(ERROR, 2812, 62, 16, "Only SQL batches are served here.")
                               + done(DONE_ERROR, 0, 0), True)
         except (Closed, ConnectionError, OSError):
             pass
         finally:
+            # A connection that goes ends its transaction, as SQL Server rolls it back.
+            self.end_transaction()
             try:
                 self.sock.close()
             except OSError:
                 pass
+
+    def transaction_request(self, payload):
+        headers = struct.unpack_from("<I", payload, 0)[0]
+        request = struct.unpack_from("<H", payload, headers)[0]
+        if request == TM_BEGIN_XACT:
+            self.begin_transaction()
+        elif request in (TM_COMMIT_XACT, TM_ROLLBACK_XACT):
+            self.end_transaction()
+        self.send(done(DONE_FINAL, 0, 0), True)
+
+    def begin_transaction(self):
+        if not self.in_transaction:
+            self.in_transaction = True
+            self.server.transaction_begun()
+
+    def end_transaction(self):
+        if self.in_transaction:
+            self.in_transaction = False
+            self.server.transaction_ended()
 
     def read_login(self, encryption):
         """The LOGIN7 message: in clear, or after the TLS handshake inside TLS; when the login
@@ -631,7 +716,7 @@ class Session:
         return kind, payload
 
     def prelogin_answer(self, encryption):
-        options = [(0x00, VERSION + b"\x00\x00"), (PL_ENCRYPTION, bytes([encryption])),
+        options = [(0x00, self.server.version + b"\x00\x00"), (PL_ENCRYPTION, bytes([encryption])),
                    (0x02, b"\x00"), (0x03, b""), (0x04, b"\x00")]
         offset = 5 * len(options) + 1
         head, body = b"", b""
@@ -675,7 +760,7 @@ class Session:
         tds_version = version if version in (0x72090002, 0x730A0003, 0x730B0003, 0x74000004) \
             else 0x74000004
         ack = (b"\x01" + struct.pack(">I", tds_version) + b_varchar("Microsoft SQL Server")
-               + VERSION)
+               + self.server.version)
         self.send(env_change(1, database, "master")
                   + message(INFO, 5701, 2, 0, "Changed database context to '%s'." % database)
                   + env_change(7, COLLATION, b"")
@@ -706,6 +791,13 @@ class Session:
             size = int(text_size.group(1))
             self.text_size = None if size >= 0x7FFFFFFF else (size or 4096)
             sql = text_size.group(2).strip()
+        if re.match(r"(?is)^(begin\s+tran|set\s+implicit_transactions\s+on\b)", sql):
+            self.begin_transaction()
+            sql = ""
+        elif re.match(r"(?is)^(commit|rollback)\b|^if\s+@@trancount\s*>\s*0\s+(commit|rollback)\b",
+                      sql):
+            self.end_transaction()
+            sql = ""
         if not sql or re.match(r"(?is)^(set|use)\s", sql):
             self.send(done(DONE_FINAL, 0, 0), True)
             return
@@ -713,6 +805,16 @@ class Session:
             column = Column("", "int", "")
             self.send(b"\x81\x01\x00" + column.metadata() + bytes([ROW]) + column.encode(52)
                       + done(DONE_COUNT, 1), True)
+            return
+        if self.server.version[0] < 9 and re.search(r"(?i)\bvarbinary\s*\(\s*max\s*\)", sql):
+            self.send(message(ERROR, 170, 1, 15, "Line 1: Incorrect syntax near 'max'.")
+                      + done(DONE_ERROR, 0, 0), True)
+            return
+        failure_at = self.server.failure_at(sql)
+        if failure_at == "drop":
+            self.drop(b"")
+        if failure_at is not None:
+            self.send(failure(failure_at) + done(DONE_ERROR, 0, 0), True)
             return
         try:
             self.query(sqlite_identifiers(sql))
@@ -876,8 +978,14 @@ class Server:
         # The --change-after options: [table, count, script, queries on the table answered].
         self.changes = [change.split(":", 2) + [0] for change in options.change_after or []]
         self.change_lock = threading.Lock()
+        # The queries on the table of each --error-at-query and --drop-at-query option so far.
+        self.queries = {}
         self.tls_context = (None if options.no_encryption
                             else tls_context(options.certificate, options.key))
+        self.version = version_bytes(options.product_version)
+        # The sessions' transactions open, and the --change-after scripts that wait for them.
+        self.transactions = 0
+        self.waiting_changes = []
 
     def connect(self):
         db = sqlite3.connect(self.options.database, check_same_thread=False)
@@ -885,7 +993,28 @@ class Server:
         db.create_collation("uniqueidentifier", guid_order)
         db.create_function("DATALENGTH", 1,
                            lambda v: None if v is None else len(as_bytes(v)), deterministic=True)
+        db.create_function("CHECKSUM", 1, checksum, deterministic=True)
+        db.create_function("SERVERPROPERTY", 1,
+                           lambda name: self.options.product_version
+                           if str(name).lower() == "productversion" else None)
         return db
+
+    def failure_at(self, sql):
+        """What the --error-at-query and --drop-at-query options make of this query: the
+        error's number, "drop", or none. Queries are counted on their table from the start."""
+        with self.change_lock:
+            for option, kind in ((self.options.error_at_query, "error"),
+                                 (self.options.drop_at_query, "drop")):
+                if not option:
+                    continue
+                table, count, *number = option.split(":")
+                if not reads_table(sql, table):
+                    continue
+                key = (kind, table.lower())
+                self.queries[key] = self.queries.get(key, 0) + 1
+                if self.queries[key] == int(count):
+                    return "drop" if kind == "drop" else int(number[0]) if number else 1205
+        return None
 
     def after_query(self, sql):
         """Runs the script of each --change-after option whose count of queries on its table
@@ -896,14 +1025,34 @@ class Server:
                 if not reads_table(sql, table):
                     continue
                 change[3] = answered + 1
-                if change[3] == int(count):
-                    self.log("change: " + script)
-                    db = self.connect()
-                    try:
-                        db.executescript(script)
-                        db.commit()
-                    finally:
-                        db.close()
+                if change[3] == int(count) and self.transactions:
+                    self.log("change waits for the transaction: " + script)
+                    self.waiting_changes.append(script)
+                elif change[3] == int(count):
+                    self.run_change(script)
+
+    def run_change(self, script):
+        self.log("change: " + script)
+        db = self.connect()
+        try:
+            db.executescript(script)
+            db.commit()
+        finally:
+            db.close()
+
+    def transaction_begun(self):
+        with self.change_lock:
+            self.transactions += 1
+            self.log("transaction begun")
+
+    def transaction_ended(self):
+        with self.change_lock:
+            self.transactions -= 1
+            self.log("transaction ended")
+            if not self.transactions:
+                for script in self.waiting_changes:
+                    self.run_change(script)
+                self.waiting_changes = []
 
     def log(self, text):
         if self.options.log:
@@ -956,6 +1105,14 @@ def main():
     parser.add_argument("--change-after", metavar="TABLE:N:SQL", action="append",
                         help="run the SQL script on the database once the Nth query on TABLE is "
                              "answered, before the next statement (may be given again)")
+    parser.add_argument("--error-at-query", metavar="TABLE:K[:NUMBER]",
+                        help="answer the Kth query on TABLE with error NUMBER (1205 unless "
+                             "given) in place of its rows; the connection goes on")
+    parser.add_argument("--drop-at-query", metavar="TABLE:K",
+                        help="close the connection in place of the answer to the Kth query on "
+                             "TABLE")
+    parser.add_argument("--product-version", default="10.0.1600", metavar="MAJOR.MINOR.BUILD",
+                        help="the SQL Server version played: 8.00.2039 is SQL Server 2000 SP4")
     parser.add_argument("--drop-in-value", metavar="COLUMN:N",
                         help="close the connection after N bytes of the first longer value of "
                              "COLUMN")

@@ -38,14 +38,14 @@ protected:
         REQUIRE_TDS_SERVER();
     }
 
-    // A new database with empty tables.
-    void CreateTables() {
+    // A new database with empty tables; the streams' contents of the type given.
+    void CreateTables(const std::string& contentType = "[varbinary(max)]") {
         m_pDb = std::make_unique<LiveSharePointDb>();
         ASSERT_TRUE(m_pDb->Open()) << m_pDb->Error();
         Run(u"CREATE TABLE AllDocs (Id uniqueidentifier, DirName nvarchar(256), LeafName "
             u"nvarchar(128), DocFlags int, Size int, TimeLastModified datetime)");
-        Run(u"CREATE TABLE AllDocStreams (Id uniqueidentifier, InternalVersion int, Content "
-            u"[varbinary(max)])");
+        Run("CREATE TABLE AllDocStreams (Id uniqueidentifier, InternalVersion int, Content " +
+            contentType + ")");
     }
     void Run(const std::string& sql) {
         ASSERT_TRUE(m_pDb->Run(Utf8ToUtf16(sql))) << m_pDb->Error();
@@ -60,8 +60,9 @@ protected:
             content + ")");
     }
 
-    // Saves from the server, started with the options, into a new destination.
-    bool Save(const std::vector<std::string>& options = {}) {
+    // Saves from the server, started with the options, into a new destination; stopped, where
+    // asked, as soon as a transaction is open.
+    bool Save(const std::vector<std::string>& options = {}, bool stopInTransaction = false) {
         m_pDestination = std::make_unique<TempFolder>();
         TdsServer server;
         EXPECT_TRUE(server.Start(m_pDb->Path(), options)) << server.Error();
@@ -69,7 +70,15 @@ protected:
         EXPECT_TRUE(database.Open(TdsAdoString(server)))
             << Utf16ToUtf8(database.GetLastErrorString());
         m_pSaver = std::make_unique<CDocumentSaver>(TextFromPath(m_pDestination->Path()));
-        const bool saved = m_pSaver->SaveFromLiveDatabase(database.GetConnection());
+        const std::shared_ptr<COdbcConnection> connection = database.GetConnection();
+        if (stopInTransaction) {
+            m_pSaver->m_pStopCallback = [](int, void* open) {
+                return static_cast<COdbcConnection*>(open)->InTransaction();
+            };
+            m_pSaver->m_pStopContext = connection.get();
+        }
+        const bool saved = m_pSaver->SaveFromLiveDatabase(connection);
+        m_bLeftInTransaction = connection->InTransaction();
         m_strBatches = server.ReceivedBatches();
         return saved;
     }
@@ -78,7 +87,8 @@ protected:
     std::unique_ptr<LiveSharePointDb> m_pDb;
     std::unique_ptr<TempFolder> m_pDestination;
     std::unique_ptr<CDocumentSaver> m_pSaver;
-    std::string m_strBatches;  // what the server received in the last save, a batch a line
+    std::string m_strBatches;           // what the server received in the last save, a batch a line
+    bool m_bLeftInTransaction = false;  // a transaction still open when the last save returned
 };
 
 }  // namespace
@@ -154,8 +164,9 @@ TEST_F(LiveSaveTdsTest, ADocumentChangedBetweenTheTwoReadingsIsReadAgainOrListed
 }
 
 // A content whose length is not its document's "Size" is skipped and listed with both, as on
-// the data-file road, a large one (written in pieces) leaving nothing behind; a document
-// without a "Size" is written as it is.
+// the data-file road, a large one (written in pieces) leaving nothing behind, and with no second
+// reading of its content where nothing changed; a document without a "Size" is written as it
+// is.
 TEST_F(LiveSaveTdsTest, AContentWhoseLengthIsNotItsSizeIsSkippedAndListed) {
     struct Case {
         const char* size;
@@ -201,6 +212,13 @@ TEST_F(LiveSaveTdsTest, AContentWhoseLengthIsNotItsSizeIsSkippedAndListed) {
                   std::to_string(test.length) + " bytes; its \"Size\" says " + test.size);
     }
     EXPECT_EQ(summary.m_Skipped.size(), skipped);
+    // Nothing changed on the server: "AllDocs", the streams' keys and their contents are read
+    // once, then the rows and streams' keys of the four skipped in one query each; no content
+    // is read again.
+    std::size_t batches = 0;
+    for (std::size_t at = 0; (at = m_strBatches.find("batch: ", at)) != std::string::npos; ++at)
+        ++batches;
+    EXPECT_EQ(batches, 5u) << m_strBatches;
     for (const std::string& file : FilesBelow(m_pDestination->Path()))
         EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
 }
@@ -257,6 +275,16 @@ TEST_F(LiveSaveTdsTest, ADocumentCheckedInWithItsSizeIsReadAgainOrListedAsChange
          std::nullopt,
          ESkipReason::SizeDiffers,
          "5 bytes; its \"Size\" says 3"},
+        {"moved to another folder and checked in",
+         {checkedIn, "AllDocStreams:2:UPDATE AllDocs SET DirName = 'archive' WHERE Id = '{A}'"},
+         std::nullopt,
+         ESkipReason::ChangedDuringSave,
+         "it was moved to \"archive/a.txt\""},
+        {"renamed once its content was read",
+         {contentOnly, "AllDocStreams:2:UPDATE AllDocs SET LeafName = 'b2.txt' WHERE Id = '{A}'"},
+         std::nullopt,
+         ESkipReason::ChangedDuringSave,
+         "it was moved to \"docs/b2.txt\""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -384,4 +412,312 @@ TEST_F(LiveSaveTdsTest, ManyDocumentsWithoutContentAreLookedUpInBatches) {
     for (std::size_t at = 0; (at = m_strBatches.find(" IN (", at)) != std::string::npos; ++at)
         ++lookups;
     EXPECT_EQ(lookups, 6u) << m_strBatches.substr(0, 2000);
+}
+
+// A document above 16 MiB is read in pieces of 8 MiB, a statement each: its value rewritten in
+// place between two pieces, with or without a new "Size", is read again whole and written as it
+// is now, never as a mix of two contents. One that changes again as it is read again is listed
+// as changed during the save and nothing of it is written. A version replaced between its
+// pieces is read again the same way.
+TEST_F(LiveSaveTdsTest, ALargeDocumentRewrittenBetweenItsPiecesIsWrittenFromOneMoment) {
+    constexpr std::uint64_t kLength = 17825792;  // three pieces
+    constexpr std::uint64_t kLonger = 20971520;  // three pieces too
+    // The queries on the streams: their keys, the small contents, the document's keys, then its
+    // pieces (4 to 6); read again: its keys, then its pieces (8 to 10).
+    const std::string zeros = "AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(" +
+                              std::to_string(kLength) + ") WHERE InternalVersion = 512";
+    struct Case {
+        const char* name;
+        std::vector<std::string> changes;  // --change-after options
+        char byte;                         // every byte written; 0 with none: listed as changed
+        std::uint64_t length;              // its length; 0: listed as changed
+    };
+    const Case cases[] = {
+        {"unchanged", {}, 'A', kLength},
+        {"rewritten in place with the same length after its first piece", {zeros}, '\0', kLength},
+        {"rewritten in place with the same length before its last piece",
+         {"AllDocStreams:5:UPDATE AllDocStreams SET Content = zeroblob(" + std::to_string(kLength) +
+          ") WHERE InternalVersion = 512"},
+         '\0',
+         kLength},
+        {"rewritten longer with its Size after its first piece",
+         {"AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(" + std::to_string(kLonger) +
+          ") WHERE InternalVersion = 512; UPDATE AllDocs SET Size = " + std::to_string(kLonger)},
+         '\0',
+         kLonger},
+        {"a new version in place of its own after its first piece",
+         {"AllDocStreams:4:UPDATE AllDocStreams SET InternalVersion = 1024, Content = zeroblob(" +
+          std::to_string(kLength) + ") WHERE InternalVersion = 512"},
+         '\0',
+         kLength},
+        {"rewritten again as it is read again",
+         {zeros, "AllDocStreams:8:UPDATE AllDocStreams SET Content = CAST(printf('%.*c', " +
+                     std::to_string(kLength) + ", 'B') AS BLOB) WHERE InternalVersion = 512"},
+         0,
+         0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables();
+        AddDoc(kIdA, "a.bin", std::to_string(kLength));
+        AddStream(kIdA, 512, "CAST(printf('%.*c', " + std::to_string(kLength) + ", 'A') AS BLOB)");
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+        std::vector<std::string> options;
+        for (const std::string& change : test.changes)
+            options.insert(options.end(), {"--change-after", change});
+
+        EXPECT_EQ(Save(options), test.length != 0);
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(FileContent(Saved("b.txt")), "b");
+        for (const std::string& file : FilesBelow(m_pDestination->Path()))
+            EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
+        if (test.length == 0) {
+            EXPECT_FALSE(fs::exists(Saved("a.bin")));
+            ASSERT_EQ(summary.m_Skipped.size(), 1u) << text;
+            EXPECT_EQ(summary.m_Skipped[0].nReason, ESkipReason::ChangedDuringSave);
+            EXPECT_EQ(summary.m_Skipped[0].strDetail, "its content changed while it was read");
+            continue;
+        }
+        EXPECT_TRUE(summary.m_Skipped.empty()) << text;
+        ASSERT_TRUE(fs::exists(Saved("a.bin")));
+        const std::string content = FileContent(Saved("a.bin"));
+        EXPECT_EQ(content.size(), test.length);
+        const std::size_t other = content.find_first_not_of(test.byte);
+        EXPECT_EQ(other, std::string::npos) << "a byte of another content at " << other;
+    }
+}
+
+// A server without varbinary(max) (SQL Server 2000, its "Content" an image) has a document above
+// 16 MiB read in one transaction at REPEATABLE READ: written byte for byte, and a rewrite
+// between its pieces waits for the transaction's end, so the file is the content before it,
+// never a mix. A piece that fails, or a stop, ends the transaction at once: the save's next
+// query is answered, the writer it held goes on, and the document is listed. A later server
+// reads with checksums, in no transaction.
+TEST_F(LiveSaveTdsTest, ALargeDocumentOnAServerWithoutVarbinaryMaxIsReadInOneTransaction) {
+    constexpr std::uint64_t kLength = 17825792;  // three pieces
+    constexpr char kSql2000[] = "8.00.2039";
+    // The queries on the streams: their keys, the small contents, the document's keys, then its
+    // pieces (4 to 6).
+    const std::string zeros = "AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(" +
+                              std::to_string(kLength) + ") WHERE InternalVersion = 512";
+    struct Case {
+        const char* name;
+        const char* version;
+        std::vector<std::string> options;
+        bool transaction;   // the document read in a transaction
+        char byte;          // every byte written; 0: its reading failed, nothing written
+        bool stop = false;  // stopped as soon as the transaction is open
+    };
+    const Case cases[] = {
+        {"unchanged", kSql2000, {}, true, 'A'},
+        {"rewritten in place after its first piece",
+         kSql2000,
+         {"--change-after", zeros},
+         true,
+         'A'},
+        {"rewritten longer with its Size after its first piece",
+         kSql2000,
+         {"--change-after",
+          "AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(20971520) WHERE "
+          "InternalVersion = 512; UPDATE AllDocs SET Size = 20971520"},
+         true,
+         'A'},
+        {"its second piece fails",
+         kSql2000,
+         {"--error-in-value", "Content:1000:2", "--change-after", zeros},
+         true,
+         0},
+        {"stopped as it is read", kSql2000, {}, true, 0, true},
+        {"unchanged, on SQL Server 2005", "9.00.1399", {}, false, 'A'},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables("image");
+        AddDoc(kIdA, "a.bin", std::to_string(kLength));
+        AddStream(kIdA, 512, "CAST(printf('%.*c', " + std::to_string(kLength) + ", 'A') AS BLOB)");
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+        // Looked up again after the large document: a query that must be answered.
+        AddDoc("0A0B0C0D-0000-4000-8000-0000000000C3", "c.txt", "NULL");
+        std::vector<std::string> options{"--product-version", test.version};
+        options.insert(options.end(), test.options.begin(), test.options.end());
+
+        EXPECT_EQ(Save(options, test.stop), test.byte != 0);
+        EXPECT_FALSE(m_bLeftInTransaction);
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(summary.m_bStopped, test.stop);
+        if (test.stop) {
+            EXPECT_FALSE(fs::exists(Saved("a.bin")));
+            continue;
+        }
+        EXPECT_EQ(FileContent(Saved("b.txt")), "b");
+        EXPECT_TRUE(summary.m_FailedSteps.empty()) << text;
+        std::vector<std::pair<std::u16string, ESkipReason>> listed;
+        for (const CSkippedDocument& document : summary.m_Skipped)
+            listed.emplace_back(document.strPath, document.nReason);
+        std::sort(listed.begin(), listed.end());
+        std::vector<std::pair<std::u16string, ESkipReason>> expected{
+            {u"docs/c.txt", ESkipReason::NoContent}};
+        if (!test.byte)
+            expected.insert(expected.begin(), {u"docs/a.bin", ESkipReason::UnreadableValue});
+        EXPECT_EQ(listed, expected) << text;
+
+        const std::size_t begun = m_strBatches.find("transaction begun");
+        EXPECT_EQ(begun != std::string::npos, test.transaction) << m_strBatches;
+        EXPECT_EQ(m_strBatches.find("varbinary(max)") == std::string::npos, test.transaction);
+        if (test.transaction) {
+            // Ended after the last piece read, before any other query.
+            const std::size_t lastPiece = m_strBatches.rfind("SUBSTRING(");
+            const std::size_t ended = m_strBatches.find("transaction ended", lastPiece);
+            const std::size_t next = m_strBatches.find("batch: SELECT", lastPiece);
+            EXPECT_LT(ended, next) << m_strBatches;
+            EXPECT_EQ(m_strBatches.find("transaction begun", begun + 1), std::string::npos);
+        }
+        if (!test.byte) {
+            EXPECT_FALSE(fs::exists(Saved("a.bin")));
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(Saved("a.bin"))) << text;
+        const std::string content = FileContent(Saved("a.bin"));
+        EXPECT_EQ(content.size(), kLength);
+        const std::size_t other = content.find_first_not_of(test.byte);
+        EXPECT_EQ(other, std::string::npos) << "a byte of another content at " << other;
+    }
+}
+
+// Once "AllDocs" was read whole, a query of a later step that fails (an error, or the connection
+// closed in place of its answer or in a content before it) names that step with the server's
+// words, skips the documents it was to read, and keeps the count of the documents: "AllDocs"
+// is never called a table not read whole.
+TEST_F(LiveSaveTdsTest, AFailureAfterAllDocsWasReadWholeNamesTheStepThatFailed) {
+    // a.txt's content is not its "Size", c.txt has none. The queries: "AllDocs" read whole, the
+    // streams' keys, their contents; c.txt looked up again ("AllDocs" 2, "AllDocStreams" 3);
+    // a.txt's row and keys read again ("AllDocs" 3, "AllDocStreams" 4).
+    const std::string lookUp = "looking up again the documents left without content: ";
+    const std::string sizes =
+        "reading again the documents whose content's length was not their \"Size\": ";
+    const std::string answered = "the server answered: ";
+    const std::string ended = "the connection to the server ended: ";
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> steps;  // each step named, with the start of its words
+        const char* unreadTable;         // the table named as not read whole, if any
+        std::vector<std::pair<std::u16string, ESkipReason>> listed;  // by path
+        // The contents in a "Content" column of "AllDocs", read with its second query: no
+        // streams table.
+        bool contentInAllDocs = false;
+    };
+    const Case cases[] = {
+        {{"--error-at-query", "AllDocs:2"},
+         {lookUp + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::SizeDiffers}, {u"docs/c.txt", ESkipReason::StepFailed}}},
+        {{"--error-at-query", "AllDocStreams:3"},
+         {lookUp + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::SizeDiffers}, {u"docs/c.txt", ESkipReason::StepFailed}}},
+        {{"--drop-at-query", "AllDocs:2"},
+         {lookUp + ended, sizes + ended},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed}, {u"docs/c.txt", ESkipReason::StepFailed}}},
+        {{"--error-at-query", "AllDocs:3"},
+         {sizes + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed}, {u"docs/c.txt", ESkipReason::NoContent}}},
+        {{"--drop-at-query", "AllDocs:3"},
+         {sizes + ended},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed}, {u"docs/c.txt", ESkipReason::NoContent}}},
+        {{"--error-at-query", "AllDocStreams:4"},
+         {sizes + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed}, {u"docs/c.txt", ESkipReason::NoContent}}},
+        {{"--drop-in-value", "Content:1"},
+         {lookUp + ended},
+         "AllDocStreams",
+         {{u"docs/a.txt", ESkipReason::TableNotReadWhole},
+          {u"docs/b.txt", ESkipReason::TableNotReadWhole},
+          {u"docs/c.txt", ESkipReason::StepFailed}}},
+        {{"--error-at-query", "AllDocs:2"},
+         {"reading the contents of the \"Content\" column of \"AllDocs\": " + answered},
+         nullptr,
+         {{u"docs/a.txt", ESkipReason::StepFailed},
+          {u"docs/b.txt", ESkipReason::StepFailed},
+          {u"docs/c.txt", ESkipReason::StepFailed}},
+         true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.options[0] + " " + test.options[1]);
+        CreateTables();
+        AddDoc(kIdA, "a.txt", "4");
+        AddStream(kIdA, 512, "X'6F6C64'");
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+        AddDoc("0A0B0C0D-0000-4000-8000-0000000000C3", "c.txt", "NULL");
+        if (test.contentInAllDocs) {
+            Run(u"ALTER TABLE AllDocs ADD COLUMN Content [varbinary(max)]");
+            Run(u"UPDATE AllDocs SET Content = (SELECT s.Content FROM AllDocStreams s WHERE s.Id = "
+                u"AllDocs.Id)");
+            Run(u"DROP TABLE AllDocStreams");
+        }
+
+        EXPECT_FALSE(Save(test.options));
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_NE(text.find("\nDocuments in the source: 3\n"), std::string::npos) << text;
+        ASSERT_EQ(summary.m_TablesNotReadWhole.size(), test.unreadTable ? 1u : 0u) << text;
+        if (test.unreadTable)
+            EXPECT_EQ(summary.m_TablesNotReadWhole[0].strTable, Utf8ToUtf16(test.unreadTable));
+        EXPECT_NE(text.find("The save is incomplete: these steps of the save failed:\n"),
+                  std::string::npos)
+            << text;
+        ASSERT_EQ(summary.m_FailedSteps.size(), test.steps.size()) << text;
+        for (const std::string& step : test.steps)
+            EXPECT_NE(text.find("\n  " + step), std::string::npos) << step << "\n" << text;
+        std::vector<std::pair<std::u16string, ESkipReason>> listed;
+        for (const CSkippedDocument& document : summary.m_Skipped)
+            listed.emplace_back(document.strPath, document.nReason);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, test.listed) << text;
+    }
+}
+
+// Ids stored in lower case or in braces are found by value in the look-ups of many ids at once,
+// as SQL Server finds them: documents without content are listed as such, and contents that are
+// not their "Size" as those, never as changed.
+TEST_F(LiveSaveTdsTest, IdsStoredInAnyFormAreFoundInListsOfIds) {
+    const struct {
+        const char* name;
+        std::string (*form)(const std::string&);
+    } cases[] = {
+        {"upper case", [](const std::string& id) { return id; }},
+        {"lower case", [](const std::string& id) { return Lower(id); }},
+        {"lower case in braces", [](const std::string& id) { return "{" + Lower(id) + "}"; }},
+        {"upper case in braces", [](const std::string& id) { return "{" + id + "}"; }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CreateTables();
+        AddDoc(test.form(kIdA), "a.txt", "NULL");
+        AddDoc(test.form(kIdB), "b.txt", "NULL");
+        const char* withContent[][3] = {
+            {"C3", "c.txt", "1"}, {"D4", "d.txt", "5"}, {"E5", "e.txt", "5"}};
+        for (const auto& [number, leaf, size] : withContent) {
+            const std::string id =
+                test.form("0A0B0C0D-0000-4000-8000-0000000000" + std::string(number));
+            AddDoc(id, leaf, size);
+            AddStream(id, 512, "X'" + std::string(2, number[0]) + "'");
+        }
+
+        EXPECT_TRUE(Save());
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        const std::string text = summary.CountsText();
+        EXPECT_EQ(summary.CountSkipped(ESkipReason::NoContent), 2u) << text;
+        EXPECT_EQ(summary.CountSkipped(ESkipReason::SizeDiffers), 2u) << text;
+        EXPECT_EQ(summary.m_Skipped.size(), 4u) << text;
+        EXPECT_EQ(FileContent(Saved("c.txt")), "\xCC");
+    }
 }

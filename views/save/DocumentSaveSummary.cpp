@@ -49,6 +49,8 @@ std::string SkipReasonText(ESkipReason reason) {
             return "its content's length is not its \"Size\"";
         case ESkipReason::ChangedDuringSave:
             return "it changed or was removed on the server during the save";
+        case ESkipReason::StepFailed:
+            return "its content was not read: a step of the save failed";
     }
     return {};
 }
@@ -136,6 +138,11 @@ std::string CDocumentSaveSummary::CountsText() const {
             text += "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n    " +
                     UnreadRowsText(table) + "\n";
     }
+    if (!m_FailedSteps.empty()) {
+        text += "The save is incomplete: these steps of the save failed:\n";
+        for (const CFailedStep& step : m_FailedSteps)
+            text += "  " + step.strStep + ": " + step.strReason + "\n";
+    }
     if (const std::size_t changed = CountSkipped(ESkipReason::ChangedDuringSave); changed > 0)
         text +=
             "The save is incomplete: documents changed or were removed on the server during "
@@ -169,7 +176,7 @@ std::string CDocumentSaveSummary::CountsText() const {
     text += "Documents written: " + std::to_string(m_nWritten) + " (" + std::to_string(m_nBytes) +
             " bytes)\n";
     text += "Documents skipped: " + std::to_string(m_Skipped.size()) + "\n";
-    std::array<std::size_t, 6> byReason{};
+    std::array<std::size_t, 7> byReason{};
     for (const CSkippedDocument& skipped : m_Skipped)
         ++byReason[static_cast<std::size_t>(skipped.nReason)];
     // Under each reason its first documents, as many in all as the counts name.

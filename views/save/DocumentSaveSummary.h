@@ -13,6 +13,7 @@ enum class ESkipReason {
     WriteFailed,        // its file could not be written
     SizeDiffers,        // its content's length is not its "Size": the content read is not it
     ChangedDuringSave,  // its content changed or went on the server between two readings
+    StepFailed,         // its content was not read: a later query of the save failed
 };
 
 // Why a document was written under another name than the database gives it.
@@ -34,6 +35,13 @@ struct CUnreadTable {
     std::string strReason;
     // How many of its rows the catalog says were not read, where it knows.
     std::optional<std::uint64_t> nRowsMissing = std::nullopt;
+};
+
+// A query of the save after the tables were read that failed: the step it served and the
+// server's words. The rows read before it are all counted.
+struct CFailedStep {
+    std::string strStep;
+    std::string strReason;
 };
 
 // The destination's file system filled: the folder saved into and the system's words.
@@ -86,6 +94,8 @@ struct CDocumentSaveSummary {
     bool m_bWorkFolderWasFull = false;
     // The tables the save could not read whole: the save is incomplete.
     std::vector<CUnreadTable> m_TablesNotReadWhole;
+    // The later steps that failed, each once: the save is incomplete.
+    std::vector<CFailedStep> m_FailedSteps;
 
     // The documents skipped for that reason.
     std::size_t CountSkipped(ESkipReason reason) const;

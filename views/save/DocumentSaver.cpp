@@ -54,13 +54,13 @@ void CDocumentSaver::DocumentDone() {
 }
 
 bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentContent& content,
-                                  std::optional<std::uint64_t>* differing) {
+                                  CLeftUnrecorded* left) {
     // Checked before the content is read where its length is known, else once it is read (a
     // large one at its end).
     const auto sizeDiffers = [&](std::uint64_t length) {
         const std::optional<std::string> difference = SizeDifference(document, length);
-        if (difference && differing)
-            *differing = length;
+        if (difference && left)
+            left->differingLength = length;
         else if (difference)
             SkipDocument(document, ESkipReason::SizeDiffers, *difference);
         return difference.has_value();
@@ -71,7 +71,8 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
     std::size_t size = 0, got = 0;
     do {
         if (!content.Read(std::span(m_Piece).subspan(size), got)) {
-            SkipDocument(document, content.FailureReason(), content.FailureText());
+            if (!LeftAsChanged(content, left))
+                SkipDocument(document, content.FailureReason(), content.FailureText());
             return true;
         }
         size += got;
@@ -100,8 +101,8 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
         RecordWrites(true);
         // The writes before it may have found the disk full: this one is then not tried.
         if (m_Summary.m_DiskFull) return false;
-        const bool whole = WriteLargeDocument(document, *write, content, differing);
-        if (whole && !(differing && *differing)) {
+        const bool whole = WriteLargeDocument(document, *write, content, left);
+        if (whole && !(left && left->IsLeft())) {
             RecordWrite(*write);
             DocumentDone();
         }
@@ -115,8 +116,7 @@ bool CDocumentSaver::SaveDocument(const CSourceDocument& document, IDocumentCont
 }
 
 bool CDocumentSaver::WriteLargeDocument(const CSourceDocument& document, CDocumentWrite& write,
-                                        IDocumentContent& content,
-                                        std::optional<std::uint64_t>* differing) {
+                                        IDocumentContent& content, CLeftUnrecorded* left) {
     CDocumentFile& file = write.file;
     if (!file.Create(write.folder, write.strError)) return true;
     std::uint64_t length = 0;
@@ -131,15 +131,16 @@ bool CDocumentSaver::WriteLargeDocument(const CSourceDocument& document, CDocume
         }
         if (!content.Read(m_Piece, got)) {
             file.Abandon();
-            write.skipped =
-                CSkippedDocument{write.strPath, content.FailureReason(), content.FailureText()};
+            if (!LeftAsChanged(content, left))
+                write.skipped =
+                    CSkippedDocument{write.strPath, content.FailureReason(), content.FailureText()};
             return true;
         }
         if (got == 0) {
             if (std::optional<std::string> difference = SizeDifference(document, length)) {
                 file.Abandon();
-                if (differing) {
-                    *differing = length;
+                if (left) {
+                    left->differingLength = length;
                     return true;
                 }
                 write.skipped = CSkippedDocument{write.strPath, ESkipReason::SizeDiffers,
@@ -149,6 +150,12 @@ bool CDocumentSaver::WriteLargeDocument(const CSourceDocument& document, CDocume
         }
     }
     write.bNamed = file.Commit(write.name.leaf, write.modified, write.strError);
+    return true;
+}
+
+bool CDocumentSaver::LeftAsChanged(const IDocumentContent& content, CLeftUnrecorded* left) {
+    if (!left || content.FailureReason() != ESkipReason::ChangedDuringSave) return false;
+    left->bChanged = true;
     return true;
 }
 
@@ -240,13 +247,27 @@ bool CDocumentSaver::HasColumns(const CSqlTable& table,
     return all;
 }
 
+namespace {
+
+// The driver's messages come a line each: the summary keeps a table or a step on one line.
+std::string OneLineReason(const std::u16string& reason) {
+    std::string text = Utf16ToUtf8(reason);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+}  // namespace
+
 void CDocumentSaver::NoteUnreadTable(const std::u16string& table, const std::u16string& reason) {
     for (const CUnreadTable& unread : m_Summary.m_TablesNotReadWhole)
         if (unread.strTable == table) return;
-    std::string text = Utf16ToUtf8(reason);
-    // The driver's messages come a line each: the summary keeps a table on one line.
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    m_Summary.m_TablesNotReadWhole.push_back({table, text});
+    m_Summary.m_TablesNotReadWhole.push_back({table, OneLineReason(reason)});
+}
+
+void CDocumentSaver::NoteFailedStep(const std::string& step, const std::u16string& reason) {
+    for (const CFailedStep& failed : m_Summary.m_FailedSteps)
+        if (failed.strStep == step) return;
+    m_Summary.m_FailedSteps.push_back({step, OneLineReason(reason)});
 }
 
 std::vector<std::u16string> CDocumentSaver::NoteTablesNotParsedWhole(
@@ -291,7 +312,8 @@ bool CDocumentSaver::FinishSave(bool stopped) {
             m_strSummaryFile = TextFromPath(file.GetPath());
     }
     return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty() &&
-           m_Summary.m_strSourceNotReadWhole.empty() && m_Summary.m_MissingColumns.empty() &&
+           m_Summary.m_FailedSteps.empty() && m_Summary.m_strSourceNotReadWhole.empty() &&
+           m_Summary.m_MissingColumns.empty() &&
            m_Summary.CountSkipped(ESkipReason::ChangedDuringSave) == 0;
 }
 

@@ -32,6 +32,16 @@ public:
     virtual std::optional<std::uint64_t> Length() const { return std::nullopt; }
 };
 
+// Why a document was left unrecorded, for its caller to read it again: the length of a content
+// that is not its "Size", or a content that changed while it was read (IDocumentContent's
+// FailureReason ChangedDuringSave).
+struct CLeftUnrecorded {
+    std::optional<std::uint64_t> differingLength;
+    bool bChanged = false;
+
+    bool IsLeft() const { return differingLength || bChanged; }
+};
+
 // A document of the source, as its "AllDocs" row names it: the names are the stored values
 // (empty for none), not the texts the views show.
 struct CSourceDocument {
@@ -107,13 +117,17 @@ private:
     void DocumentDone();
     // Writes one document, or queues it to be written when it is small; false only when a stop
     // came in the middle of a large one (and then nothing of it is left), or the disk was found
-    // full before it. A content whose length is not the document's "Size" is skipped, or, with
-    // differing, left unrecorded with nothing of it written and its length told there.
+    // full before it. A content whose length is not the document's "Size", or that changed while
+    // it was read, is skipped, or, with left, left unrecorded with nothing of it written and the
+    // cause told there, for the caller to read it again.
     bool SaveDocument(const CSourceDocument& document, IDocumentContent& content,
-                      std::optional<std::uint64_t>* differing = nullptr);
+                      CLeftUnrecorded* left = nullptr);
     // Writes a large document here, piece by piece, the first piece already read.
     bool WriteLargeDocument(const CSourceDocument& document, CDocumentWrite& write,
-                            IDocumentContent& content, std::optional<std::uint64_t>* differing);
+                            IDocumentContent& content, CLeftUnrecorded* left);
+    // True, telling left, when a content that failed a read changed while it was read and the
+    // caller reads it again.
+    static bool LeftAsChanged(const IDocumentContent& content, CLeftUnrecorded* left);
     void SkipDocument(const CSourceDocument& document, ESkipReason reason, std::string detail = {});
     // Takes note of the system error that failed a write: one that says the disk is full ends
     // the save.
@@ -131,12 +145,15 @@ private:
     void RecordWrite(CDocumentWrite& write);
     // Names a table the save could not read whole (once) with the words for its failure.
     void NoteUnreadTable(const std::u16string& table, const std::u16string& reason);
+    // Names a later step of the save that failed (once) with the words for its failure.
+    void NoteFailedStep(const std::string& step, const std::u16string& reason);
     // Names the tables Save reads that the parse did not read whole (SaveTablesNotReadWhole),
     // with its reasons and the rows the catalog says are missing; returns those tables.
     std::vector<std::u16string> NoteTablesNotParsedWhole(const CSqlDataContainer& container);
     // Records the end of the save and writes the summary file; returns !stopped and false when
     // a table, or the data file's catalog, was not read whole, a column Save needs is missing
-    // (nothing was written), the disk filled or a document changed during the save.
+    // (nothing was written), a later step failed, the disk filled or a document changed during
+    // the save.
     bool FinishSave(bool stopped);
     // Records the columns a table lacks of those Save needs from it; true when it has them all.
     bool HasColumns(const CSqlTable& table, std::initializer_list<const char16_t*> columns);

@@ -21,8 +21,22 @@ namespace {
 // but by its key in pieces of kContentPiece.
 constexpr std::uint64_t kLargeContent = 16u << 20;
 constexpr std::uint64_t kContentPiece = 8u << 20;
-// The ids of the documents left without content that one query looks up.
+// The ids of the documents that one query looks up again.
 constexpr std::size_t kIdsPerQuery = 200;
+
+// The steps after the tables were read whose queries may fail, as the summary names them.
+constexpr char kLookUpStep[] = "looking up again the documents left without content";
+constexpr char kSizeStep[] =
+    "reading again the documents whose content's length was not their \"Size\"";
+constexpr char kDocumentContentsStep[] =
+    "reading the contents of the \"Content\" column of \"AllDocs\"";
+
+// How a reading of a document's content ended.
+enum class ERead {
+    Stopped,  // a stop came, or the disk was found full
+    Done,     // written, skipped, or left to the next query
+    Changed,  // it changed as it was read: nothing written, left to its caller
+};
 
 // The server's words on one line, as a skipped document's reason.
 std::string OneLineAnswer(const CADORecordset& recordset) {
@@ -35,6 +49,12 @@ std::string OneLineAnswer(const CADORecordset& recordset) {
 // the server's words.
 std::string UnreadDetail(const std::u16string& table, const CADORecordset& failed) {
     return "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(failed);
+}
+
+std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) {
+    std::u16string text;
+    if (!recordset.GetFieldValue(field, text)) text.clear();
+    return text;
 }
 
 // A binary field of the recordset's current row, read in pieces.
@@ -54,16 +74,35 @@ private:
     std::u16string m_strField;
 };
 
+// How a value read in pieces is kept to the value at one moment.
+enum class EOneMoment {
+    // Every piece reads the value's length, the first and the last its checksum: no lock is
+    // held between the pieces, so a writer of the value never waits on the save.
+    Checksum,
+    // The pieces are read in one transaction at REPEATABLE READ, the value's locks held from the
+    // first piece to the end of the last: a server without varbinary(max) (SQL Server 2000,
+    // whose CHECKSUM takes no image) has no checksum of a large value. Its writers wait for one
+    // document's reading at most.
+    Transaction,
+};
+
 // A value of a known length read by its key, a query for each piece of it (SUBSTRING of the
-// value), so that no driver holds more than a piece.
+// value), so that no driver holds more than a piece. Each piece is its own statement, so the
+// value may be rewritten between two of them: every piece also reads the value's length, and
+// the way given keeps the file written to the value as it was at one moment.
 class CKeyedContent : public IDocumentContent {
 public:
     CKeyedContent(std::shared_ptr<COdbcConnection> connection, std::u16string value,
-                  std::u16string fromWhere, std::uint64_t length)
+                  std::u16string fromWhere, std::uint64_t length, EOneMoment oneMoment)
         : m_pConnection(std::move(connection)),
           m_strValue(std::move(value)),
           m_strFromWhere(std::move(fromWhere)),
-          m_nLength(length) {}
+          m_nLength(length),
+          m_eOneMoment(oneMoment) {}
+    CKeyedContent(const CKeyedContent&) = delete;
+    CKeyedContent& operator=(const CKeyedContent&) = delete;
+    // A reading stopped or failed ends its transaction here at the latest.
+    ~CKeyedContent() override { EndReading(); }
 
     bool Read(std::span<std::uint8_t> buffer, std::size_t& got) override {
         got = 0;
@@ -72,19 +111,18 @@ public:
         bool isNull = false;
         const std::size_t room =
             static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), m_nPieceLeft));
-        if (!m_Piece.GetFieldChunk(u"Content", buffer.first(room), got, isNull)) {
-            m_bFailed = true;
-            return false;
-        }
+        if (!m_Piece.GetFieldChunk(u"Content", buffer.first(room), got, isNull)) return Fail();
         // A value that changed since its length was read is not written as if it were whole.
         if (got == 0) return Changed("its value was shorter than its length");
         m_nRead += got;
         m_nPieceLeft -= got;
         if (m_nPieceLeft == 0) m_Piece.Close();
+        if (m_nRead == m_nLength) EndReading();
         return true;
     }
     std::string FailureText() const override {
-        return m_bChanged ? m_strChange : OneLineAnswer(m_Piece);
+        if (m_bChanged) return m_strChange;
+        return m_strFailure.empty() ? OneLineAnswer(m_Piece) : m_strFailure;
     }
     ESkipReason FailureReason() const override {
         return m_bChanged ? ESkipReason::ChangedDuringSave : ESkipReason::UnreadableValue;
@@ -97,19 +135,55 @@ private:
     bool Changed(std::string how) {
         m_strChange = std::move(how);
         m_bChanged = true;
+        EndReading();
         return false;
+    }
+    bool Fail() {
+        m_bFailed = true;
+        // The server's words before the statement that holds them is closed.
+        m_strFailure = OneLineAnswer(m_Piece);
+        EndReading();
+        return false;
+    }
+    // Closes the piece open, then ends the transaction of the reading, which no statement may
+    // outlive.
+    void EndReading() {
+        m_Piece.Close();
+        if (m_bInTransaction) m_pConnection->EndTransaction();
+        m_bInTransaction = false;
     }
     bool OpenPiece() {
         const std::uint64_t size = std::min(kContentPiece, m_nLength - m_nRead);
-        const std::u16string sql = u"SELECT SUBSTRING(" + m_strValue + u", " +
-                                   AsciiToUtf16(std::to_string(m_nRead + 1)) + u", " +
-                                   AsciiToUtf16(std::to_string(size)) + u") AS " +
-                                   m_pConnection->QuoteIdentifier(u"Content") + m_strFromWhere;
-        if (!m_Piece.Open(sql, m_pConnection, CADORecordset::openQuery)) {
-            m_bFailed = true;
-            return false;
+        const bool first = m_nRead == 0, last = m_nRead + size == m_nLength;
+        const bool checked = m_eOneMoment == EOneMoment::Checksum && (first || last);
+        if (first && m_eOneMoment == EOneMoment::Transaction) {
+            CAdoError error;
+            if (!m_pConnection->BeginRepeatableRead(error)) {
+                m_bFailed = true;
+                m_strFailure = Utf16ToUtf8(error.m_strDescription);
+                std::replace(m_strFailure.begin(), m_strFailure.end(), '\n', ' ');
+                return false;
+            }
+            m_bInTransaction = true;
         }
+        // The content last: some drivers read a row's columns in order only.
+        std::u16string sql = u"SELECT DATALENGTH(" + m_strValue + u") AS " +
+                             m_pConnection->QuoteIdentifier(u"ContentLength") + u", ";
+        if (checked)
+            sql += u"CHECKSUM(CAST(" + m_strValue + u" AS varbinary(max))) AS " +
+                   m_pConnection->QuoteIdentifier(u"ContentCheck") + u", ";
+        sql += u"SUBSTRING(" + m_strValue + u", " + AsciiToUtf16(std::to_string(m_nRead + 1)) +
+               u", " + AsciiToUtf16(std::to_string(size)) + u") AS " +
+               m_pConnection->QuoteIdentifier(u"Content") + m_strFromWhere;
+        if (!m_Piece.Open(sql, m_pConnection, CADORecordset::openQuery)) return Fail();
         if (m_Piece.IsEOF()) return Changed("its row was not there any more");
+        if (DocumentSize(WholeNumber(FieldText(m_Piece, u"ContentLength"))) != m_nLength)
+            return Changed("its content changed while it was read");
+        if (checked) {
+            const std::u16string check = FieldText(m_Piece, u"ContentCheck");
+            if (first) m_strCheck = check;
+            if (check != m_strCheck) return Changed("its content changed while it was read");
+        }
         m_nPieceLeft = size;
         return true;
     }
@@ -118,18 +192,33 @@ private:
     std::u16string m_strValue;
     std::u16string m_strFromWhere;
     std::uint64_t m_nLength;
+    EOneMoment m_eOneMoment;
     std::uint64_t m_nRead = 0;
     std::uint64_t m_nPieceLeft = 0;
+    // The value's checksum when its first piece was read.
+    std::u16string m_strCheck;
     CADORecordset m_Piece;
+    bool m_bInTransaction = false;
     bool m_bFailed = false;
+    std::string m_strFailure;
     bool m_bChanged = false;
     std::string m_strChange;
 };
 
-std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) {
-    std::u16string text;
-    if (!recordset.GetFieldValue(field, text)) text.clear();
-    return text;
+// How the server lets a large value be read as it was at one moment: by its checksum where it
+// has varbinary(max) (SQL Server 2005 and later, version 9), else in a transaction. A server
+// that does not tell its version is taken for one of the later: their reading of a piece names
+// what fails.
+EOneMoment OneMomentOn(const std::shared_ptr<COdbcConnection>& connection) {
+    CADORecordset version;
+    if (!version.Open(u"SELECT CAST(SERVERPROPERTY('ProductVersion') AS nvarchar(128)) AS " +
+                          connection->QuoteIdentifier(u"ProductVersion"),
+                      connection, CADORecordset::openQuery) ||
+        version.IsEOF())
+        return EOneMoment::Checksum;
+    const std::u16string text = FieldText(version, u"ProductVersion");
+    const std::optional<long long> major = WholeNumber(text.substr(0, text.find(u'.')));
+    return major && *major < 9 ? EOneMoment::Transaction : EOneMoment::Checksum;
 }
 
 // True when the field of the current row is NULL: a binary value has no text, so its text read
@@ -223,10 +312,11 @@ public:
         return u"SELECT d." + Quote(u"Id") + u" FROM " + Quote(u"AllDocs") + u" d" +
                IdAmong(u"d", ids);
     }
-    // The names and "Size" of the rows of a document's id.
-    std::u16string DocumentRows(const std::u16string& id) const {
-        return u"SELECT d." + Quote(u"DirName") + u", d." + Quote(u"LeafName") + u", d." +
-               Quote(u"Size") + u" FROM " + Quote(u"AllDocs") + u" d" + IdAmong(u"d", {&id, 1});
+    // The ids, names and "Size" of the rows of the documents of the ids.
+    std::u16string DocumentRows(std::span<const std::u16string> ids) const {
+        return u"SELECT d." + Quote(u"Id") + u", d." + Quote(u"DirName") + u", d." +
+               Quote(u"LeafName") + u", d." + Quote(u"Size") + u" FROM " + Quote(u"AllDocs") +
+               u" d" + IdAmong(u"d", ids);
     }
     // Every stream with its content, but for those read by key: one reading of the table that
     // gives rows at once, whatever its size.
@@ -322,6 +412,15 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         for (std::size_t i = 0; i < documents.size(); ++i)
             if (!done[i]) skip(i, ESkipReason::TableNotReadWhole, why);
     };
+    // A query of a step after the tables were read failed: the step is named, never a table
+    // that was read whole, and the documents it was to read are skipped with it.
+    const auto failStep = [&](const std::string& step, const CADORecordset& failed,
+                              std::span<const std::size_t> owed) {
+        NoteFailedStep(step, FailureWords(failed));
+        const std::string why = step + ": " + OneLineAnswer(failed);
+        for (const std::size_t i : owed)
+            skip(i, ESkipReason::StepFailed, why);
+    };
 
     // Each document's newest stream, as the data-file road keeps it: a first reading of the
     // streams' keys, a second of their contents, with no aggregate the server must finish
@@ -359,14 +458,16 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     };
     std::vector<CSizeMismatch> mismatches;
     // A document's content read from a stream of the version, written unless its length is not
-    // the document's "Size". False on a stop.
+    // the document's "Size" or it changed while it was read: then it is left to its caller.
     const auto saveStream = [&](std::size_t i, const CSourceDocument& document,
                                 IDocumentContent& content, const std::u16string& version) {
         done[i] = true;
-        std::optional<std::uint64_t> differing;
-        if (!SaveDocument(document, content, &differing)) return false;
-        if (differing) mismatches.push_back({i, *differing, version});
-        return true;
+        CLeftUnrecorded left;
+        if (!SaveDocument(document, content, &left)) return ERead::Stopped;
+        if (left.differingLength) mismatches.push_back({i, *left.differingLength, version});
+        if (!left.bChanged) return ERead::Done;
+        done[i] = false;
+        return ERead::Changed;
     };
     // The row serves the first document of its id not yet written whose newest stream it is,
     // unless it holds no content, which leaves the document to the next query.
@@ -383,115 +484,153 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         if (open == last || IsNullField(rows, u"Content")) return std::nullopt;
         return open->second;
     };
-    const auto readContents = [&](const std::u16string& sql, const std::u16string& table,
-                                  bool fromStreams) {
+    // The contents of the streams' rows, or of the "Content" column of "AllDocs": a failure of
+    // the first is one of the table "AllDocStreams", of the second a step after "AllDocs" was
+    // read. False on a stop.
+    const auto readContents = [&](bool fromStreams) {
+        const std::u16string table = fromStreams ? u"AllDocStreams" : u"AllDocs";
         // A query that fails to open owes every document it would have served.
-        recordset.Open(sql, connection, CADORecordset::openQuery);
+        recordset.Open(fromStreams ? queries.StreamContents() : queries.DocumentContents(),
+                       connection, CADORecordset::openQuery);
         for (; !recordset.IsEOF(); recordset.MoveNext()) {
             if (PollStop()) return false;
             const std::optional<std::size_t> i = serve(recordset, fromStreams);
             if (!i) continue;
             CFieldContent content(recordset, u"Content");
             if (fromStreams) {
-                if (!saveStream(*i, documents[*i], content,
-                                FieldText(recordset, u"InternalVersion")))
+                if (saveStream(*i, documents[*i], content,
+                               FieldText(recordset, u"InternalVersion")) == ERead::Stopped)
                     return false;
             } else {
                 done[*i] = true;
                 if (!SaveDocument(documents[*i], content)) return false;
             }
-            if (recordset.HasFailed()) NoteUnreadTable(table, FailureWords(recordset));
+            if (recordset.HasFailed() && fromStreams)
+                NoteUnreadTable(table, FailureWords(recordset));
+            else if (recordset.HasFailed())
+                NoteFailedStep(kDocumentContentsStep, FailureWords(recordset));
         }
         // The documents the failed reading still owed are not "without content".
         if (recordset.HasFailed()) {
-            NoteUnreadTable(table, FailureWords(recordset));
-            const std::string why = UnreadDetail(table, recordset);
+            std::vector<std::size_t> owed;
             for (const auto& [id, i] : byId) {
-                if (done[i]) continue;
                 const auto stream = newest.find(id);
-                const bool owed = fromStreams
-                                      ? stream != newest.end() && !isLarge(stream->second) &&
-                                            !holdsNoContent(stream->second)
-                                      : true;
-                if (owed) skip(i, ESkipReason::TableNotReadWhole, why);
+                if (!done[i] &&
+                    (!fromStreams || (stream != newest.end() && !isLarge(stream->second) &&
+                                      !holdsNoContent(stream->second))))
+                    owed.push_back(i);
+            }
+            if (fromStreams) {
+                NoteUnreadTable(table, FailureWords(recordset));
+                const std::string why = UnreadDetail(table, recordset);
+                for (const std::size_t i : owed)
+                    skip(i, ESkipReason::TableNotReadWhole, why);
+            } else {
+                failStep(kDocumentContentsStep, recordset, owed);
             }
         }
         recordset.Close();
         return true;
     };
-    if (!newest.empty() && !readContents(queries.StreamContents(), u"AllDocStreams", true))
-        return FinishSave(true);
+    if (!newest.empty() && !readContents(true)) return FinishSave(true);
 
     // The version of each document's newest stream found without content when it was read by
     // its key.
     std::vector<std::u16string> emptyVersion(documents.size());
+    // Asked of the server once, when the first large content is read.
+    std::optional<EOneMoment> oneMoment;
     // A document's content read from the stream given, its newest one now: a large content by
     // its key, in pieces. Where the server tells no lengths and the stream holds no content, the
-    // document is left to the next query, as the streams' rows leave it. The document is written
-    // as given. False on a stop.
+    // document is left to the next query, as the streams' rows leave it. A content that changed
+    // between the reading of its key and of its content, or while it was read, is listed as
+    // changed during the save unless the caller reads it again.
     const auto readStream = [&](std::size_t i, const CSourceDocument& document,
-                                const CNewestStream& stream) {
+                                const CNewestStream& stream, bool readAgain) {
+        const auto changed = [&](std::string how) {
+            if (readAgain) return ERead::Changed;
+            skip(i, ESkipReason::ChangedDuringSave, std::move(how));
+            return ERead::Done;
+        };
         if (isLarge(stream)) {
+            if (!oneMoment) oneMoment = OneMomentOn(connection);
             CKeyedContent content(connection, queries.StreamValue(),
                                   queries.StreamByKey(document.strId, stream.nVersion),
-                                  *stream.length);
-            if (!saveStream(i, document, content, stream.strVersion)) return false;
+                                  *stream.length, *oneMoment);
+            const ERead read = saveStream(i, document, content, stream.strVersion);
             if (content.Failed())
                 NoteUnreadTable(u"AllDocStreams", Utf8ToUtf16(content.FailureText()));
-            return true;
+            return read == ERead::Changed ? changed(content.FailureText()) : read;
         }
         recordset.Open(queries.StreamContent(document.strId, stream.nVersion), connection,
                        CADORecordset::openQuery);
+        ERead read = ERead::Done;
         if (recordset.HasFailed()) {
             skipUnread(i, u"AllDocStreams", recordset);
-            return true;
-        }
-        if (recordset.IsEOF()) {
-            skip(i, ESkipReason::ChangedDuringSave, "its stream was not there any more");
+        } else if (recordset.IsEOF()) {
+            read = changed("its stream was not there any more");
         } else if (!IsNullField(recordset, u"Content")) {
             CFieldContent content(recordset, u"Content");
-            if (!saveStream(i, document, content, stream.strVersion)) return false;
+            read = saveStream(i, document, content, stream.strVersion);
             if (recordset.HasFailed()) NoteUnreadTable(u"AllDocStreams", FailureWords(recordset));
         } else {
             emptyVersion[i] = stream.strVersion;
         }
         recordset.Close();
-        return true;
+        return read;
+    };
+    // A document read by its key: its newest stream as it is now. One with no stream any more
+    // changed or was removed during the save: it is never taken as one without content. One
+    // that changed as it was read is read again from its newest stream, once where readAgain.
+    const auto readByKey = [&](std::size_t i, const CSourceDocument& document, bool readAgain) {
+        for (;; readAgain = false) {
+            NewestStreams now;
+            recordset.Open(queries.StreamKeysOf({&document.strId, 1}), connection,
+                           CADORecordset::openQuery);
+            for (; !recordset.IsEOF(); recordset.MoveNext())
+                KeepNewest(recordset, document.strId, queries.TellsLengths(), now);
+            if (recordset.HasFailed()) {
+                skipUnread(i, u"AllDocStreams", recordset);
+                return true;
+            }
+            recordset.Close();
+            const auto stream = now.find(document.strId);
+            if (stream == now.end() || holdsNoContent(stream->second)) {
+                skip(i, ESkipReason::ChangedDuringSave,
+                     stream == now.end() ? "its stream was not there any more"
+                                         : "its content was not there any more");
+                return true;
+            }
+            const ERead read = readStream(i, document, stream->second, readAgain);
+            if (read != ERead::Changed) return read == ERead::Done;
+        }
     };
     // A document the streams' rows did not serve is read by its key: one whose newest stream
     // changed on the server since its key was read (a version replaced, or added and the older
-    // ones deleted) from the newest stream it has now. One with no stream any more changed or
-    // was removed during the save: it is never taken as one without content. False on a stop.
-    const auto readByKey = [&](std::size_t i, const CSourceDocument& document) {
-        NewestStreams now;
-        recordset.Open(queries.StreamKeysOf({&document.strId, 1}), connection,
-                       CADORecordset::openQuery);
-        for (; !recordset.IsEOF(); recordset.MoveNext())
-            KeepNewest(recordset, document.strId, queries.TellsLengths(), now);
-        if (recordset.HasFailed()) {
-            skipUnread(i, u"AllDocStreams", recordset);
-            return true;
-        }
-        recordset.Close();
-        const auto stream = now.find(document.strId);
-        if (stream == now.end() || holdsNoContent(stream->second)) {
-            skip(i, ESkipReason::ChangedDuringSave,
-                 stream == now.end() ? "its stream was not there any more"
-                                     : "its content was not there any more");
-            return true;
-        }
-        return readStream(i, document, stream->second);
-    };
+    // ones deleted), and a large one, read here for the first time and so read again once where
+    // it changes as it is read. False on a stop.
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const auto stream = newest.find(documents[i].strId);
         if (done[i] || stream == newest.end() || holdsNoContent(stream->second)) continue;
-        if (PollStop() || !readByKey(i, documents[i])) return FinishSave(true);
+        if (PollStop() || !readByKey(i, documents[i], isLarge(stream->second)))
+            return FinishSave(true);
     }
 
     if (docsHaveContent && std::find(done.begin(), done.end(), false) != done.end() &&
-        !readContents(queries.DocumentContents(), u"AllDocs", false))
+        !readContents(false))
         return FinishSave(true);
 
+    // The newest streams of the ids as they are now, in one query; false when it failed, the
+    // step named and the documents of the batch skipped with it.
+    const auto readNewestOf = [&](std::span<const std::u16string> ids, const char* step,
+                                  std::span<const std::size_t> batch, NewestStreams& now) {
+        recordset.Open(queries.StreamKeysOf(ids), connection, CADORecordset::openQuery);
+        for (; !recordset.IsEOF(); recordset.MoveNext())
+            KeepNewest(recordset, FieldText(recordset, u"Id"), queries.TellsLengths(), now);
+        const bool read = !recordset.HasFailed();
+        if (!read) failStep(step, recordset, batch);
+        recordset.Close();
+        return read;
+    };
     // A document left without content may have changed since its keys were read: one whose row
     // is gone changed or was removed during the save, one with a stream with content now is read
     // by its key. Their ids are looked up in batches, two queries to a batch, so that many
@@ -510,75 +649,109 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         for (; !recordset.IsEOF(); recordset.MoveNext())
             present.insert(FieldText(recordset, u"Id"));
         if (recordset.HasFailed()) {
-            skipRest(u"AllDocs", recordset);
+            failStep(kLookUpStep, recordset, batch);
             recordset.Close();
-            break;
+            continue;
         }
         recordset.Close();
         NewestStreams now;
-        if (hasStreams) {
-            recordset.Open(queries.StreamKeysOf(ids), connection, CADORecordset::openQuery);
-            for (; !recordset.IsEOF(); recordset.MoveNext())
-                KeepNewest(recordset, FieldText(recordset, u"Id"), queries.TellsLengths(), now);
-            if (recordset.HasFailed()) {
-                skipRest(u"AllDocStreams", recordset);
-                recordset.Close();
-                break;
-            }
-            recordset.Close();
-        }
+        if (hasStreams && !readNewestOf(ids, kLookUpStep, batch, now)) continue;
         for (const std::size_t i : batch) {
             if (PollStop()) return FinishSave(true);
             const auto stream = now.find(documents[i].strId);
-            if (!present.contains(documents[i].strId))
+            if (!present.contains(documents[i].strId)) {
                 skip(i, ESkipReason::ChangedDuringSave, "its row was not there any more");
-            else if (stream != now.end() && !holdsNoContent(stream->second) &&
-                     stream->second.strVersion != emptyVersion[i] &&
-                     !readStream(i, documents[i], stream->second))
+                continue;
+            }
+            if (stream == now.end() || holdsNoContent(stream->second) ||
+                stream->second.strVersion == emptyVersion[i])
+                continue;
+            const ERead read = readStream(i, documents[i], stream->second, true);
+            if (read == ERead::Stopped ||
+                (read == ERead::Changed && !readByKey(i, documents[i], false)))
                 return FinishSave(true);
         }
     }
 
-    // A content whose length was not its document's "Size" is read again with the "Size" its
-    // row holds now: written if they agree; listed as changed during the save where the row
-    // went, or the row or the stream read changed; and as a content that is not its document
-    // only where nothing changed. A reading again that differs too is taken off the end of the
-    // list at once.
-    for (std::size_t m = 0, count = mismatches.size(); m < count; ++m) {
-        if (PollStop()) return FinishSave(true);
-        const CSizeMismatch mismatch = mismatches[m];
-        const std::size_t i = mismatch.nDocument;
-        CSourceDocument document = documents[i];
-        bool found = false;
-        recordset.Open(queries.DocumentRows(document.strId), connection, CADORecordset::openQuery);
-        for (; !recordset.IsEOF(); recordset.MoveNext()) {
-            if (FieldText(recordset, u"DirName") != document.strDirName ||
-                FieldText(recordset, u"LeafName") != document.strLeafName)
-                continue;
-            found = true;
-            document.size = DocumentSize(WholeNumber(FieldText(recordset, u"Size")));
-            break;
+    // A content whose length was not its document's "Size" may belong to a document checked in
+    // meanwhile, its "Size" and newest stream changing together. Its row and its streams' keys
+    // are read again, a batch of ids to a query each: where nothing changed it is listed as a
+    // content that is not its document, with no second reading of it; where the row's "Size" now
+    // is its newest stream's length, that stream is read and written if they still agree; it is
+    // listed as changed during the save where its row went or moved, or its row or stream
+    // changed otherwise. A server that tells no lengths has its contents read again to know
+    // theirs. A reading again that differs too is taken off the end of the list at once.
+    const std::size_t firstReadings = mismatches.size();
+    for (std::size_t from = 0; from < firstReadings; from += kIdsPerQuery) {
+        const std::size_t to = std::min(firstReadings, from + kIdsPerQuery);
+        std::vector<std::size_t> batch;
+        std::vector<std::u16string> ids;
+        for (std::size_t m = from; m < to; ++m) {
+            batch.push_back(mismatches[m].nDocument);
+            ids.push_back(documents[mismatches[m].nDocument].strId);
         }
+        std::unordered_multimap<std::u16string, CSourceDocument> rows;
+        recordset.Open(queries.DocumentRows(ids), connection, CADORecordset::openQuery);
+        for (; !recordset.IsEOF(); recordset.MoveNext())
+            rows.emplace(FieldText(recordset, u"Id"),
+                         CSourceDocument{{},
+                                         FieldText(recordset, u"DirName"),
+                                         FieldText(recordset, u"LeafName"),
+                                         std::nullopt,
+                                         DocumentSize(WholeNumber(FieldText(recordset, u"Size")))});
         if (recordset.HasFailed()) {
-            skipUnread(i, u"AllDocs", recordset);
+            failStep(kSizeStep, recordset, batch);
             recordset.Close();
             continue;
         }
         recordset.Close();
-        if (!found) {
-            skip(i, ESkipReason::ChangedDuringSave, "its row was not there any more");
-            continue;
+        NewestStreams now;
+        if (!readNewestOf(ids, kSizeStep, batch, now)) continue;
+        for (std::size_t m = from; m < to; ++m) {
+            if (PollStop()) return FinishSave(true);
+            const CSizeMismatch mismatch = mismatches[m];
+            const std::size_t i = mismatch.nDocument;
+            CSourceDocument document = documents[i];
+            const auto [first, last] = rows.equal_range(document.strId);
+            const auto row = std::find_if(first, last, [&](const auto& entry) {
+                return entry.second.strDirName == document.strDirName &&
+                       entry.second.strLeafName == document.strLeafName;
+            });
+            if (row == last) {
+                skip(i, ESkipReason::ChangedDuringSave,
+                     first == last
+                         ? "its row was not there any more"
+                         : "it was moved to \"" + Utf16ToUtf8(DocumentPath(first->second)) + "\"");
+                continue;
+            }
+            document.size = row->second.size;
+            const auto stream = now.find(document.strId);
+            if (stream == now.end() || holdsNoContent(stream->second)) {
+                skip(i, ESkipReason::ChangedDuringSave,
+                     stream == now.end() ? "its stream was not there any more"
+                                         : "its content was not there any more");
+                continue;
+            }
+            const CNewestStream& newestNow = stream->second;
+            const bool changed = document.size != documents[i].size ||
+                                 newestNow.strVersion != mismatch.strVersion ||
+                                 (newestNow.length && *newestNow.length != mismatch.nLength);
+            if (newestNow.length && (!changed || SizeDifference(document, *newestNow.length))) {
+                skip(i, changed ? ESkipReason::ChangedDuringSave : ESkipReason::SizeDiffers,
+                     *SizeDifference(document, *newestNow.length));
+                continue;
+            }
+            const std::size_t before = mismatches.size();
+            const ERead read = readStream(i, document, newestNow, false);
+            if (read == ERead::Stopped) return FinishSave(true);
+            if (mismatches.size() == before) continue;
+            const CSizeMismatch again = mismatches.back();
+            mismatches.pop_back();
+            const bool changedAgain = changed || again.strVersion != mismatch.strVersion ||
+                                      again.nLength != mismatch.nLength;
+            skip(i, changedAgain ? ESkipReason::ChangedDuringSave : ESkipReason::SizeDiffers,
+                 *SizeDifference(document, again.nLength));
         }
-        const std::size_t before = mismatches.size();
-        if (!readByKey(i, document)) return FinishSave(true);
-        if (mismatches.size() == before) continue;
-        const CSizeMismatch again = mismatches.back();
-        mismatches.pop_back();
-        const bool changed = document.size != documents[i].size ||
-                             again.strVersion != mismatch.strVersion ||
-                             again.nLength != mismatch.nLength;
-        skip(i, changed ? ESkipReason::ChangedDuringSave : ESkipReason::SizeDiffers,
-             *SizeDifference(document, again.nLength));
     }
 
     for (std::size_t i = 0; i < documents.size(); ++i)
