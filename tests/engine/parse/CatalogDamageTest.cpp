@@ -772,8 +772,9 @@ TEST(CatalogDamageTest, ATableWhoseObjectEntryIsLostKeepsItsRows) {
         // their columns come.
         std::size_t made = 0;
         for (const CSqlObject& object : *run.Container().m_pObjects)
-            if (object.GetName().starts_with(u"RecTab##"))
+            if (object.GetName().starts_with(u"RecTab##")) {
                 EXPECT_EQ(object.GetName(), u"RecTab##" + DecimalText(made++));
+            }
         EXPECT_EQ(placeholders.size(), lost.size());
     }
 }
