@@ -247,17 +247,6 @@ bool CDocumentSaver::HasColumns(const CSqlTable& table,
     return all;
 }
 
-namespace {
-
-// The driver's messages come a line each: the summary keeps a table or a step on one line.
-std::string OneLineReason(const std::u16string& reason) {
-    std::string text = Utf16ToUtf8(reason);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
-}  // namespace
-
 void CDocumentSaver::NoteUnreadTable(const std::u16string& table, const std::u16string& reason) {
     for (const CUnreadTable& unread : m_Summary.m_TablesNotReadWhole)
         if (unread.strTable == table) return;
@@ -315,6 +304,12 @@ bool CDocumentSaver::FinishSave(bool stopped) {
            m_Summary.m_FailedSteps.empty() && m_Summary.m_strSourceNotReadWhole.empty() &&
            m_Summary.m_MissingColumns.empty() &&
            m_Summary.CountSkipped(ESkipReason::ChangedDuringSave) == 0;
+}
+
+std::string OneLineReason(const std::u16string& reason) {
+    std::string text = Utf16ToUtf8(reason);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
 
 std::optional<long long> WholeNumber(const std::u16string& text) {

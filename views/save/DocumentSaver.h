@@ -173,6 +173,10 @@ private:
 // "DirName/LeafName", as the summary names a document.
 std::u16string DocumentPath(const CSourceDocument& document);
 
+// The driver's words on one line, as the summary keeps a table, a step or a skipped document's
+// reason: its messages come a line each.
+std::string OneLineReason(const std::u16string& reason);
+
 // A whole decimal number as both roads read "Size" and versions from text; none for any other
 // text.
 std::optional<long long> WholeNumber(const std::u16string& text);

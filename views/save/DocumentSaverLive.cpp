@@ -40,9 +40,7 @@ enum class ERead {
 
 // The server's words on one line, as a skipped document's reason.
 std::string OneLineAnswer(const CADORecordset& recordset) {
-    std::string text = Utf16ToUtf8(FailureWords(recordset));
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+    return OneLineReason(FailureWords(recordset));
 }
 
 // Why a document was skipped when the table it is read from could not be read: the table, then
@@ -160,8 +158,7 @@ private:
             CAdoError error;
             if (!m_pConnection->BeginRepeatableRead(error)) {
                 m_bFailed = true;
-                m_strFailure = Utf16ToUtf8(error.m_strDescription);
-                std::replace(m_strFailure.begin(), m_strFailure.end(), '\n', ' ');
+                m_strFailure = OneLineReason(error.m_strDescription);
                 return false;
             }
             m_bInTransaction = true;
@@ -736,9 +733,12 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             const bool changed = document.size != documents[i].size ||
                                  newestNow.strVersion != mismatch.strVersion ||
                                  (newestNow.length && *newestNow.length != mismatch.nLength);
-            if (newestNow.length && (!changed || SizeDifference(document, *newestNow.length))) {
+            // Where nothing changed the length still differs, as it did when first read: the
+            // content is not its document, and is not read again.
+            if (const std::optional<std::string> difference =
+                    newestNow.length ? SizeDifference(document, *newestNow.length) : std::nullopt) {
                 skip(i, changed ? ESkipReason::ChangedDuringSave : ESkipReason::SizeDiffers,
-                     *SizeDifference(document, *newestNow.length));
+                     *difference);
                 continue;
             }
             const std::size_t before = mismatches.size();
