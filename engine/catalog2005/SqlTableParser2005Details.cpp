@@ -56,7 +56,7 @@ bool CSqlTableParser2005::LoadSysIsCols(CSqlDataContainer* container, CSqlTable*
 }
 
 bool CSqlTableParser2005::LoadSysIdxStats(CSqlDataContainer* container, CSqlTable* table) {
-    enum { kId = 0, kIndId = 1, kName = 2, kStatus = 3, kFillFact = 5 };
+    enum { kId = 0, kIndId = 1, kName = 2, kStatus = 3, kIntProp = 4, kFillFact = 5 };
     if (!container || !table) return false;
     CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
@@ -64,7 +64,11 @@ bool CSqlTableParser2005::LoadSysIdxStats(CSqlDataContainer* container, CSqlTabl
         CSqlTable* owner = FindTableById(*container, rows.Int32(kId));
         if (!owner) continue;
         const std::int32_t indid = rows.Int32(kIndId);
-        if (indid < 2) owner->m_nIndexId = indid;
+        if (indid < 2) {
+            owner->m_nIndexId = indid;
+            // The table's options live in the row of its heap or clustered index.
+            owner->m_nTextInRowLimit = rows.Int32(kIntProp);
+        }
         // A heap's row has no name; every index has one.
         if (indid <= 0) continue;
         CheckCatalogName(*container, rows, kName, u"index");

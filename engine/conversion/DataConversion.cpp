@@ -5,6 +5,10 @@ namespace {
 // System type ids of the base types a sql_variant can hold.
 enum VariantBaseType : std::uint8_t {
     kUniqueIdentifier = 36,
+    kDate = 40,
+    kTime = 41,
+    kDateTime2 = 42,
+    kDateTimeOffset = 43,
     kTinyInt = 48,
     kSmallInt = 52,
     kInt = 56,
@@ -27,9 +31,11 @@ enum VariantBaseType : std::uint8_t {
 };
 
 // Where the inner value starts: after the base type and version bytes, then for decimals the
-// precision and scale, for byte strings the maximum length, for character strings the maximum
-// length and the collation.
+// precision and scale, for times the scale, for byte strings the maximum length, for character
+// strings the maximum length and the collation.
 constexpr std::size_t kPlainHeader = 2;
+constexpr std::size_t kTimeHeader = 3;
+constexpr std::size_t kTimeScaleOffset = 2;
 constexpr std::size_t kDecimalHeader = 4;
 constexpr std::size_t kDecimalScaleOffset = 3;
 constexpr std::size_t kBinaryHeader = 4;
@@ -79,7 +85,23 @@ std::u16string CDataConversion::SqlVariantToString(Bytes value) {
             return NVarCharToString(after(kCharHeader), false);
         case kNChar:
             return UnicodeToString(after(kCharHeader));
+        case kDate:
+            return DateToString(after(kPlainHeader));
+        case kTime:
+        case kDateTime2:
+        case kDateTimeOffset: {
+            if (value.size() < kTimeHeader) return {};
+            const std::uint8_t scale = value[kTimeScaleOffset];
+            const Bytes inner = after(kTimeHeader);
+            if (value[0] == kTime) return TimeToString(inner, scale);
+            if (value[0] == kDateTime2) return DateTime2ToString(inner, scale);
+            return DateTimeOffsetToString(inner, scale);
+        }
         default:
-            return {};
+            return BytesToString(after(kPlainHeader));
     }
+}
+
+std::u16string CDataConversion::BytesToString(Bytes value) {
+    return u"0x" + BinaryToHex(value);
 }

@@ -39,6 +39,17 @@ public:
     static std::u16string RealToString(Bytes value);
     // datetime (8 bytes) or smalldatetime (4): "MM/DD/YYYY  hh:mm:ss".
     static std::u16string DateTimeToString(Bytes value);
+    // The types SQL Server 2008 added, in the ISO forms its own conversion to text gives; the
+    // column's scale (0 to 7) is the number of decimals of the seconds, and sets the width of
+    // the time part (3 bytes up to scale 2, 4 up to 4, else 5: a count of such units since
+    // midnight). date: 3 bytes of days since 0001-01-01, "YYYY-MM-DD"; time: "hh:mm:ss.fffffff";
+    // datetime2: the time part, then the date, "YYYY-MM-DD hh:mm:ss.fffffff"; datetimeoffset:
+    // the UTC time and date, then the offset in minutes (signed 16-bit), shown as the local
+    // time with its offset, "YYYY-MM-DD hh:mm:ss.fffffff +hh:mm".
+    static std::u16string DateToString(Bytes value);
+    static std::u16string TimeToString(Bytes value, std::uint8_t nScale);
+    static std::u16string DateTime2ToString(Bytes value, std::uint8_t nScale);
+    static std::u16string DateTimeOffsetToString(Bytes value, std::uint8_t nScale);
 
     // 8-bit text in the ANSI code page, ending at the first zero byte.
     static std::u16string AnsiToString(Bytes value);
@@ -55,9 +66,11 @@ public:
     static std::u16string BinaryToHex(Bytes value);
     // varbinary: hex digits inline, the placeholder when held in a value file.
     static std::u16string ImageToString(Bytes value, bool bInValueFile);
-    // The inner value of a sql_variant, by its base type; the empty text for base types
-    // without a formatter.
+    // The inner value of a sql_variant, by its base type; the inner bytes as a binary value
+    // shows them for base types without a formatter.
     static std::u16string SqlVariantToString(Bytes value);
+    // A value of a type without a formatter, as binary shows it: "0x" and its hex digits.
+    static std::u16string BytesToString(Bytes value);
 
     static constexpr std::size_t kMaxHexBytes = 102400;
     static constexpr char16_t kBinaryPlaceholder[] = u"<Binary data>";

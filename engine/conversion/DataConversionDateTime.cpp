@@ -85,3 +85,113 @@ std::u16string CDataConversion::DateTimeToString(Bytes value) {
                   date->nYear, hour, minute, second);
     return AsciiToUtf16(text);
 }
+
+namespace {
+
+constexpr std::uint8_t kMaxTimeScale = 7;
+constexpr std::size_t kDateBytes = 3;
+constexpr std::size_t kOffsetBytes = 2;
+constexpr std::int64_t kSecondsPerDay = 86400;
+// 9999-12-31, the last day a date can hold, counted from 0001-01-01.
+constexpr std::int64_t kLastDay = 3652058;
+
+// The bytes a time part of this scale takes.
+constexpr std::size_t TimeBytes(std::uint8_t scale) {
+    return scale <= 2 ? 3 : scale <= 4 ? 4 : 5;
+}
+
+std::int64_t UnitsPerSecond(std::uint8_t scale) {
+    std::int64_t units = 1;
+    for (std::uint8_t i = 0; i < scale; ++i)
+        units *= 10;
+    return units;
+}
+
+// An unsigned little-endian number of up to 5 bytes.
+std::int64_t Unsigned(CDataConversion::Bytes bytes) {
+    std::int64_t value = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// A moment as days since 0001-01-01 and units of the scale since midnight.
+struct Moment {
+    std::int64_t nDays;
+    std::int64_t nUnits;
+};
+
+std::string DateText(std::int64_t days) {
+    const std::optional<CalendarDate> date = DateFromDayCount(days - kDaysTo1900);
+    if (!date) return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->nYear, date->nMonth, date->nDay);
+    return text;
+}
+
+// "hh:mm:ss", then a point and as many digits as the scale gives.
+std::string TimeText(std::int64_t units, std::uint8_t scale) {
+    const std::int64_t perSecond = UnitsPerSecond(scale);
+    const std::int64_t seconds = units / perSecond;
+    char text[32];
+    int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d",
+                               static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                               static_cast<int>(seconds % 60));
+    if (scale > 0)
+        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ".%0*lld",
+                      static_cast<int>(scale), static_cast<long long>(units % perSecond));
+    return text;
+}
+
+// The time part and, after it, the date of a datetime2 or datetimeoffset value; none when the
+// bytes are not that or name no moment.
+std::optional<Moment> ReadMoment(CDataConversion::Bytes value, std::uint8_t scale) {
+    const std::size_t timeBytes = TimeBytes(scale);
+    if (scale > kMaxTimeScale || value.size() < timeBytes + kDateBytes) return std::nullopt;
+    const Moment moment{Unsigned(value.subspan(timeBytes, kDateBytes)),
+                        Unsigned(value.first(timeBytes))};
+    if (moment.nDays > kLastDay || moment.nUnits >= kSecondsPerDay * UnitsPerSecond(scale))
+        return std::nullopt;
+    return moment;
+}
+
+}  // namespace
+
+std::u16string CDataConversion::DateToString(Bytes value) {
+    if (value.size() != kDateBytes) return {};
+    return AsciiToUtf16(DateText(Unsigned(value)).c_str());
+}
+
+std::u16string CDataConversion::TimeToString(Bytes value, std::uint8_t nScale) {
+    if (nScale > kMaxTimeScale || value.size() != TimeBytes(nScale)) return {};
+    const std::int64_t units = Unsigned(value);
+    if (units >= kSecondsPerDay * UnitsPerSecond(nScale)) return {};
+    return AsciiToUtf16(TimeText(units, nScale).c_str());
+}
+
+std::u16string CDataConversion::DateTime2ToString(Bytes value, std::uint8_t nScale) {
+    const std::optional<Moment> moment = ReadMoment(value, nScale);
+    if (!moment || value.size() != TimeBytes(nScale) + kDateBytes) return {};
+    const std::string date = DateText(moment->nDays);
+    if (date.empty()) return {};
+    return AsciiToUtf16((date + " " + TimeText(moment->nUnits, nScale)).c_str());
+}
+
+std::u16string CDataConversion::DateTimeOffsetToString(Bytes value, std::uint8_t nScale) {
+    const std::optional<Moment> utc = ReadMoment(value, nScale);
+    const std::size_t at = TimeBytes(nScale) + kDateBytes;
+    if (!utc || value.size() != at + kOffsetBytes) return {};
+    const auto offset = static_cast<std::int16_t>(ByteReader(value).U16Or(at));
+    // SQL Server keeps the moment in UTC and shows it at its own offset.
+    const std::int64_t perDay = kSecondsPerDay * UnitsPerSecond(nScale);
+    const std::int64_t local =
+        utc->nDays * perDay + utc->nUnits + std::int64_t{offset} * 60 * UnitsPerSecond(nScale);
+    if (local < 0) return {};
+    const std::string date = DateText(local / perDay);
+    if (date.empty()) return {};
+    const int minutes = offset < 0 ? -offset : offset;
+    char zone[16];
+    std::snprintf(zone, sizeof zone, " %c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60,
+                  minutes % 60);
+    return AsciiToUtf16((date + " " + TimeText(local % perDay, nScale) + zone).c_str());
+}

@@ -76,6 +76,9 @@ public:
     std::uint64_t m_nAllocUnitId = 0;
     // 2005/2008: the allocation units of its large values (LOB and row-overflow data).
     std::vector<std::uint64_t> m_LobAllocUnitIds;
+    // 2005/2008: the "text in row" limit of its text, ntext and image values (sysidxstats
+    // "intprop" of its heap or clustered index); 0 while the option is off.
+    std::int32_t m_nTextInRowLimit = 0;
     // The rows, by their place in the record file, with a large value that lost a part or was
     // read from a page failing its checks, in ascending order. Past kDamagedValueRowsKept of
     // them every later row counts as one.

@@ -7,6 +7,10 @@ namespace sql_type {
 constexpr std::uint8_t kImage = 34;
 constexpr std::uint8_t kText = 35;
 constexpr std::uint8_t kUniqueIdentifier = 36;
+constexpr std::uint8_t kDate = 40;
+constexpr std::uint8_t kTime = 41;
+constexpr std::uint8_t kDateTime2 = 42;
+constexpr std::uint8_t kDateTimeOffset = 43;
 constexpr std::uint8_t kTinyInt = 48;
 constexpr std::uint8_t kSmallInt = 52;
 constexpr std::uint8_t kInt = 56;

@@ -225,6 +225,10 @@ bool CDataPageParser::ParseRecord(CSqlTable& table, const PageBuffer& page, std:
     };
     const auto t = static_cast<std::int32_t>(structure.nVariableColumns);
     const std::size_t endOffsets = r + f + m + 4;
+    // Whether a text, ntext or image value may stand in the row itself ("text in row"). On
+    // 2005/2008 files the catalog says; SQL Server 2000 marks every text pointer and in-row
+    // root as a complex column, so its record tells each value apart by that mark.
+    const bool textInRow = !g_bFileVersion2005 || table.m_nTextInRowLimit > 0;
 
     for (const CSqlColumn& column : *table.m_pColumns) {
         if (PollStop()) {
@@ -274,7 +278,7 @@ bool CDataPageParser::ParseRecord(CSqlTable& table, const PageBuffer& page, std:
         const std::span<const std::uint8_t> bytes(page.data() + r + start,
                                                   static_cast<std::size_t>(len));
         if (IsTextPointerType(column.m_nXType)) {
-            AddLobColumn(bytes, path);
+            AddTextColumn(bytes, complex, textInRow, path);
         } else if (complex) {
             AddComplexColumn(bytes);
         } else {

@@ -117,6 +117,11 @@ private:
     // item to the row.
     void AddComplexColumn(std::span<const std::uint8_t> root);
     void AddLobColumn(std::span<const std::uint8_t> textPointer, const std::u16string& path);
+    // Adds a text, ntext or image value to the row. Without "text in row" its bytes are a text
+    // pointer. With it, a value not marked complex is the value itself, and a complex one is a
+    // 16-byte text pointer (written before the option was set) or an in-row root.
+    void AddTextColumn(std::span<const std::uint8_t> bytes, bool complex, bool textInRow,
+                       const std::u16string& path);
 
     std::int16_t m_nPageSize = static_cast<std::int16_t>(page::kSize);
     StopCallback m_pStop;

@@ -70,5 +70,9 @@ constexpr std::size_t kPointerSlot = 14;
 // pointer without its first four bytes.
 constexpr std::size_t kRootEntrySize = 12;
 constexpr std::size_t kRootEntryPointerOffset = 4;
+// The in-row root of a text, ntext or image value kept in a "text in row" table's row holds one
+// to five links (24 to 72 bytes), as many as the row had room for.
+constexpr std::size_t kInRowRootMinLinks = 1;
+constexpr std::size_t kInRowRootMaxLinks = 5;
 
 }  // namespace lob_record

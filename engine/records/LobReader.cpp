@@ -302,6 +302,24 @@ void CDataPageParser::AddLobColumn(std::span<const std::uint8_t> textPointer,
         m_RecordFile.AddItem(word, buffer);
 }
 
+void CDataPageParser::AddTextColumn(std::span<const std::uint8_t> bytes, bool complex,
+                                    bool textInRow, const std::u16string& path) {
+    using namespace lob_record;
+    if (!textInRow || (complex && bytes.size() == kTextPointerSize)) {
+        AddLobColumn(bytes, path);
+    } else if (!complex) {
+        m_RecordFile.AddItem(static_cast<std::uint16_t>(bytes.size()), bytes);
+    } else if (bytes.size() >= kRootEntrySize + kInRowRootMinLinks * kRootEntrySize &&
+               bytes.size() <= kRootEntrySize + kInRowRootMaxLinks * kRootEntrySize &&
+               bytes.size() % kRootEntrySize == 0) {
+        AddComplexColumn(bytes);
+    } else {
+        // Neither a pointer nor a root: the value cannot be read.
+        ValueCutShort();
+        m_RecordFile.AddNull();
+    }
+}
+
 void CDataPageParser::AddComplexColumn(std::span<const std::uint8_t> root) {
     using namespace lob_record;
     std::vector<LobRef> entries;

@@ -9,17 +9,6 @@ namespace {
 // Bit 0 of a column's type state: the catalog declares it NOT NULL (syscolumns "typestat" in
 // SQL Server 2000, syscolpars "status" in 2005/2008).
 constexpr std::uint8_t kNotNull = 0x01;
-
-// The byte count of the k-th variable column (1-based, k <= t) of the record at r.
-std::size_t VariableLength(const ByteReader& page, std::size_t r, const RecordStructure& record,
-                           std::size_t k) {
-    using namespace data_record;
-    const std::size_t offsets = r + record.nFixedEnd + 2 + record.nBitmapBytes + 2;
-    const std::size_t start = k == 1 ? offsets - r + 2 * record.nVariableColumns
-                                     : page.U16Or(offsets + 2 * (k - 2)) & kEndOffsetMask;
-    const std::size_t end = page.U16Or(offsets + 2 * (k - 1)) & kEndOffsetMask;
-    return end > start ? end - start : 0;
-}
 }  // namespace
 
 bool RecordFitsColumns(const CSqlTable& table, const RecordStructure& record,
@@ -43,13 +32,9 @@ bool RecordFitsColumns(const CSqlTable& table, const RecordStructure& record,
         std::uint8_t nullBits = 0;
         page.U8(bitmap + (order - 1) / 8, nullBits);
         if ((nullBits >> ((order - 1) % 8) & 1) == 0 || column.m_nXOffset == 0) continue;
+        // A NULL column's bytes are not read: an update that sets a variable column to NULL in
+        // place leaves its bytes where they were.
         if ((column.m_nTypeState & kNotNull) != 0) return false;
-        // A NULL variable column keeps its place among the end offsets, with no bytes; a
-        // forwarded record's last place is its back pointer's.
-        const auto k = static_cast<std::size_t>(-column.m_nXOffset);
-        const std::size_t places = record.nVariableColumns - (record.backPointer ? 1 : 0);
-        if (column.m_nXOffset < 0 && k <= places && VariableLength(page, r, record, k) != 0)
-            return false;
     }
     // Variable columns beside the columns it counts: a forwarded record's back pointer, and the
     // uniquifier a clustered index that is not unique keeps first among the variable columns,

@@ -10,9 +10,8 @@
 // as the format defines them: every fixed-length column the record counts lies inside its fixed
 // part; its variable columns (but for a forwarded record's back pointer, or a clustered index's
 // uniquifier) are no more than the columns it counts leave beside the fixed-length ones among
-// them; no column the catalog declares NOT NULL is marked NULL in its null bitmap, and no
-// variable column marked NULL holds bytes. SQL Server writes no record that breaks one of
-// these. They hold for records that also keep columns the catalog no longer names (a dropped
+// them; no column the catalog declares NOT NULL is marked NULL in its null bitmap. SQL Server
+// writes no record that breaks one of these. They hold for records that also keep columns the catalog no longer names (a dropped
 // column stays in the records until the table is rebuilt) or never named (the uniquifier of a
 // clustered index that is not unique).
 bool RecordFitsColumns(const CSqlTable& table, const RecordStructure& record,

@@ -82,8 +82,10 @@ RecordStructure ReadRecordStructure(const ByteReader& page, std::size_t r, std::
     std::size_t t = 0;
     if (status & kHasVariableColumns) {
         t = page.U16Or(r + end);
-        // A forwarded record keeps the address of its stub as one more variable column.
-        const std::size_t most = type == kTypeForwarded ? n + 1 : n;
+        // One variable column more than the columns it counts: a forwarded record keeps the
+        // address of its stub as one, and SQL Server 2000 leaves a clustered index's uniquifier
+        // out of the count (a table of variable columns alone then holds more than it counts).
+        const std::size_t most = n + 1;
         const std::size_t offsets = end + 2;
         if (t > most || r + offsets + 2 * t > recordsEnd) return record;
         end = offsets + 2 * t;

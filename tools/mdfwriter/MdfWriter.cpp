@@ -67,7 +67,9 @@ void CMdfWriter::AppendRow(std::size_t index, const Row& row, bool ghost) {
             continue;
         }
         if (column.IsTextPointer()) {
+            // SQL Server marks a text pointer's end offset as a complex column's.
             cells[i].value = table.pLobStore->WriteTextValue(*row[i]);
+            cells[i].bComplex = true;
         } else if (column.IsMax() && row[i]->size() > kMaxInRow) {
             cells[i].value = table.pLobStore->WriteMaxValue(*row[i]);
             cells[i].bComplex = true;

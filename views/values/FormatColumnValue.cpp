@@ -53,7 +53,17 @@ std::u16string CDataViewer::FormatColumnValue(std::span<const std::uint8_t> valu
             return C::UnicodeToString(value);
         case kXml:
             return C::XmlToString(value, inValueFile);
+        case kDate:
+            return C::DateToString(value);
+        case kTime:
+            return C::TimeToString(value, scale);
+        case kDateTime2:
+            return C::DateTime2ToString(value, scale);
+        case kDateTimeOffset:
+            return C::DateTimeOffsetToString(value, scale);
         default:
-            return {};
+            // A type without a formatter of its own (a CLR type, say) shows its bytes as
+            // binary does; held in a value file, as large binary values do.
+            return inValueFile ? std::u16string(C::kBinaryPlaceholder) : C::BytesToString(value);
     }
 }
