@@ -59,6 +59,23 @@ std::uint64_t CountRecordFileRows(const CSqlTable& table) {
     return rows;
 }
 
+std::vector<RecordItem> ColumnItems(const CSqlTable& table, const std::u16string& column) {
+    std::vector<RecordItem> items;
+    std::size_t index = 0;
+    for (const CSqlColumn& each : *table.m_pColumns) {
+        if (each.m_strName == column) break;
+        ++index;
+    }
+    const auto columns = static_cast<std::size_t>(table.m_pColumns->GetItemCount());
+    CRecordFileReader reader;
+    if (index == columns || table.m_strRecordFile.empty() || !reader.Open(table.m_strRecordFile))
+        return items;
+    std::vector<RecordItem> row;
+    while (reader.ReadRow(columns, row))
+        items.push_back(row[index]);
+    return items;
+}
+
 std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run) {
     std::map<std::u16string, std::uint64_t> rows;
     for (const CSqlObject& object : *run.Container().m_pObjects)

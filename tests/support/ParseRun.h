@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "RecordFile.h"
 #include "SqlDataContainer.h"
 
 // One parse of a data file through the engine's entry, into a working folder of its own,
@@ -38,6 +39,9 @@ private:
 
 // The number of whole rows in a table's record file.
 std::uint64_t CountRecordFileRows(const CSqlTable& table);
+// The items of one column of a table's record file, row by row (none when it has no such
+// column or record file).
+std::vector<RecordItem> ColumnItems(const CSqlTable& table, const std::u16string& column);
 // The whole rows of each user table of a run, by name.
 std::map<std::u16string, std::uint64_t> UserTableRows(ParseRun& run);
 

@@ -74,3 +74,87 @@ TEST(DataConversionDateTimeTest, TimesPastTheDayKeepTheirLowBits) {
               u"01/01/1900  44:00:00");
     EXPECT_EQ(CDataConversion::DateTimeToString(SmallDateTime(0, 65535)), u"01/01/1900  68:15:00");
 }
+
+namespace {
+// n bytes of a number, lowest first.
+Bytes LittleEndian(std::uint64_t value, std::size_t n) {
+    Bytes bytes;
+    for (std::size_t i = 0; i < n; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return bytes;
+}
+
+Bytes operator+(Bytes left, const Bytes& right) {
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+// Days since 0001-01-01 of 2014-12-31, and 13:45:07 in whole seconds.
+constexpr std::uint64_t kNewYearsEve2014 = 735597;
+constexpr std::uint64_t kAfternoon = 13 * 3600 + 45 * 60 + 7;
+}  // namespace
+
+// SQL Server 2008's date and time types in the ISO forms its own conversion to text gives: the
+// scale sets how many decimals the seconds show and how wide the time part is.
+TEST(DataConversionDateTimeTest, Sql2008DateAndTimeTypes) {
+    using C = CDataConversion;
+    EXPECT_EQ(C::DateToString(LittleEndian(kNewYearsEve2014, 3)), u"2014-12-31");
+    EXPECT_EQ(C::DateToString(LittleEndian(0, 3)), u"0001-01-01");
+    EXPECT_EQ(C::DateToString(LittleEndian(3652058, 3)), u"9999-12-31");
+
+    const struct {
+        std::uint8_t scale;
+        Bytes time;
+        std::u16string text;
+    } times[] = {
+        {7, LittleEndian(kAfternoon * 10000000 + 1234567, 5), u"13:45:07.1234567"},
+        {3, LittleEndian(kAfternoon * 1000 + 12, 4), u"13:45:07.012"},
+        {1, LittleEndian(kAfternoon * 10 + 5, 3), u"13:45:07.5"},
+        {0, LittleEndian(kAfternoon, 3), u"13:45:07"},
+        {0, LittleEndian(0, 3), u"00:00:00"},
+        {5, LittleEndian(86400ull * 100000 - 1, 5), u"23:59:59.99999"},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(int{t.scale});
+        EXPECT_EQ(C::TimeToString(t.time, t.scale), t.text);
+        const Bytes dateTime2 = t.time + LittleEndian(kNewYearsEve2014, 3);
+        EXPECT_EQ(C::DateTime2ToString(dateTime2, t.scale), u"2014-12-31 " + t.text);
+    }
+
+    // datetimeoffset keeps the moment in UTC and shows it at its offset, across midnight too.
+    const struct {
+        Bytes value;
+        std::uint8_t scale;
+        std::u16string text;
+    } offsets[] = {
+        {LittleEndian((11 * 3600 + 45 * 60 + 7) * 10000000ull + 1234567, 5) +
+             LittleEndian(kNewYearsEve2014, 3) + LittleEndian(120, 2),
+         7, u"2014-12-31 13:45:07.1234567 +02:00"},
+        {LittleEndian(20 * 3600, 3) + LittleEndian(kNewYearsEve2014, 3) + LittleEndian(330, 2), 0,
+         u"2015-01-01 01:30:00 +05:30"},
+        {LittleEndian(7 * 3600, 3) + LittleEndian(kNewYearsEve2014 + 1, 3) +
+             LittleEndian(static_cast<std::uint16_t>(-480), 2),
+         0, u"2014-12-31 23:00:00 -08:00"},
+        {LittleEndian(0, 3) + LittleEndian(kNewYearsEve2014, 3) + LittleEndian(0, 2), 0,
+         u"2014-12-31 00:00:00 +00:00"},
+    };
+    for (const auto& o : offsets)
+        EXPECT_EQ(C::DateTimeOffsetToString(o.value, o.scale), o.text);
+}
+
+// Bytes that hold no such value (a width the scale does not give, a time past its day, a day
+// past 9999-12-31) give the empty text.
+TEST(DataConversionDateTimeTest, DamagedSql2008DateAndTimeValuesGiveTheEmptyText) {
+    using C = CDataConversion;
+    EXPECT_EQ(C::DateToString(Bytes(2, 0)), u"");
+    EXPECT_EQ(C::DateToString(LittleEndian(3652059, 3)), u"");
+    EXPECT_EQ(C::TimeToString(Bytes(5, 0), 2), u"");
+    EXPECT_EQ(C::TimeToString(Bytes(5, 0), 8), u"");
+    EXPECT_EQ(C::TimeToString(LittleEndian(86400, 3), 0), u"");
+    EXPECT_EQ(C::DateTime2ToString(Bytes(5, 0), 0), u"");
+    EXPECT_EQ(C::DateTime2ToString(LittleEndian(0, 3) + LittleEndian(3652059, 3), 0), u"");
+    EXPECT_EQ(C::DateTimeOffsetToString(Bytes(6, 0), 0), u"");
+    // Before 0001-01-01 once the offset is applied.
+    EXPECT_EQ(C::DateTimeOffsetToString(Bytes(6, 0) + LittleEndian(static_cast<std::uint16_t>(-60), 2), 0),
+              u"");
+}

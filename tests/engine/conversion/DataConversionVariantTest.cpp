@@ -59,15 +59,21 @@ TEST(DataConversionVariantTest, InnerValueByBaseType) {
         {Variant(239, kCharHeader + Bytes{'o', 0, 'k', 0}), u"ok"},
         // Empty strings inside a variant.
         {Variant(231, kCharHeader), u""},
+        // The 2008 types: a date as it is; a time, datetime2 or datetimeoffset after its scale.
+        {Variant(40, {0x6D, 0x39, 0x0B}), u"2014-12-31"},
+        {Variant(41, {0, 0x63, 0xC1, 0}), u"13:45:07"},
+        {Variant(42, {3, 0x33, 0x6B, 0xF3, 0x02, 0x6D, 0x39, 0x0B}), u"2014-12-31 13:45:07.123"},
+        {Variant(43, {0, 0x63, 0xC1, 0, 0x6D, 0x39, 0x0B, 0, 0}), u"2014-12-31 13:45:07 +00:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CDataConversion::SqlVariantToString(c.value), c.expected) << int{c.value[0]};
 }
 
-TEST(DataConversionVariantTest, UnknownBaseTypesGiveTheEmptyText) {
-    for (std::uint8_t baseType : {40, 41, 42, 43, 241, 98, 0, 255})
-        EXPECT_EQ(CDataConversion::SqlVariantToString(Variant(baseType, {1, 2, 3, 4, 5, 6, 7, 8})),
-                  u"")
+// A base type without a formatter shows the bytes after the header as binary does.
+TEST(DataConversionVariantTest, UnknownBaseTypesShowTheirBytes) {
+    for (std::uint8_t baseType : {241, 98, 0, 255})
+        EXPECT_EQ(CDataConversion::SqlVariantToString(Variant(baseType, {1, 2, 3, 4, 0xAB})),
+                  u"0x01020304AB")
             << int{baseType};
 }
 
@@ -93,6 +99,8 @@ TEST(DataConversionVariantTest, VariantsShorterThanTheirContentGiveTheEmptyText)
         Variant(231, {0x40, 0, 9, 4}),
         Variant(167, {0x40}),
         Variant(239, {0x40, 0, 9, 4, 0xD0}),
+        {41, 1},
+        Variant(41, {7, 1, 2, 3}),
     };
     for (const Bytes& value : cases)
         EXPECT_EQ(CDataConversion::SqlVariantToString(value), u"");

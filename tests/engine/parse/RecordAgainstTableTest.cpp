@@ -234,8 +234,6 @@ TEST(RecordAgainstTableTest, TheSameChangesOnA2008PageWithItsChecksumAreNamed) {
     };
     const Case records[] = {
         {"the NOT NULL OrderID marked NULL", [&](Bytes& b) { b[r + f + 2] |= 0x01; }},
-        // ShipName, the ninth column and the first variable one, holds its bytes.
-        {"ShipName marked NULL", [&](Bytes& b) { b[r + f + 3] |= 0x01; }},
         {"fewer columns than its variable columns", [&](Bytes& b) { b[r + f] = 10; }},
         {"a fixed-part end short of the fixed columns", [&](Bytes& b) { b[r + 2] -= 4; }},
         {"status bit 7", [&](Bytes& b) { b[r] |= 0x80; }},
@@ -274,4 +272,47 @@ TEST(RecordAgainstTableTest, TheSameChangesOnA2008PageWithItsChecksumAreNamed) {
         ResealPage(bytes, piece->nPage);
         ExpectNamed(bytes, true, u"Categories", {c.finding});
     }
+}
+
+// An update that sets a variable column to NULL in place leaves its bytes where they were, as a
+// Northwind upgraded from SQL Server 2000 keeps a customer's fax: the null bitmap decides, and the
+// record is sound.
+TEST(RecordAgainstTableTest, AVariableColumnSetToNullInPlaceIsReadAsNull) {
+    REQUIRE_REAL_FIXTURES();
+    const fs::path file = RealFixture("sql2008-northwind.mdf");
+    Bytes bytes = ReadFileBytes(file);
+    const FirstRecord orders = FirstRecordOf(file, true, u"Orders", bytes);
+    ASSERT_TRUE(orders.structure.bHoldsRow);
+    ASSERT_EQ(orders.structure.nColumns, 14u);
+    const std::size_t r = page::PageOffset(orders.nPage) + orders.nOffset;
+    // ShipName, the ninth column and the first variable one, holds its bytes.
+    const std::size_t bitmap = r + orders.structure.nFixedEnd + 2;
+    ASSERT_EQ(bytes[bitmap + 1] & 0x01, 0);
+    bytes[bitmap + 1] |= 0x01;
+    ResealPage(bytes, orders.nPage);
+
+    std::vector<RecordItem> sound;
+    {
+        ParseRun run(file, true);
+        ASSERT_TRUE(run.Run()) << run.ReportText();
+        sound = ColumnItems(*run.Container().FindTable(u"Orders"), u"ShipName");
+    }
+    TempFolder folder;
+    const fs::path copy = folder.Path() / "null-in-place.mdf";
+    WriteFileBytes(copy, bytes);
+    ParseRun run(copy, true);
+    ASSERT_TRUE(run.Run()) << run.ReportText();
+    EXPECT_TRUE(run.Container().GetParseReport().IsEmpty()) << run.ReportText();
+    const std::vector<RecordItem> read =
+        ColumnItems(*run.Container().FindTable(u"Orders"), u"ShipName");
+    ASSERT_EQ(read.size(), sound.size());
+    // The record's row, and it alone, has lost its ship name.
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (read[i].bytes == sound[i].bytes) continue;
+        ++changed;
+        EXPECT_TRUE(read[i].IsNull());
+        EXPECT_FALSE(sound[i].IsNull());
+    }
+    EXPECT_EQ(changed, 1u);
 }

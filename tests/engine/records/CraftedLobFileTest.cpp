@@ -51,7 +51,7 @@ int RedirectTextPointers(std::vector<std::uint8_t>& file, std::uint32_t objectId
             const std::size_t m = (reader.U16Or(r + f) + 7u) / 8;
             const std::size_t t = reader.U16Or(r + f + 2 + m);
             const std::size_t pointer = r + f + 4 + m + 2 * t;  // the first variable column
-            EXPECT_EQ(r + reader.U16Or(r + f + 4 + m) - pointer, 16u);
+            EXPECT_EQ(r + (reader.U16Or(r + f + 4 + m) & 0x1FFF) - pointer, 16u);
             PutU32(page + pointer + 8, rootPage);
             PutU16(page + pointer + 12, 1);
             PutU16(page + pointer + 14, 0);

@@ -10,6 +10,7 @@
 #include "ParseReport.h"
 #include "PregressStatus.h"
 #include "RecordBuilder.h"
+#include "RecordStructure.h"
 #include "SqlTypes.h"
 #include "TablePageCheck.h"
 #include "TextUtil.h"
@@ -155,10 +156,11 @@ TEST_F(DataPageParserTest, DecodesOnlyDataRecordsColumnByColumn) {
          RecordBuilder().Fixed(fixed).Columns(3).Variable(Text("x")).Variable(Text("yz")).Build(),
          false,
          {}},
+        // An update that sets a column to NULL in place leaves its bytes: they are not read.
         {"a variable column marked NULL that holds bytes",
          RecordBuilder().Fixed(fixed).Columns(4).Null(3).Variable(Text("x")).Build(),
-         false,
-         {}},
+         true,
+         {Int(7), Text("abc"), {}, {}}},
         {"a fixed column it counts beyond its fixed part",
          RecordBuilder().Fixed(Int(7)).Columns(4).Variable(Text("x")).Build(),
          false,
@@ -239,6 +241,26 @@ TEST_F(DataPageParserTest, DecodesOnlyDataRecordsColumnByColumn) {
         if (c.row) {
             EXPECT_EQ(rows[0], c.values);
         }
+    }
+}
+
+// A record holds at most one variable column more than it counts: a forwarded record's back
+// pointer, or the uniquifier SQL Server 2000 keeps first among the variable columns of a
+// clustered index that is not unique and leaves out of the count, so a row of variable columns
+// alone there holds one more than it counts.
+TEST(RecordStructureTest, OneVariableColumnMoreThanTheColumnsCounted) {
+    for (const int variables : {2, 3, 4}) {
+        SCOPED_TRACE(variables);
+        RecordBuilder record;
+        record.Columns(2);
+        for (int i = 0; i < variables; ++i)
+            record.Variable(Text("v"));
+        PageBuilder data(3, page::kDataPage);
+        const std::uint16_t r = data.AddRecord(record.Build());
+        const ByteReader reader(data.Bytes());
+        const RecordStructure structure =
+            ReadRecordStructure(reader, r, RecordsEnd(reader, 1), false);
+        EXPECT_EQ(structure.bReadable, variables <= 3);
     }
 }
 
@@ -661,16 +683,18 @@ protected:
         AddColumn(m_Table, sql_type::kVarBinary, -1, -2, 3);
     }
     // One row whose image column holds the text pointer and whose varbinary(max) column holds
-    // the in-row root (either may be empty).
-    std::vector<Bytes> ExtractRow(DataFileBuilder& file, const Bytes& pointer, const Bytes& root) {
+    // the in-row root (either may be empty), in a SQL Server 2005/2008 file unless told.
+    std::vector<Bytes> ExtractRow(DataFileBuilder& file, const Bytes& pointer, const Bytes& root,
+                                  bool complexPointer = true, bool version2005 = true) {
         PageBuilder data = DataPage(3);
         RecordBuilder record;
-        record.Fixed(Int(1)).Columns(3).Variable(pointer);
+        record.Fixed(Int(1)).Columns(3).Variable(pointer, complexPointer);
         if (!root.empty()) record.Variable(root, true);
         data.AddRecord(record.Build());
         file.Put(3, data);
+        m_Table.m_Pages.Clear();
         m_Table.m_Pages.Append(3);
-        g_bFileVersion2005 = true;
+        g_bFileVersion2005 = version2005;
         EXPECT_TRUE(Extract(file));
         const auto rows = Rows();
         EXPECT_EQ(rows.size(), 1u);
@@ -738,6 +762,45 @@ TEST_F(LobTest, TreesAreGatheredWholeAndInOrderHoweverDeep) {
     EXPECT_EQ(row[2], Bytes(whole.begin() + 8000, whole.begin() + 10000));
 }
 
+// With "text in row" a text, ntext or image value stands in the row itself where its column is
+// not marked complex; a complex one is an in-row root of one to five links, or a text pointer
+// written before the option was set. SQL Server 2000 marks every pointer and root complex, so its
+// records tell them apart alone; a 2005/2008 table without the option keeps pointers only.
+TEST_F(LobTest, TextInRowValuesStandInTheRowOrBehindAnInRowRoot) {
+    DataFileBuilder file;
+    PageBuilder lob = LobPage(6);
+    lob.AddRecord(LobData(Pattern(300, 1)));      // slot 0: a piece below an in-row root
+    lob.AddRecord(LobSmallRoot(Pattern(10, 2)));  // slot 1: the root a text pointer names
+    file.Put(6, lob);
+    auto extract = [&](const Bytes& value, bool complex, bool version2005) {
+        std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+        return ExtractRow(file, value, {}, complex, version2005)[1];
+    };
+    for (const bool version2005 : {false, true}) {
+        SCOPED_TRACE(version2005 ? "2005/2008" : "2000");
+        m_Table.m_nTextInRowLimit = version2005 ? 256 : 0;
+        EXPECT_EQ(extract(Pattern(8, 3), false, version2005), Pattern(8, 3));
+        EXPECT_EQ(extract(InRowRoot({{6, 0, 300}}), true, version2005), Pattern(300, 1));
+        EXPECT_EQ(extract(TextPointer(6, 1), true, version2005), Pattern(10, 2));
+        // Neither a pointer nor a root of one to five links: no value, and the table's values
+        // are cut short.
+        for (const std::size_t size : {20u, 30u, 84u}) {
+            std::filesystem::remove(PathFromText(m_Table.m_strRecordFile));
+            PageBuilder data = DataPage(3);
+            data.AddRecord(
+                RecordBuilder().Fixed(Int(1)).Columns(3).Variable(Bytes(size, 0), true).Build());
+            file.Put(3, data);
+            CDataPageParser parser(nullptr, nullptr);
+            Extract(file, parser);
+            EXPECT_NE(parser.GetDamage() & table_damage::kValuesCutShort, 0u) << size;
+            ASSERT_EQ(Rows().size(), 1u);
+            EXPECT_TRUE(Rows()[0][1].empty());
+        }
+    }
+    m_Table.m_nTextInRowLimit = 0;
+    EXPECT_EQ(extract(TextPointer(6, 1), false, true), Pattern(10, 2));
+}
+
 TEST_F(LobTest, PointerLoopsEndWithWhatCouldBeRead) {
     DataFileBuilder file;
     PageBuilder lob = LobPage(6);
@@ -779,9 +842,9 @@ TEST_F(LobTest, RowsLeadingToOneRootShareItsValueFile) {
     PageBuilder data = DataPage(3);
     for (const std::uint16_t root : {0, 0, 1})
         data.AddRecord(
-            RecordBuilder().Fixed(Int(root)).Columns(3).Variable(TextPointer(11, root)).Build());
+            RecordBuilder().Fixed(Int(root)).Columns(3).Variable(TextPointer(11, root), true).Build());
     const std::uint16_t last = data.AddRecord(
-        RecordBuilder().Fixed(Int(7)).Columns(3).Variable(TextPointer(11, 1)).Build());
+        RecordBuilder().Fixed(Int(7)).Columns(3).Variable(TextPointer(11, 1), true).Build());
     data.Slot(4, last);  // repeats slot 3's record
     file.Put(3, data);
     m_Table.m_Pages.Append(3);
@@ -840,7 +903,7 @@ TEST_F(LobTest, ATableGivesNoMoreValueBytesThanTheDataFileHolds) {
             data.AddRecord(RecordBuilder()
                                .Fixed(Int(i))
                                .Columns(3)
-                               .Variable(TextPointer(c.page, slot))
+                               .Variable(TextPointer(c.page, slot), true)
                                .Build());
         }
         file.Put(10, lob).Put(11, roots).Put(3, data);
@@ -898,7 +961,7 @@ TEST_F(LobTest, OnlyRecentValuesAreKeptForSharing) {
             data.AddRecord(RecordBuilder()
                                .Fixed(Int(static_cast<std::uint32_t>(i)))
                                .Columns(3)
-                               .Variable(TextPointer(pointers[i].page, pointers[i].slot))
+                               .Variable(TextPointer(pointers[i].page, pointers[i].slot), true)
                                .Build());
         file.Put(p, data);
         m_Table.m_Pages.Append(p);
@@ -949,7 +1012,7 @@ TEST_F(LobTest, CutShortValuesMakeTheTableIncomplete) {
         file.Put(10, lob).Put(11, roots);
         PageBuilder data = DataPage(3);
         data.AddRecord(
-            RecordBuilder().Fixed(Int(1)).Columns(3).Variable(TextPointer(11, 0)).Build());
+            RecordBuilder().Fixed(Int(1)).Columns(3).Variable(TextPointer(11, 0), true).Build());
         file.Put(3, data);
         m_Table.m_Pages.Append(3);
         const auto path = m_Folder.Path() / "data.mdf";
