@@ -16,6 +16,14 @@ std::filesystem::path RealFixture(const std::string& name) {
     return RealFixturesFolder() / name;
 }
 
+std::filesystem::path RealExtraFixturesFolder() {
+    return std::filesystem::path(PROJECT_ROOT) / ".." / "shared" / "fixtures" / "real-extra";
+}
+
+std::filesystem::path RealExtraFixture(const std::string& name) {
+    return RealExtraFixturesFolder() / name;
+}
+
 TempFolder::TempFolder() {
     std::random_device random;
     m_Path = std::filesystem::temp_directory_path() /

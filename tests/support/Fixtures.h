@@ -14,6 +14,10 @@
 std::filesystem::path RealFixturesFolder();
 std::filesystem::path ExpectedFixturesFolder();
 std::filesystem::path RealFixture(const std::string& name);
+// Real data files of a second set, each holding what the first set lacks, with their row counts
+// in their folder's MANIFEST (no reference rows).
+std::filesystem::path RealExtraFixturesFolder();
+std::filesystem::path RealExtraFixture(const std::string& name);
 
 // A real data file and the page-format flag it is read with (true: SQL Server 2005/2008).
 struct RealFixtureFile {
@@ -31,6 +35,12 @@ extern const std::vector<RealFixtureFile> kAllFixtureFiles;
     do {                                                                             \
         if (!std::filesystem::is_directory(RealFixturesFolder()))                    \
             GTEST_SKIP() << "real data files not found in " << RealFixturesFolder(); \
+    } while (0)
+
+#define REQUIRE_REAL_EXTRA_FIXTURES()                                                      \
+    do {                                                                                   \
+        if (!std::filesystem::is_directory(RealExtraFixturesFolder()))                     \
+            GTEST_SKIP() << "real data files not found in " << RealExtraFixturesFolder();  \
     } while (0)
 
 // A fresh folder under the system temp folder, removed with everything in it at the end.
