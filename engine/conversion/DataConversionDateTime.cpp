@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "ByteReader.h"
 #include "DataConversion.h"
@@ -53,41 +54,6 @@ std::optional<CalendarDate> DateFromDayCount(std::int64_t dayCount) {
     return CalendarDate{static_cast<int>(year), month + 1, static_cast<int>(r - starts[month] + 1)};
 }
 
-}  // namespace
-
-std::u16string CDataConversion::DateTimeToString(Bytes value) {
-    const ByteReader reader(value);
-    std::int64_t dayCount = 0;
-    std::int64_t seconds = 0;
-    if (value.size() == 8) {
-        const std::int32_t ticks = reader.I32Or(0);
-        // A time before midnight cannot be stored; such a value is damaged.
-        if (ticks < 0) return {};
-        dayCount = reader.I32Or(4);
-        seconds = ticks / kTicksPerSecond;
-    } else if (value.size() == 4) {
-        dayCount = reader.U16Or(2);
-        seconds = std::int64_t{reader.U16Or(0)} * 60;
-    } else {
-        return {};
-    }
-    const std::optional<CalendarDate> date = DateFromDayCount(dayCount);
-    if (!date) return {};
-
-    // Only a damaged value has hours past the end of its day; each field prints from its low
-    // 8 bits only.
-    const std::int64_t minutes = seconds / 60;
-    const int second = static_cast<int>(seconds % 60) & 0xFF;
-    const int minute = static_cast<int>(minutes % 60) & 0xFF;
-    const int hour = static_cast<int>(minutes / 60) & 0xFF;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d  %02d:%02d:%02d", date->nMonth, date->nDay,
-                  date->nYear, hour, minute, second);
-    return AsciiToUtf16(text);
-}
-
-namespace {
-
 constexpr std::uint8_t kMaxTimeScale = 7;
 constexpr std::size_t kDateBytes = 3;
 constexpr std::size_t kOffsetBytes = 2;
@@ -105,6 +71,10 @@ std::int64_t UnitsPerSecond(std::uint8_t scale) {
     for (std::uint8_t i = 0; i < scale; ++i)
         units *= 10;
     return units;
+}
+
+std::int64_t UnitsPerDay(std::uint8_t scale) {
+    return kSecondsPerDay * UnitsPerSecond(scale);
 }
 
 // An unsigned little-endian number of up to 5 bytes.
@@ -143,47 +113,79 @@ std::string TimeText(std::int64_t units, std::uint8_t scale) {
     return text;
 }
 
-// The time part and, after it, the date of a datetime2 or datetimeoffset value; none when the
-// bytes are not that or name no moment.
-std::optional<Moment> ReadMoment(CDataConversion::Bytes value, std::uint8_t scale) {
+// The time part and, after it, the date of a datetime2 or datetimeoffset value, which has
+// trailing bytes more after them; none when the bytes are not that or name no moment.
+std::optional<Moment> ReadMoment(CDataConversion::Bytes value, std::uint8_t scale,
+                                 std::size_t trailing) {
     const std::size_t timeBytes = TimeBytes(scale);
-    if (scale > kMaxTimeScale || value.size() < timeBytes + kDateBytes) return std::nullopt;
+    if (scale > kMaxTimeScale || value.size() != timeBytes + kDateBytes + trailing)
+        return std::nullopt;
     const Moment moment{Unsigned(value.subspan(timeBytes, kDateBytes)),
                         Unsigned(value.first(timeBytes))};
-    if (moment.nDays > kLastDay || moment.nUnits >= kSecondsPerDay * UnitsPerSecond(scale))
-        return std::nullopt;
+    if (moment.nDays > kLastDay || moment.nUnits >= UnitsPerDay(scale)) return std::nullopt;
     return moment;
 }
 
 }  // namespace
 
+std::u16string CDataConversion::DateTimeToString(Bytes value) {
+    const ByteReader reader(value);
+    std::int64_t dayCount = 0;
+    std::int64_t seconds = 0;
+    if (value.size() == 8) {
+        const std::int32_t ticks = reader.I32Or(0);
+        // A time before midnight cannot be stored; such a value is damaged.
+        if (ticks < 0) return {};
+        dayCount = reader.I32Or(4);
+        seconds = ticks / kTicksPerSecond;
+    } else if (value.size() == 4) {
+        dayCount = reader.U16Or(2);
+        seconds = std::int64_t{reader.U16Or(0)} * 60;
+    } else {
+        return {};
+    }
+    const std::optional<CalendarDate> date = DateFromDayCount(dayCount);
+    if (!date) return {};
+
+    // Only a damaged value has hours past the end of its day; each field prints from its low
+    // 8 bits only.
+    const std::int64_t minutes = seconds / 60;
+    const int second = static_cast<int>(seconds % 60) & 0xFF;
+    const int minute = static_cast<int>(minutes % 60) & 0xFF;
+    const int hour = static_cast<int>(minutes / 60) & 0xFF;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d  %02d:%02d:%02d", date->nMonth, date->nDay,
+                  date->nYear, hour, minute, second);
+    return AsciiToUtf16(text);
+}
+
 std::u16string CDataConversion::DateToString(Bytes value) {
     if (value.size() != kDateBytes) return {};
-    return AsciiToUtf16(DateText(Unsigned(value)).c_str());
+    return AsciiToUtf16(DateText(Unsigned(value)));
 }
 
 std::u16string CDataConversion::TimeToString(Bytes value, std::uint8_t nScale) {
     if (nScale > kMaxTimeScale || value.size() != TimeBytes(nScale)) return {};
     const std::int64_t units = Unsigned(value);
-    if (units >= kSecondsPerDay * UnitsPerSecond(nScale)) return {};
-    return AsciiToUtf16(TimeText(units, nScale).c_str());
+    if (units >= UnitsPerDay(nScale)) return {};
+    return AsciiToUtf16(TimeText(units, nScale));
 }
 
 std::u16string CDataConversion::DateTime2ToString(Bytes value, std::uint8_t nScale) {
-    const std::optional<Moment> moment = ReadMoment(value, nScale);
-    if (!moment || value.size() != TimeBytes(nScale) + kDateBytes) return {};
+    const std::optional<Moment> moment = ReadMoment(value, nScale, 0);
+    if (!moment) return {};
     const std::string date = DateText(moment->nDays);
     if (date.empty()) return {};
-    return AsciiToUtf16((date + " " + TimeText(moment->nUnits, nScale)).c_str());
+    return AsciiToUtf16(date + " " + TimeText(moment->nUnits, nScale));
 }
 
 std::u16string CDataConversion::DateTimeOffsetToString(Bytes value, std::uint8_t nScale) {
-    const std::optional<Moment> utc = ReadMoment(value, nScale);
-    const std::size_t at = TimeBytes(nScale) + kDateBytes;
-    if (!utc || value.size() != at + kOffsetBytes) return {};
-    const auto offset = static_cast<std::int16_t>(ByteReader(value).U16Or(at));
+    const std::optional<Moment> utc = ReadMoment(value, nScale, kOffsetBytes);
+    if (!utc) return {};
+    const auto offset =
+        static_cast<std::int16_t>(ByteReader(value).U16Or(value.size() - kOffsetBytes));
     // SQL Server keeps the moment in UTC and shows it at its own offset.
-    const std::int64_t perDay = kSecondsPerDay * UnitsPerSecond(nScale);
+    const std::int64_t perDay = UnitsPerDay(nScale);
     const std::int64_t local =
         utc->nDays * perDay + utc->nUnits + std::int64_t{offset} * 60 * UnitsPerSecond(nScale);
     if (local < 0) return {};
@@ -193,5 +195,5 @@ std::u16string CDataConversion::DateTimeOffsetToString(Bytes value, std::uint8_t
     char zone[16];
     std::snprintf(zone, sizeof zone, " %c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60,
                   minutes % 60);
-    return AsciiToUtf16((date + " " + TimeText(local % perDay, nScale) + zone).c_str());
+    return AsciiToUtf16(date + " " + TimeText(local % perDay, nScale) + zone);
 }
