@@ -103,14 +103,15 @@ std::string DateText(std::int64_t days) {
 std::string TimeText(std::int64_t units, std::uint8_t scale) {
     const std::int64_t perSecond = UnitsPerSecond(scale);
     const std::int64_t seconds = units / perSecond;
-    char text[32];
-    int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d",
-                               static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                               static_cast<int>(seconds % 60));
-    if (scale > 0)
-        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ".%0*lld",
-                      static_cast<int>(scale), static_cast<long long>(units % perSecond));
-    return text;
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    std::string time = text;
+    if (scale > 0) {
+        const std::string fraction = std::to_string(units % perSecond);
+        time += '.' + std::string(scale - fraction.size(), '0') + fraction;
+    }
+    return time;
 }
 
 // The time part and, after it, the date of a datetime2 or datetimeoffset value, which has
