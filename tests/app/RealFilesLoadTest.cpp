@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "Fixtures.h"
 #include "LoadedWindow.h"
 #include "ScriptedDesktop.h"
+#include "Screenshot.h"
 #include "TextUtil.h"
 
 namespace {
@@ -47,6 +49,44 @@ TEST(RealFilesLoadTest, EveryRealFileLoadsAndListsItsUserTables) {
         EXPECT_EQ(shown.size(), listed.size()) << "each table once";
         for (const std::u16string& table : ReferenceTables(file))
             EXPECT_TRUE(shown.count(table)) << Utf16ToUtf8(table);
+    }
+    for (const auto& message : desktop.messages)
+        ADD_FAILURE() << message.text.toStdString();
+}
+
+// A table's list shows the values SQL Server 2008 files hold as SQL Server shows them: a date
+// in its ISO form, and a "text in row" value from the row itself.
+TEST(RealFilesLoadTest, TheListShowsDatesAndTextInRowValues) {
+    if (!std::filesystem::is_directory(RealExtraFixturesFolder()))
+        GTEST_SKIP() << "real data files not found in " << RealExtraFixturesFolder();
+    const struct {
+        const char* file;
+        std::u16string table;
+        std::u16string column;
+        std::u16string value;
+    } cases[] = {
+        {"sql2008-irinabutaru-database.mdf", u"comments", u"post_date", u"2014-12-31"},
+        {"sql2008-busraerkek-reportserver.mdf", u"ConfigurationInfo", u"Value", u"True"},
+    };
+    CScriptedDesktop desktop;
+    LoadedWindow window;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        window.LoadDataFile(QString::fromStdString(RealExtraFixture(c.file).string()), true);
+        const HTREEITEM table = window.Find({u"Tables", c.table});
+        ASSERT_NE(table, nullptr);
+        window.ClickLabel(table);
+        const std::vector<std::u16string> headings = window.ListHeadings();
+        const auto column = std::find(headings.begin(), headings.end(), c.column);
+        ASSERT_NE(column, headings.end());
+        const std::vector<std::u16string> values =
+            window.ListColumn(static_cast<int>(column - headings.begin()));
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.front(), c.value);
+        for (const std::u16string& value : values)
+            EXPECT_FALSE(value.empty());
+        EXPECT_TRUE(SaveScreenshot(window.Frame(), QStringLiteral("real-file-list-%1")
+                                                       .arg(QString::fromStdU16String(c.table))));
     }
     for (const auto& message : desktop.messages)
         ADD_FAILURE() << message.text.toStdString();
