@@ -60,6 +60,9 @@ public:
     EFailureCause GetFailureCause() const;
     // True when the open recordset has a field of that name (in any letter case).
     bool HasField(const std::u16string& fieldName) const;
+    // The type of that field as the driver names it ("image", "varbinary", ...), as ADO's
+    // Field.Type tells it; empty when the recordset has no such field.
+    std::u16string GetFieldType(const std::u16string& fieldName) const;
 
     // The field of the current row as text; dateFormat is a strftime format for dates (empty:
     // "%Y-%m-%d %H:%M:%S"). False, with text unchanged, for a missing field, no current row, or
@@ -84,6 +87,7 @@ public:
 private:
     struct CColumn {
         std::u16string m_strName;
+        std::u16string m_strTypeName;
         SQLSMALLINT m_nSqlType = 0;
         EFieldKind m_nKind = EFieldKind::Unsupported;
     };
