@@ -18,9 +18,9 @@ class CADODatabase;
 // HasFailed then tells that end from the end of the rows.
 // Binary fields are fetched only when asked for and GetFieldChunk reads one in pieces, but a
 // driver may still hold the row's values whole (FreeTDS does): a caller that must bound its
-// memory asks the server for a long value in parts of its own (SUBSTRING by key). Drivers that
-// return a row's columns only in order can read such a field only before any later column, so a
-// query puts it last.
+// memory asks the server for a long value in parts of its own (by key, SUBSTRING or READTEXT).
+// Drivers that return a row's columns only in order can read such a field only before any later
+// column, so a query puts it last.
 class CADORecordset {
 public:
     enum EOpenOption { openUnknown = 0, openQuery = 1, openTable = 2, openStoredProc = 3 };
