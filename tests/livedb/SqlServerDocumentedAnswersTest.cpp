@@ -30,18 +30,19 @@ protected:
         Run(sqlite,
             u"CREATE TABLE Docs (Id uniqueidentifier, Tiny tinyint, Number int, Blob "
             u"[varbinary(max)], Picture image)");
-        Run(sqlite, u"INSERT INTO Docs VALUES ('b1a2c3d4-0001-4000-8000-00000000000a', 1, 10, "
-                    u"zeroblob(20000), zeroblob(" +
-                        Utf8ToUtf16(std::to_string(kPictureLength)) + u"))");
-        Run(sqlite, u"INSERT INTO Docs VALUES ('b1a2c3d4-0001-4000-8000-00000000000b', 2, 20, "
-                    u"NULL, NULL)");
+        Run(sqlite,
+            u"INSERT INTO Docs VALUES ('b1a2c3d4-0001-4000-8000-00000000000a', 1, 10, "
+            u"zeroblob(20000), zeroblob(" +
+                Utf8ToUtf16(std::to_string(kPictureLength)) + u"))");
+        Run(sqlite,
+            u"INSERT INTO Docs VALUES ('b1a2c3d4-0001-4000-8000-00000000000b', 2, 20, "
+            u"NULL, NULL)");
     }
 
     // Starts the server playing the version and connects to it.
     void Connect(const char* version, CADODatabase& database) {
         if (!m_Server.Port()) {
-            ASSERT_TRUE(m_Server.Start(m_Path, {"--product-version", version}))
-                << m_Server.Error();
+            ASSERT_TRUE(m_Server.Start(m_Path, {"--product-version", version})) << m_Server.Error();
         }
         ASSERT_TRUE(database.Open(TdsAdoString(m_Server)))
             << Utf16ToUtf8(database.GetLastErrorString());
@@ -111,7 +112,8 @@ TEST_F(SqlServerDocumentedAnswersTest, EachQueryHasTheAnswerSqlServerDocuments) 
         {kSql2000, u"SELECT CHECKSUM(Picture) AS V FROM Docs", EAnswer::Error, 8116},
         {kSql2008, u"SELECT CHECKSUM(Picture) AS V FROM Docs", EAnswer::Error, 8116},
         {kSql2008, u"SELECT CHECKSUM(d.[Picture]) AS V FROM [Docs] d", EAnswer::Error, 8116},
-        {kSql2008, u"SELECT CHECKSUM(CAST(Picture AS varbinary(max))) AS V FROM Docs WHERE Tiny = 1",
+        {kSql2008,
+         u"SELECT CHECKSUM(CAST(Picture AS varbinary(max))) AS V FROM Docs WHERE Tiny = 1",
          EAnswer::Int, 0},
         {kSql2000, u"SELECT CAST(Picture AS varbinary(max)) AS V FROM Docs", EAnswer::Error, 170},
         // A text that is no uniqueidentifier compared with one.
@@ -226,16 +228,17 @@ TEST_F(SqlServerDocumentedAnswersTest, RepeatableReadHoldsTheRowsItReadUntilItEn
         Connect(version, reader);
         Connect(version, writer);
         const auto update = [&](int tiny) {
-            return Failure(writer, u"SET LOCK_TIMEOUT 300; UPDATE Docs SET Number = Number + 1 "
-                                   u"WHERE Tiny = " +
-                                       Utf8ToUtf16(std::to_string(tiny)));
+            return Failure(writer,
+                           u"SET LOCK_TIMEOUT 300; UPDATE Docs SET Number = Number + 1 "
+                           u"WHERE Tiny = " +
+                               Utf8ToUtf16(std::to_string(tiny)));
         };
         CAdoError error;
         ASSERT_TRUE(reader.GetConnection()->BeginRepeatableRead(error));
         {
             CADORecordset read(reader);
-            ASSERT_TRUE(read.Open(u"SELECT Number FROM Docs WHERE Tiny = 1",
-                                  reader.GetConnection(), CADORecordset::openQuery));
+            ASSERT_TRUE(read.Open(u"SELECT Number FROM Docs WHERE Tiny = 1", reader.GetConnection(),
+                                  CADORecordset::openQuery));
         }
         const std::u16string blocked = update(1);
         EXPECT_NE(blocked.find(u"native error 1222"), std::u16string::npos) << Utf16ToUtf8(blocked);

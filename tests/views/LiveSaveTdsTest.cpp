@@ -843,6 +843,7 @@ TEST_F(LiveSaveTdsTest, ADocumentRewrittenAndBackBetweenItsPiecesIsNeverWrittenA
         for (const char* piece : {"@p 0 8388608", " 1, 8388608)) AS [ContentCheck]"})
             for (std::size_t at = 0; (at = m_strBatches.find(piece, at)) != std::string::npos; ++at)
                 ++firstPieces;
-        EXPECT_EQ(firstPieces, static_cast<std::size_t>(test.readings)) << m_strBatches.substr(0, 3000);
+        EXPECT_EQ(firstPieces, static_cast<std::size_t>(test.readings))
+            << m_strBatches.substr(0, 3000);
     }
 }

@@ -188,8 +188,7 @@ public:
     }
     // No row: only the description of the streams' content column.
     std::u16string StreamContentType() const {
-        return u"SELECT " + StreamValue() + u" FROM " + Quote(u"AllDocStreams") +
-               u" s WHERE 1 = 0";
+        return u"SELECT " + StreamValue() + u" FROM " + Quote(u"AllDocStreams") + u" s WHERE 1 = 0";
     }
     // The content of the one stream of a document's id and version.
     std::u16string StreamContent(const std::u16string& id, long long version) const {
@@ -417,8 +416,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         };
         if (isLarge(stream)) {
             if (!valueReading)
-                valueReading =
-                    ValueReadingOn(connection, contentType, queries.StreamContentType());
+                valueReading = ValueReadingOn(connection, contentType, queries.StreamContentType());
             CKeyedContent content(connection, queries.StreamValue(), queries.StreamTableColumn(),
                                   queries.StreamByKey(document.strId, stream.nVersion),
                                   *stream.length, kContentPiece, *valueReading);

@@ -103,6 +103,12 @@ std::u16string CKeyedContent::Name(const std::u16string& name) const {
     return m_pConnection->QuoteIdentifier(name);
 }
 
+std::u16string CKeyedContent::LengthColumn() const {
+    // DATALENGTH of a (max) type is a bigint, which reads as no text: an int holds every
+    // value's length.
+    return u"CAST(DATALENGTH(" + m_strValue + u") AS int) AS " + Name(u"ContentLength");
+}
+
 std::u16string CKeyedContent::Range(std::uint64_t offset, std::uint64_t size) const {
     const std::u16string value =
         m_Reading.bTextPointer ? u"CAST(" + m_strValue + u" AS varbinary(max))" : m_strValue;
@@ -122,11 +128,10 @@ std::u16string CKeyedContent::PieceQuery(std::uint64_t offset, std::uint64_t siz
                Number(offset) + u" " + Number(size) + u" HOLDLOCK ELSE SELECT @n AS " +
                Name(u"ContentLength");
     }
-    // The content last: some drivers read a row's columns in order only. DATALENGTH of a
-    // (max) type is a bigint, which reads as no text: cast to int, as every value's length is.
-    std::u16string sql = u"SELECT CAST(DATALENGTH(" + m_strValue + u") AS int) AS " +
-                         Name(u"ContentLength") + u", ";
-    if (checksum) sql += u"CHECKSUM(" + Range(offset, size) + u") AS " + Name(u"ContentCheck") + u", ";
+    // The content last: some drivers read a row's columns in order only.
+    std::u16string sql = u"SELECT " + LengthColumn() + u", ";
+    if (checksum)
+        sql += u"CHECKSUM(" + Range(offset, size) + u") AS " + Name(u"ContentCheck") + u", ";
     return sql + Range(offset, size) + u" AS " + Name(u"Content") + m_strFromWhere;
 }
 
@@ -163,8 +168,7 @@ bool CKeyedContent::SameAsItsPieces() {
         EndReading();
         return true;
     }
-    std::u16string sql = u"SELECT CAST(DATALENGTH(" + m_strValue + u") AS int) AS " +
-                         Name(u"ContentLength");
+    std::u16string sql = u"SELECT " + LengthColumn();
     for (std::size_t piece = 0; piece < m_Checks.size(); ++piece) {
         const std::uint64_t offset = piece * m_nPieceSize;
         sql += u", CHECKSUM(" + Range(offset, std::min(m_nPieceSize, m_nLength - offset)) +

@@ -73,6 +73,8 @@ private:
     bool OpenPiece();
     // The statement of the piece from the offset, of the size.
     std::u16string PieceQuery(std::uint64_t offset, std::uint64_t size) const;
+    // The value's length as a column of the answer.
+    std::u16string LengthColumn() const;
     // The value's range as varbinary(max).
     std::u16string Range(std::uint64_t offset, std::uint64_t size) const;
     // After the last piece: the checksums of the pieces' ranges read again, in one query.
