@@ -1,7 +1,9 @@
 // Save SharePoint Database on the live road: a content database of DOCUMENTS documents of SIZE
 // bytes each (two streams apiece, the newer one saved), and with --large BYTES one more document
 // of that size, served by the TDS test server and read through FreeTDS's ODBC driver. With
-// --size-differs N the first N documents' "Size" is one more than their content's length. Prints,
+// --size-differs N the first N documents' "Size" is one more than their content's length; with
+// --product-version VERSION the server plays that SQL Server version (8.00.2039: SQL Server 2000,
+// whose large values are read through their text pointers in a transaction). Prints,
 // tab-separated:
 //   save <documents> <written> <bytes> <seconds to the first document> <wall seconds> <peak KiB>
 // where the peak is the process's resident high-water mark during the save, then
@@ -113,7 +115,7 @@ std::size_t Batches(const std::string& log) {
 
 int Usage() {
     std::cerr << "usage: live_save_bench --documents N --document-size BYTES [--large BYTES] "
-                 "[--size-differs N] [--aggregate SECONDS]\n";
+                 "[--size-differs N] [--aggregate SECONDS] [--product-version VERSION]\n";
     return 2;
 }
 
@@ -121,10 +123,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
     long long documents = -1, size = -1, large = 0, aggregate = 0, differs = 0;
+    std::vector<std::string> serverOptions;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const long long value = std::atoll(argv[i + 1]);
-        if (option == "--documents")
+        if (option == "--product-version")
+            serverOptions = {option, argv[i + 1]};
+        else if (option == "--documents")
             documents = value;
         else if (option == "--document-size")
             size = value;
@@ -156,7 +161,7 @@ int main(int argc, char** argv) {
         CADODatabase database;
         if (std::system(command.c_str()) != 0) {
             std::cerr << "live_save_bench: the database could not be built\n";
-        } else if (!server.Start(work / "content.db")) {
+        } else if (!server.Start(work / "content.db", serverOptions)) {
             std::cerr << "live_save_bench: " << server.Error() << "\n";
         } else if (!database.Open(
                        BuildSqlServerConnectionString(Utf8ToUtf16(server.DataSource()),

@@ -129,7 +129,7 @@ bool CADORecordset::DescribeColumns() {
         SQLColAttributeW(m_hStatement.Get(), column, SQL_DESC_UNSIGNED, nullptr, 0, nullptr,
                          &isUnsigned);
         m_Columns.push_back(
-            {FromSqlText(name), sqlType,
+            {FromSqlText(name), FromSqlText(typeName), sqlType,
              FieldKindForColumn(sqlType, FromSqlText(typeName), isUnsigned == SQL_TRUE)});
     }
     return true;
@@ -297,6 +297,14 @@ bool CADORecordset::HasField(const std::u16string& fieldName) const {
     return IsOpen() && std::any_of(m_Columns.begin(), m_Columns.end(), [&](const CColumn& column) {
                return EqualsNoCase(column.m_strName, fieldName);
            });
+}
+
+std::u16string CADORecordset::GetFieldType(const std::u16string& fieldName) const {
+    if (!IsOpen()) return {};
+    const auto column = std::find_if(m_Columns.begin(), m_Columns.end(), [&](const CColumn& c) {
+        return EqualsNoCase(c.m_strName, fieldName);
+    });
+    return column == m_Columns.end() ? std::u16string() : column->m_strTypeName;
 }
 
 void CADORecordset::ProbeBinaryField(std::size_t index) {

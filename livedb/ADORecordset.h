@@ -18,9 +18,9 @@ class CADODatabase;
 // HasFailed then tells that end from the end of the rows.
 // Binary fields are fetched only when asked for and GetFieldChunk reads one in pieces, but a
 // driver may still hold the row's values whole (FreeTDS does): a caller that must bound its
-// memory asks the server for a long value in parts of its own (SUBSTRING by key). Drivers that
-// return a row's columns only in order can read such a field only before any later column, so a
-// query puts it last.
+// memory asks the server for a long value in parts of its own (by key, SUBSTRING or READTEXT).
+// Drivers that return a row's columns only in order can read such a field only before any later
+// column, so a query puts it last.
 class CADORecordset {
 public:
     enum EOpenOption { openUnknown = 0, openQuery = 1, openTable = 2, openStoredProc = 3 };
@@ -60,6 +60,9 @@ public:
     EFailureCause GetFailureCause() const;
     // True when the open recordset has a field of that name (in any letter case).
     bool HasField(const std::u16string& fieldName) const;
+    // The type of that field as the driver names it ("image", "varbinary", ...), as ADO's
+    // Field.Type tells it; empty when the recordset has no such field.
+    std::u16string GetFieldType(const std::u16string& fieldName) const;
 
     // The field of the current row as text; dateFormat is a strftime format for dates (empty:
     // "%Y-%m-%d %H:%M:%S"). False, with text unchanged, for a missing field, no current row, or
@@ -84,6 +87,7 @@ public:
 private:
     struct CColumn {
         std::u16string m_strName;
+        std::u16string m_strTypeName;
         SQLSMALLINT m_nSqlType = 0;
         EFieldKind m_nKind = EFieldKind::Unsupported;
     };

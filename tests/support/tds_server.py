@@ -19,11 +19,18 @@ with a long value, rows that stop coming until the client cancels, an error or a
 the answer to a given query on a table, or a server that accepts connections and never answers. Another option changes a table between two statements, as
 a server in use does.
 
-It plays the SQL Server version given (2008 by default): its login acknowledgement and
-SERVERPROPERTY('ProductVersion') give it, and one before 2005 (major version 9) refuses
-varbinary(max), as SQL Server 2000 does. A transaction (begun by a TDS transaction request or in
-T-SQL) holds back the --change-after writes until it ends, as a writer waits for a reader's locks
-at REPEATABLE READ.
+It plays the SQL Server version given (2008 by default) as SQL Server documents it: its login
+acknowledgement and SERVERPROPERTY('ProductVersion') give it; one before 2005 (major version 9)
+speaks TDS 7.1, refuses varbinary(max) and gives at most 8,000 bytes of SUBSTRING of an image, as
+SQL Server 2000 does. At every version DATALENGTH, CHECKSUM, COUNT and @@TRANCOUNT are int
+(DATALENGTH of a (max) type bigint), CHECKSUM of a text, ntext or image is error 8116, a text that
+is no uniqueidentifier compared with one is error 8169, COMMIT or ROLLBACK without a transaction
+is error 3902 or 3903, and a piece of a text, ntext or image value is read with a text pointer
+(DECLARE, SELECT @variable = TEXTPTR(...), IF, READTEXT). A transaction (begun by a TDS
+transaction request, in T-SQL, or by IMPLICIT_TRANSACTIONS) at REPEATABLE READ or SERIALIZABLE,
+or a READTEXT with HOLDLOCK in one, keeps the rows it read locked until it ends: another
+session's UPDATE or DELETE of them waits (at most its LOCK_TIMEOUT, then error 1222), and so
+does a --change-after script.
 """
 
 import argparse
@@ -41,8 +48,14 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import uuid
 import zlib
+
+from tds_tsql import (GUID_TEXT, SqlError, column_name, column_types, compared_literals,
+                     guid_order, outside_quotes, read_source, select_list, source_table,
+                     split_else, split_statements, split_top, sqlite_identifiers, statement_table,
+                     text_pointer, text_pointer_row, touches_table, write_target)
 
 # Packet types.
 SQL_BATCH, TABULAR, ATTENTION, TRANSACTION, LOGIN7, PRELOGIN = 1, 4, 6, 14, 16, 18
@@ -97,8 +110,9 @@ def message(token, number, state, severity, text, line=1):
     return struct.pack("<BH", token, len(body)) + body
 
 
-def done(status, count=0, command=0xC1):
-    return struct.pack("<BHHQ", DONE, status, command, count)
+def done(status, count=0, command=0xC1, wide=True):
+    """A DONE token; its count is 8 bytes from TDS 7.2, 4 bytes before."""
+    return struct.pack("<BHHQ" if wide else "<BHHI", DONE, status, command, count)
 
 
 # What SQL Server says when it gives up on a statement in the middle of its rows.
@@ -248,134 +262,6 @@ def read_socket(sock, count):
     return bytes(data)
 
 
-# T-SQL read for SQLite.
-
-def split_statements(sql):
-    """The statements of a batch, split at the semicolons outside quotes, brackets and
-    comments."""
-    statements, start, at = [], 0, 0
-    while at < len(sql):
-        c = sql[at]
-        if c in "'\"[":
-            close = "]" if c == "[" else c
-            at += 1
-            while at < len(sql):
-                if sql[at] == close:
-                    if sql[at + 1:at + 2] != close:
-                        break
-                    at += 1
-                at += 1
-        elif sql.startswith("--", at):
-            at = sql.find("\n", at)
-            at = len(sql) if at < 0 else at
-        elif sql.startswith("/*", at):
-            at = sql.find("*/", at + 2)
-            at = len(sql) if at < 0 else at + 1
-        elif c == ";":
-            statements.append(sql[start:at])
-            start = at + 1
-        at += 1
-    statements.append(sql[start:])
-    return [s.strip() for s in statements if s.strip()]
-
-
-GUID_TEXT = re.compile(r"\{?[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\}?")
-
-
-def guid_order(left, right):
-    """Orders two texts as uniqueidentifier values where both are one, else as texts: SQL Server
-    converts a string it compares with a uniqueidentifier to one."""
-    try:
-        left, right = uuid.UUID(left.strip("{}")), uuid.UUID(right.strip("{}"))
-    except ValueError:
-        pass
-    return (left > right) - (left < right)
-
-
-def sqlite_identifiers(sql):
-    """The statement with each bracketed name ("]]" inside stands for "]") in SQLite's double
-    quotes and a cast to varbinary(max) as one to BLOB; string literals are left as they are,
-    but one that reads as a uniqueidentifier compares by value (in any letter case, in braces or
-    not), on either side of =, <> and IN."""
-    out, at = [], 0
-    while at < len(sql):
-        c = sql[at]
-        if c in "'\"":
-            end = at + 1
-            while end < len(sql):
-                if sql[end] == c:
-                    if sql[end + 1:end + 2] != c:
-                        break
-                    end += 1
-                end += 1
-            out.append(sql[at:end + 1])
-            if c == "'" and GUID_TEXT.fullmatch(sql[at + 1:end]):
-                out.append(GUID_LITERAL)
-            at = end + 1
-        elif c == "[":
-            name, at = [], at + 1
-            while at < len(sql):
-                if sql[at] == "]":
-                    if sql[at + 1:at + 2] != "]":
-                        break
-                    at += 1
-                name.append(sql[at])
-                at += 1
-            out.append('"' + "".join(name).replace('"', '""') + '"')
-            at += 1
-        else:
-            out.append(c)
-            at += 1
-    return collate_in_lists(re.sub(r"(?i)\bAS\s+varbinary\s*\(\s*max\s*\)", "AS BLOB",
-                                   "".join(out)))
-
-
-GUID_LITERAL = " COLLATE uniqueidentifier"
-IN_LIST = re.compile(r"(?i)\b(?:NOT\s+)?IN\s*\(")
-
-
-def collate_in_lists(sql):
-    """The statement with the left side of each IN list that holds a uniqueidentifier literal
-    compared by value: SQLite compares an IN list by the collation of its left side alone, where
-    SQL Server converts the literals to the left side's type."""
-    out, at, quoted = [], 0, False
-    while at < len(sql):
-        if sql[at] == "'":
-            quoted = not quoted
-        elif not quoted and (at == 0 or not (sql[at - 1].isalnum() or sql[at - 1] == "_")):
-            match = IN_LIST.match(sql, at)
-            if match:
-                if GUID_LITERAL in sql[match.end():list_end(sql, match.end())]:
-                    out.append(GUID_LITERAL + " ")
-                out.append(match.group(0))
-                at = match.end()
-                continue
-        out.append(sql[at])
-        at += 1
-    return "".join(out)
-
-
-def list_end(sql, at):
-    """Where the parenthesised list that opens before at ends, quotes skipped."""
-    depth, quoted = 1, False
-    while at < len(sql) and depth:
-        c = sql[at]
-        if c == "'":
-            quoted = not quoted
-        elif not quoted:
-            depth += {"(": 1, ")": -1}.get(c, 0)
-        at += 1
-    return at
-
-
-def source_table(sql):
-    """The name of the first table after FROM in a statement read for SQLite."""
-    source = re.search(r'(?is)\bfrom\s+(?:"((?:[^"]|"")*)"|(\w+))', sql)
-    if not source:
-        return ""
-    return source.group(1).replace('""', '"') if source.group(1) is not None else source.group(2)
-
-
 # Column types: what the declared type says, and how a SQLite value is written.
 
 def parse_datetime(value):
@@ -450,6 +336,8 @@ class Column:
         size = match.group(2) if match else None
         size = None if size is None else (-1 if size == "max" else int(size))
         self.long = False
+        # The table a text, ntext or image value is read from, for its text pointer.
+        self.table_part = None
         if kind == "uniqueidentifier":
             self.info = bytes([GUIDTYPE, 16])
             self.encode = lambda v: b"\x10" + guid_bytes(v)
@@ -479,8 +367,8 @@ class Column:
             code = {"ntext": NTEXTTYPE, "text": TEXTTYPE, "image": IMAGETYPE}[kind]
             self.info = (bytes([code]) + struct.pack("<i", 0x7FFFFFFE if code == NTEXTTYPE else
                                                      0x7FFFFFFF)
-                         + (COLLATION if code != IMAGETYPE else b"")
-                         + b"\x01" + us_varchar(self.table))
+                         + (COLLATION if code != IMAGETYPE else b""))
+            self.table_part = us_varchar(self.table)
             self.convert = {NTEXTTYPE: lambda v: as_text(v).encode("utf-16-le"),
                             TEXTTYPE: lambda v: as_text(v).encode("cp1252", "replace"),
                             IMAGETYPE: as_bytes}[code]
@@ -512,8 +400,14 @@ class Column:
                 self.encode = lambda v: self.encode_short(v, limit)
                 self.null = struct.pack("<H", CHAR_NULL)
 
-    def metadata(self):
-        return struct.pack("<IH", 0, 0x0001) + self.info + b_varchar(self.name)
+    def metadata(self, wide=True):
+        """The column's COLMETADATA entry; its user type is 4 bytes from TDS 7.2, 2 before."""
+        table = b""
+        if self.table_part is not None:
+            # From TDS 7.2 the table's name comes in parts, with their count first.
+            table = (b"\x01" if wide else b"") + self.table_part
+        return (struct.pack("<IH" if wide else "<HH", 0, 0x0001) + self.info + table
+                + b_varchar(self.name))
 
     @staticmethod
     def encode_datetime(value):
@@ -562,8 +456,15 @@ class Session:
         # The statements whose values of the column --error-in-value watches went past its
         # count.
         self.value_overruns = 0
-        # Set while a transaction of the session is open.
-        self.in_transaction = False
+        # TDS 7.1 (SQL Server 2000) once the login is acknowledged with it.
+        self.tds71 = False
+        # The session's transactions open (@@TRANCOUNT), its settings, and its variables.
+        self.trancount = 0
+        self.implicit_transactions = False
+        self.isolation = "read committed"
+        self.nocount = False
+        self.lock_timeout = -1
+        self.variables = {}
 
     # Packets.
 
@@ -614,15 +515,20 @@ class Session:
         if out:
             self.write(b"".join(out))
 
+    def done(self, status, count=0, command=0xC1):
+        return done(status, count, command, not self.tds71)
+
     def end_statement(self, data):
         """Marks the DONE that ends a statement's answer with DONE_MORE when more statements of
         the batch follow; an error or an attention ends the batch instead. Gives whether the
         batch ends here, and the data."""
-        status = struct.unpack_from("<H", data, len(data) - 12)[0] if len(data) >= 13 else 0
-        if len(data) < 13 or data[-13] != DONE or status & (DONE_ERROR | DONE_ATTN):
+        size = len(self.done(0))
+        status = struct.unpack_from("<H", data, len(data) - size + 1)[0] if len(data) >= size else 0
+        if len(data) < size or data[-size] != DONE or status & (DONE_ERROR | DONE_ATTN):
             self.batch_ended = True
             return True, data
-        return False, data[:-12] + struct.pack("<H", status | DONE_MORE) + data[-10:]
+        return False, (data[:-size + 1] + struct.pack("<H", status | DONE_MORE)
+                       + data[-size + 3:])
 
     def attention_waiting(self):
         """True when the client has sent an attention; any other message is an error here."""
@@ -661,12 +567,12 @@ class Session:
                     self.batch(payload)
                 elif kind == ATTENTION:
                     self.server.log("attention")
-                    self.send(done(DONE_ATTN, 0, 0), True)
+                    self.send(self.done(DONE_ATTN, 0, 0), True)
                 elif kind == TRANSACTION:
                     self.transaction_request(payload)
                 else:
                     self.send(message(ERROR, 2812, 62, 16, "Only SQL batches are served here.")
-                              + done(DONE_ERROR, 0, 0), True)
+                              + self.done(DONE_ERROR, 0, 0), True)
         except (Closed, ConnectionError, OSError):
             pass
         finally:
@@ -678,23 +584,32 @@ class Session:
                 pass
 
     def transaction_request(self, payload):
+        """A TDS 7.2 transaction manager request: begin, or commit or roll back, then begin a
+        new transaction where its flag asks."""
         headers = struct.unpack_from("<I", payload, 0)[0]
         request = struct.unpack_from("<H", payload, headers)[0]
         if request == TM_BEGIN_XACT:
             self.begin_transaction()
         elif request in (TM_COMMIT_XACT, TM_ROLLBACK_XACT):
+            at = headers + 2
+            at += 1 + payload[at] * 2 if at < len(payload) else 0
             self.end_transaction()
-        self.send(done(DONE_FINAL, 0, 0), True)
+            if at < len(payload) and payload[at]:
+                self.begin_transaction()
+        self.send(self.done(DONE_FINAL, 0, 0), True)
 
     def begin_transaction(self):
-        if not self.in_transaction:
-            self.in_transaction = True
-            self.server.transaction_begun()
+        self.trancount += 1
+        if self.trancount == 1:
+            self.server.log("transaction begun")
 
     def end_transaction(self):
-        if self.in_transaction:
-            self.in_transaction = False
-            self.server.transaction_ended()
+        """Ends every transaction of the session, as a ROLLBACK does: the rows it kept locked
+        are free."""
+        if self.trancount:
+            self.trancount = 0
+            self.server.log("transaction ended")
+        self.server.release_locks(self)
 
     def read_login(self, encryption):
         """The LOGIN7 message: in clear, or after the TLS handshake inside TLS; when the login
@@ -744,21 +659,28 @@ class Session:
         options = self.server.options
         if user != options.user or password != options.password:
             self.send(message(ERROR, 18456, 1, 14, "Login failed for user '%s'." % user)
-                      + done(DONE_ERROR, 0, 0), True)
+                      + self.done(DONE_ERROR, 0, 0), True)
             return False
         if database.lower() != options.database_name.lower():
             self.send(message(ERROR, 4060, 1, 11, 'Cannot open database "%s" requested by the '
                               'login. The login failed.' % database)
                       + message(ERROR, 18456, 1, 14, "Login failed for user '%s'." % user)
-                      + done(DONE_ERROR, 0, 0), True)
+                      + self.done(DONE_ERROR, 0, 0), True)
             return False
         if packet_size >= 512:
             self.packet_size = min(packet_size, 32767)
         self.database = database
         # SQL Server gives an ODBC client no limit on long values, any other client 4 KB.
         self.text_size = None if odbc else 4096
-        tds_version = version if version in (0x72090002, 0x730A0003, 0x730B0003, 0x74000004) \
-            else 0x74000004
+        # SQL Server answers with its own TDS version where the client's is newer: SQL Server
+        # 2000 speaks TDS 7.1.
+        if self.server.version[0] < 9:
+            tds_version = 0x71000001
+            self.tds71 = True
+        else:
+            tds_version = version if version in (0x72090002, 0x730A0003, 0x730B0003,
+                                                 0x74000004) else 0x74000004
+        self.server.log("login acknowledged with TDS %08x" % tds_version)
         ack = (b"\x01" + struct.pack(">I", tds_version) + b_varchar("Microsoft SQL Server")
                + self.server.version)
         self.send(env_change(1, database, "master")
@@ -768,12 +690,13 @@ class Session:
                   + message(INFO, 5703, 1, 0, "Changed language setting to us_english.")
                   + struct.pack("<BH", LOGINACK, len(ack)) + ack
                   + env_change(4, str(self.packet_size), str(packet_size))
-                  + done(DONE_FINAL, 0, 0), True)
+                  + self.done(DONE_FINAL, 0, 0), True)
         return True
 
     def batch(self, payload):
         """Answers each statement of the batch with its own DONE, as SQL Server does."""
-        headers = struct.unpack_from("<I", payload, 0)[0]
+        # TDS 7.1 has no headers before the text.
+        headers = 0 if self.tds71 else struct.unpack_from("<I", payload, 0)[0]
         sql = payload[headers:].decode("utf-16-le").strip().rstrip(";").strip()
         self.server.log("batch: " + sql)
         statements = split_statements(sql) or [""]
@@ -786,38 +709,31 @@ class Session:
         self.statements_left = 0
 
     def statement(self, sql):
-        text_size = re.match(r"(?is)^set\s+textsize\s+(\d+)\s*(.*)$", sql)
-        if text_size:
-            size = int(text_size.group(1))
-            self.text_size = None if size >= 0x7FFFFFFF else (size or 4096)
-            sql = text_size.group(2).strip()
-        if re.match(r"(?is)^(begin\s+tran|set\s+implicit_transactions\s+on\b)", sql):
-            self.begin_transaction()
-            sql = ""
-        elif re.match(r"(?is)^(commit|rollback)\b|^if\s+@@trancount\s*>\s*0\s+(commit|rollback)\b",
-                      sql):
-            self.end_transaction()
-            sql = ""
-        if not sql or re.match(r"(?is)^(set|use)\s", sql):
-            self.send(done(DONE_FINAL, 0, 0), True)
+        """Answers one statement. The session's settings and transaction commands that open it
+        (FreeTDS sends "IF @@TRANCOUNT > 0 ROLLBACK BEGIN TRANSACTION" as one text) are each
+        answered with a DONE of their own, as SQL Server answers each statement."""
+        answered = 0
+        while True:
+            command = self.session_command(sql)
+            if command is None:
+                break
+            sql, error = command
+            if error:
+                self.send(self.done(DONE_MORE) * answered + error + self.done(DONE_ERROR), True)
+                return
+            answered += 1
+        if not sql:
+            self.send(self.done(DONE_MORE) * (answered - 1) + self.done(DONE_FINAL), True)
             return
-        if re.match(r"(?is)^select\s+@@spid$", sql):
-            column = Column("", "int", "")
-            self.send(b"\x81\x01\x00" + column.metadata() + bytes([ROW]) + column.encode(52)
-                      + done(DONE_COUNT, 1), True)
-            return
-        if self.server.version[0] < 9 and re.search(r"(?i)\bvarbinary\s*\(\s*max\s*\)", sql):
-            self.send(message(ERROR, 170, 1, 15, "Line 1: Incorrect syntax near 'max'.")
-                      + done(DONE_ERROR, 0, 0), True)
-            return
-        failure_at = self.server.failure_at(sql)
-        if failure_at == "drop":
-            self.drop(b"")
-        if failure_at is not None:
-            self.send(failure(failure_at) + done(DONE_ERROR, 0, 0), True)
+        self.pending += self.done(DONE_MORE) * answered
+        if re.match(r"(?is)^use\s", sql):
+            self.send(self.done(DONE_FINAL, 0, 0), True)
             return
         try:
-            self.query(sqlite_identifiers(sql))
+            self.execute(sql)
+        except SqlError as error:
+            self.send(message(ERROR, error.number, 1, error.severity, error.text)
+                      + self.done(DONE_ERROR, 0, 0), True)
         except sqlite3.Error as error:
             text = str(error)
             missing = re.match(r"no such table: (\S+)", text)
@@ -825,25 +741,271 @@ class Session:
                 number, text = 208, "Invalid object name '%s'." % missing.group(1)
             else:
                 number = 102
-            self.send(message(ERROR, number, 1, 16, text) + done(DONE_ERROR, 0, 0), True)
-        else:
-            self.server.after_query(sql)
+            self.send(message(ERROR, number, 1, 16, text) + self.done(DONE_ERROR, 0, 0), True)
 
-    def query(self, sql):
+    def session_command(self, sql):
+        """The statement after a setting, a transaction command or a DECLARE at its start, and
+        the error that command gives; none when it opens with none of these."""
+        match = re.match(r"(?is)^set\s+textsize\s+(-?\d+)\b\s*", sql)
+        if match:
+            size = int(match.group(1))
+            self.text_size = None if size >= 0x7FFFFFFF else (size if size > 0 else 4096)
+            return sql[match.end():], None
+        match = re.match(r"(?is)^set\s+(nocount|implicit_transactions)\s+(on|off)\b\s*", sql)
+        if match:
+            setattr(self, match.group(1).lower(), match.group(2).lower() == "on")
+            return sql[match.end():], None
+        match = re.match(r"(?is)^set\s+lock_timeout\s+(-?\d+)\b\s*", sql)
+        if match:
+            self.lock_timeout = int(match.group(1))
+            return sql[match.end():], None
+        match = re.match(r"(?is)^set\s+transaction\s+isolation\s+level\s+(read\s+uncommitted|"
+                         r"read\s+committed|repeatable\s+read|serializable|snapshot)\b\s*", sql)
+        if match:
+            self.isolation = " ".join(match.group(1).lower().split())
+            return sql[match.end():], None
+        match = re.match(r"(?is)^set\s+\w+\s+(on|off)\b\s*", sql)
+        if match:
+            return sql[match.end():], None
+        match = re.match(r"(?is)^begin\s+tran(saction)?\b\s*", sql)
+        if match:
+            self.begin_transaction()
+            return sql[match.end():], None
+        match = re.match(r"(?is)^(if\s+@@trancount\s*>\s*0\s+)?(commit|rollback)"
+                         r"(\s+tran(saction)?)?\b\s*", sql)
+        if match:
+            rest = sql[match.end():]
+            if not self.trancount:
+                if match.group(1):
+                    return rest, None
+                if match.group(2).lower() == "commit":
+                    return rest, message(ERROR, 3902, 1, 16, "The COMMIT TRANSACTION request has "
+                                         "no corresponding BEGIN TRANSACTION.")
+                return rest, message(ERROR, 3903, 1, 16, "The ROLLBACK TRANSACTION request has no "
+                                     "corresponding BEGIN TRANSACTION.")
+            if match.group(2).lower() == "commit" and self.trancount > 1:
+                self.trancount -= 1
+            else:
+                self.end_transaction()
+            return rest, None
+        match = re.match(r"(?is)^declare\s+(@\w+\s+\w+(?:\s*\(\s*\w+\s*\))?"
+                         r"(?:\s*,\s*@\w+\s+\w+(?:\s*\(\s*\w+\s*\))?)*)\s*", sql)
+        if match:
+            for name in re.findall(r"@(\w+)", match.group(1)):
+                self.variables[name.lower()] = None
+            return sql[match.end():], None
+        return None
+
+    def execute(self, sql):
+        """Runs a statement that is no setting: a query, a write, an assignment to variables, an
+        IF on variables, or a READTEXT."""
+        match = re.match(r"(?is)^select\s+@@(spid|trancount)(?:\s+as\s+(\[[^\]]*\]|\w+))?$", sql)
+        if match:
+            column = Column((match.group(2) or "").strip("[]"), "int", "")
+            value = 52 if match.group(1).lower() == "spid" else self.trancount
+            self.send(b"\x81\x01\x00" + column.metadata(not self.tds71) + bytes([ROW])
+                      + column.encode(value) + self.done(DONE_COUNT, 1), True)
+            return
+        match = re.match(r"(?is)^if\s+(.*?)\s+((?:readtext|select|update|delete|insert)\b.*)$",
+                         sql)
+        if match:
+            then, otherwise = split_else(match.group(2))
+            if self.condition(match.group(1)):
+                self.execute(then)
+            elif otherwise:
+                self.execute(otherwise)
+            else:
+                self.send(self.done(DONE_FINAL, 0, 0), True)
+            return
+        sql = self.with_variables(sql)
+        if self.server.version[0] < 9 and re.search(r"(?i)\bvarbinary\s*\(\s*max\s*\)", sql):
+            raise SqlError(170, "Line 1: Incorrect syntax near 'max'.", 15)
+        failure_at = self.server.failure_at(sql)
+        if failure_at == "drop":
+            self.drop(b"")
+        if failure_at is not None:
+            self.send(failure(failure_at) + self.done(DONE_ERROR, 0, 0), True)
+            return
+        if self.implicit_transactions and not self.trancount and touches_table(sql):
+            self.begin_transaction()
+        match = re.match(r"(?is)^readtext\s+(\S+)\.(\S+)\s+(\S+)\s+(\S+)\s+(\S+)(\s+holdlock)?$",
+                         sql)
+        if match:
+            self.read_text(*match.groups())
+            return
+        assigned = re.match(r"(?is)^select\s+(@\w+\s*=.*)$", sql)
+        if assigned:
+            self.assign(assigned.group(1), sql)
+        else:
+            self.query(sqlite_identifiers(sql), sql)
+        self.server.after_query(sql)
+
+    def with_variables(self, sql):
+        """The statement with each variable read (not assigned) replaced by its value."""
+        def literal(match):
+            value = self.variables.get(match.group(1).lower())
+            if value is None:
+                return "NULL"
+            if isinstance(value, bytes):
+                return "0x" + value.hex()
+            if isinstance(value, (int, float)):
+                return str(value)
+            return "'" + str(value).replace("'", "''") + "'"
+        head = re.match(r"(?is)^select\s+(?=@\w+\s*=)", sql)
+        if head:
+            return sql
+        return outside_quotes(sql, lambda text: re.sub(r"(?<!@)@(\w+)", literal, text))
+
+    def condition(self, text):
         db = self.server.connect()
         try:
+            text = self.with_variables(text).replace("@@TRANCOUNT", str(self.trancount))
+            return bool(db.execute("SELECT CASE WHEN " + sqlite_identifiers(text)
+                                   + " THEN 1 ELSE 0 END").fetchone()[0])
+        finally:
+            db.close()
+
+    def holds_read_locks(self, holdlock=False):
+        return self.trancount > 0 and (holdlock or self.isolation in ("repeatable read",
+                                                                      "serializable"))
+
+    def assign(self, items, sql):
+        """SELECT @a = expression, ... FROM ...: the variables take the last row's values."""
+        names, expressions = [], []
+        rest = ""
+        for item in select_list(items):
+            match = re.match(r"(?is)^@(\w+)\s*=\s*(.*)$", item[0])
+            if not match:
+                raise SqlError(141, "A SELECT statement that assigns a value to a variable must "
+                               "not be combined with data-retrieval operations.")
+            names.append(match.group(1).lower())
+            expressions.append(match.group(2))
+            rest = item[1]
+        query = sqlite_identifiers(self.with_variables("SELECT " + ", ".join(expressions) + rest))
+        db = self.server.connect()
+        try:
+            self.check_types(db, query)
+            rows = db.execute(query).fetchall()
+            if rows:
+                for name, value in zip(names, rows[-1]):
+                    self.variables[name] = value
+            if self.holds_read_locks():
+                self.lock_read_rows(db, query)
+        finally:
+            db.close()
+        self.send(self.done(DONE_FINAL if self.nocount else DONE_COUNT, len(rows)), True)
+
+    def read_text(self, table, column, pointer, offset, size, holdlock):
+        """READTEXT table.column pointer offset size: the piece of the value the text pointer
+        names, at most @@TEXTSIZE bytes; offset and size count characters in ntext."""
+        table, column = table.strip("[]\""), column.strip("[]\"")
+        values = []
+        for text in (pointer, offset, size):
+            name = re.fullmatch(r"@(\w+)", text)
+            if name:
+                values.append(self.variables.get(name.group(1).lower()))
+            elif re.fullmatch(r"(?i)0x[0-9a-f]*", text):
+                values.append(bytes.fromhex(text[2:]))
+            elif re.fullmatch(r"-?\d+", text):
+                values.append(int(text))
+            else:
+                values.append(None)
+        pointer, offset, size = values
+        if offset is None or size is None:
+            raise SqlError(7135, "The offset or size of READTEXT is no number.")
+        if pointer is None:
+            raise SqlError(7133, "NULL textptr (text, ntext, or image pointer) passed to "
+                           "READTEXT function.")
+        rowid = text_pointer_row(pointer)
+        db = self.server.connect()
+        try:
+            declared = column_types(db, table).get(column.lower(), "")
+            row = None if rowid is None else db.execute(
+                'SELECT "%s" FROM "%s" WHERE rowid = ?' % (column.replace('"', '""'),
+                                                           table.replace('"', '""')),
+                (rowid,)).fetchone()
+            if row is None or row[0] is None:
+                raise SqlError(7123, "Invalid text, ntext, or image pointer value %s."
+                               % pointer.hex())
+            if self.holds_read_locks(bool(holdlock)):
+                self.server.lock_rows(self, table, [rowid])
+        finally:
+            db.close()
+        result = Column(column, declared, table)
+        data = result.convert(row[0])
+        unit = 2 if declared.lower().startswith("ntext") else 1
+        if offset < 0 or size < 0 or (offset + size) * unit > len(data):
+            raise SqlError(7124, "The offset and length specified in the READTEXT statement is "
+                           "greater than the actual data length of %d." % (len(data) // unit))
+        piece = data[offset * unit:(offset + (size or 4096 // unit)) * unit]
+        result.convert = lambda value: value
+        self.send_rows("READTEXT " + table, [result], [(piece,)])
+
+    def lock_read_rows(self, db, sql):
+        """Keeps the rows the query read locked until the session's transaction ends, as
+        REPEATABLE READ keeps its shared locks."""
+        source = read_source(sql)
+        if source:
+            table, rows_sql = source
+            self.server.lock_rows(self, table, [r[0] for r in db.execute(rows_sql)])
+
+    def wait_for_rows(self, db, sql):
+        """Waits while another session's transaction keeps a row this write touches, at most
+        the session's LOCK_TIMEOUT; the client's attention ends the wait."""
+        touched = write_target(sql)
+        if not touched:
+            return True
+        table, rows_sql = touched
+        rows = [r[0] for r in db.execute(rows_sql)]
+        deadline = None if self.lock_timeout < 0 else time.monotonic() + self.lock_timeout / 1000
+        while self.server.rows_locked(table, rows, self):
+            if deadline is not None and time.monotonic() >= deadline:
+                raise SqlError(1222, "Lock request time out period exceeded.")
+            if self.attention_waiting():
+                self.send(self.done(DONE_ATTN, 0, 0), True)
+                return False
+            self.server.wait_for_locks(0.05)
+        return True
+
+    def check_types(self, db, sql):
+        """SQL Server's type errors: CHECKSUM of a text, ntext or image value, and a text that
+        is no uniqueidentifier compared with one."""
+        table = statement_table(sql)
+        types = column_types(db, table) if table else {}
+        for argument in re.findall(r'(?i)\bCHECKSUM\s*\(\s*((?:\w+\.)?(?:"[^"]*"|\w+))\s*\)', sql):
+            kind = types.get(column_name(argument), "")
+            if kind.startswith(("image", "text", "ntext")):
+                raise SqlError(8116, "Argument data type %s is invalid for argument 1 of checksum "
+                               "function." % kind.split("(")[0])
+        for name, literal in compared_literals(sql):
+            if (types.get(name, "").startswith("uniqueidentifier")
+                    and not GUID_TEXT.fullmatch(literal)):
+                raise SqlError(8169, "Syntax error converting from a character string to "
+                               "uniqueidentifier." if self.server.version[0] < 9 else
+                               "Conversion failed when converting from a character string to "
+                               "uniqueidentifier.")
+
+    def query(self, sql, original):
+        db = self.server.connect()
+        try:
+            self.check_types(db, sql)
+            if not self.wait_for_rows(db, sql):
+                return
             # The declared types first: a view made while the query's rows are read would
             # abort it.
             declared = self.declared_types(db, sql)
             cursor = db.execute(sql)
             if cursor.description is None:
                 db.commit()
-                self.send(done(DONE_COUNT, max(cursor.rowcount, 0), 0xC3), True)
+                self.send(self.done(DONE_FINAL if self.nocount else DONE_COUNT,
+                                    max(cursor.rowcount, 0), 0xC3), True)
                 return
             first = cursor.fetchone()
-            columns = self.describe(sql, cursor, declared, first)
+            columns = self.describe(db, sql, cursor, declared, first)
+            if self.holds_read_locks():
+                self.lock_read_rows(db, sql)
             rows = cursor if first is None else itertools.chain([first], cursor)
-            self.send_rows(sql, columns, rows)
+            self.send_rows(original, columns, rows)
         finally:
             db.close()
 
@@ -861,16 +1023,50 @@ class Session:
         finally:
             db.execute("DROP VIEW temp.tds_result_types")
 
-    @staticmethod
-    def describe(sql, cursor, declared, first):
-        """The result's columns with the types their tables declare; an expression that gives
-        bytes in the first row (SUBSTRING of a binary value) is varbinary(max)."""
+    def describe(self, db, sql, cursor, declared, first):
+        """The result's columns with the types their tables declare, and an expression's the
+        type SQL Server gives it (DATALENGTH, CHECKSUM, COUNT, CAST, SUBSTRING); another
+        expression that gives bytes in the first row is varbinary(max)."""
         names = [d[0] for d in cursor.description]
         declared = (declared + [""] * len(names))[:len(names)]
+        table = statement_table(sql)
+        types = column_types(db, table) if table else {}
+        items = [item for item, _ in select_list(sql[len("select"):])] \
+            if re.match(r"(?is)^select\s", sql) else []
+        if len(items) == len(names):
+            declared = [d or self.expression_type(item, types)
+                        for d, item in zip(declared, items)]
         if first is not None:
             declared = [d or ("varbinary(max)" if isinstance(v, bytes) else "")
                         for d, v in zip(declared, first)]
         return [Column(n, d, source_table(sql)) for n, d in zip(names, declared)]
+
+    def expression_type(self, item, types):
+        """The type SQL Server gives an expression of the select list, as far as the tests
+        need: empty where it is not known here."""
+        item = re.sub(r'(?is)\s+as\s+(?:"(?:[^"]|"")*"|\w+)$', "", item.strip())
+        cast = re.fullmatch(r"(?is)cast\s*\((.*)\s+as\s+(\w+(?:\s*\(\s*\w+\s*\))?)\s*\)", item)
+        if cast:
+            kind = cast.group(2).lower().replace(" ", "")
+            return "varbinary(max)" if kind == "blob" else kind
+        if re.fullmatch(r"(?i)@@\w+", item):
+            return "int"
+        call = re.fullmatch(r"(?is)(\w+)\s*\((.*)\)", item)
+        if not call:
+            return types.get(column_name(item), "") if column_name(item) else ""
+        name, argument = call.group(1).lower(), call.group(2)
+        if name in ("checksum", "count"):
+            return "int"
+        if name == "datalength":
+            return "bigint" if self.expression_type(argument, types).endswith("(max)") else "int"
+        if name == "substring":
+            first = split_top(argument, ",")[0]
+            kind = self.expression_type(first, types)
+            if kind.startswith("image"):
+                # SQL Server 2000 gives varbinary, at most 8,000 bytes, for an image.
+                return "varbinary(8000)" if self.server.version[0] < 9 else "varbinary(max)"
+            return kind
+        return ""
 
     def send_rows(self, sql, columns, cursor):
         options = self.server.options
@@ -896,7 +1092,7 @@ class Session:
 
         out = bytearray(struct.pack("<BH", COLMETADATA, len(columns)))
         for column in columns:
-            out += column.metadata()
+            out += column.metadata(not self.tds71)
         text_size = self.text_size
         encoders = [(c.null, (lambda v, c=c: c.encode(v, text_size)) if c.long else c.encode)
                     for c in columns]
@@ -908,7 +1104,7 @@ class Session:
             if drop_rows is not None and rows >= drop_rows:
                 self.drop(out)
             if error_rows is not None and rows >= error_rows:
-                self.send(bytes(out) + failure(error_number) + done(DONE_ERROR, rows), True)
+                self.send(bytes(out) + failure(error_number) + self.done(DONE_ERROR, rows), True)
                 return
             if stall_rows is not None and rows >= stall_rows:
                 self.stall(out)
@@ -918,7 +1114,7 @@ class Session:
                 if value_bytes > error_value[1]:
                     self.value_overruns += 1
                     if self.value_overruns == error_value[2]:
-                        self.send(bytes(out) + failure(1222) + done(DONE_ERROR, rows), True)
+                        self.send(bytes(out) + failure(1222) + self.done(DONE_ERROR, rows), True)
                         return
                     error_value = None
             start = len(out)
@@ -928,7 +1124,7 @@ class Session:
             except (ValueError, TypeError, OverflowError, struct.error) as error:
                 # A stored value its declared type cannot hold: the rows end with an error.
                 self.send(bytes(out) + message(ERROR, 8114, 5, 16, "Error converting a value: %s"
-                                               % error) + done(DONE_ERROR, rows), True)
+                                               % error) + self.done(DONE_ERROR, rows), True)
                 return
             out.append(ROW)
             out += b"".join(values)
@@ -940,9 +1136,9 @@ class Session:
                 self.send(bytes(out), False)
                 out = bytearray()
                 if self.attention_waiting():
-                    self.send(done(DONE_ATTN, 0, 0), True)
+                    self.send(self.done(DONE_ATTN, 0, 0), True)
                     return
-        out += done(DONE_COUNT, rows)
+        out += self.done(DONE_COUNT, rows)
         self.send(bytes(out), True)
 
     def stall(self, data):
@@ -952,7 +1148,7 @@ class Session:
             kind, _ = self.read_message()
             if kind == ATTENTION:
                 self.server.log("attention")
-                self.send(done(DONE_ATTN, 0, 0), True)
+                self.send(self.done(DONE_ATTN, 0, 0), True)
                 return
 
     def flush(self, data):
@@ -983,8 +1179,10 @@ class Server:
         self.tls_context = (None if options.no_encryption
                             else tls_context(options.certificate, options.key))
         self.version = version_bytes(options.product_version)
-        # The sessions' transactions open, and the --change-after scripts that wait for them.
-        self.transactions = 0
+        # The rows the sessions' transactions keep locked, by (table, rowid), and the
+        # --change-after scripts that wait for them.
+        self.locks = {}
+        self.locks_released = threading.Condition(self.change_lock)
         self.waiting_changes = []
 
     def connect(self):
@@ -994,6 +1192,7 @@ class Server:
         db.create_function("DATALENGTH", 1,
                            lambda v: None if v is None else len(as_bytes(v)), deterministic=True)
         db.create_function("CHECKSUM", 1, checksum, deterministic=True)
+        db.create_function("tds_textptr", 2, text_pointer, deterministic=True)
         db.create_function("SERVERPROPERTY", 1,
                            lambda name: self.options.product_version
                            if str(name).lower() == "productversion" else None)
@@ -1025,11 +1224,24 @@ class Server:
                 if not reads_table(sql, table):
                     continue
                 change[3] = answered + 1
-                if change[3] == int(count) and self.transactions:
+                if change[3] == int(count):
+                    self.change(script)
+
+    def change(self, script):
+        """Runs a --change-after script, or keeps it waiting while a row it writes is locked by
+        a transaction, as a writer on SQL Server waits. Called with the change lock held."""
+        db = self.connect()
+        try:
+            for statement in split_statements(script):
+                target = write_target(statement)
+                if target and self.rows_locked_now(target[0],
+                                                   [r[0] for r in db.execute(target[1])]):
                     self.log("change waits for the transaction: " + script)
                     self.waiting_changes.append(script)
-                elif change[3] == int(count):
-                    self.run_change(script)
+                    return
+        finally:
+            db.close()
+        self.run_change(script)
 
     def run_change(self, script):
         self.log("change: " + script)
@@ -1040,19 +1252,34 @@ class Server:
         finally:
             db.close()
 
-    def transaction_begun(self):
+    def lock_rows(self, session, table, rows):
         with self.change_lock:
-            self.transactions += 1
-            self.log("transaction begun")
+            for row in rows:
+                self.locks.setdefault((table.lower(), row), set()).add(session)
 
-    def transaction_ended(self):
+    def rows_locked_now(self, table, rows, session=None):
+        """True when another session keeps one of the rows locked; with the change lock held."""
+        return any(self.locks.get((table.lower(), row), set()) - {session} for row in rows)
+
+    def rows_locked(self, table, rows, session):
         with self.change_lock:
-            self.transactions -= 1
-            self.log("transaction ended")
-            if not self.transactions:
-                for script in self.waiting_changes:
-                    self.run_change(script)
-                self.waiting_changes = []
+            return self.rows_locked_now(table, rows, session)
+
+    def wait_for_locks(self, seconds):
+        with self.change_lock:
+            self.locks_released.wait(seconds)
+
+    def release_locks(self, session):
+        """Frees the rows the session's transaction kept; the writers waiting for them go on."""
+        with self.change_lock:
+            for key in [key for key, holders in self.locks.items() if session in holders]:
+                self.locks[key].discard(session)
+                if not self.locks[key]:
+                    del self.locks[key]
+            self.locks_released.notify_all()
+            waiting, self.waiting_changes = self.waiting_changes, []
+            for script in waiting:
+                self.change(script)
 
     def log(self, text):
         if self.options.log:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "ADODatabase.h"
 #include "DocumentSaver.h"
@@ -423,7 +424,8 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentRewrittenBetweenItsPiecesIsWrittenFromOneM
     constexpr std::uint64_t kLength = 17825792;  // three pieces
     constexpr std::uint64_t kLonger = 20971520;  // three pieces too
     // The queries on the streams: their keys, the small contents, the document's keys, then its
-    // pieces (4 to 6); read again: its keys, then its pieces (8 to 10).
+    // pieces (4 to 6) and their checksums read again (7); read again: its keys, then its pieces
+    // (9 to 11).
     const std::string zeros = "AllDocStreams:4:UPDATE AllDocStreams SET Content = zeroblob(" +
                               std::to_string(kLength) + ") WHERE InternalVersion = 512";
     struct Case {
@@ -451,7 +453,7 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentRewrittenBetweenItsPiecesIsWrittenFromOneM
          '\0',
          kLength},
         {"rewritten again as it is read again",
-         {zeros, "AllDocStreams:8:UPDATE AllDocStreams SET Content = CAST(printf('%.*c', " +
+         {zeros, "AllDocStreams:9:UPDATE AllDocStreams SET Content = CAST(printf('%.*c', " +
                      std::to_string(kLength) + ", 'B') AS BLOB) WHERE InternalVersion = 512"},
          0,
          0},
@@ -490,7 +492,8 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentRewrittenBetweenItsPiecesIsWrittenFromOneM
 }
 
 // A server without varbinary(max) (SQL Server 2000, its "Content" an image) has a document above
-// 16 MiB read in one transaction at REPEATABLE READ: written byte for byte, and a rewrite
+// 16 MiB read in one transaction at REPEATABLE READ, each piece through the value's text pointer
+// (READTEXT): written byte for byte, and a rewrite
 // between its pieces waits for the transaction's end, so the file is the content before it,
 // never a mix. A piece that fails, or a stop, ends the transaction at once: the save's next
 // query is answered, the writer it held goes on, and the document is listed. A later server
@@ -569,12 +572,13 @@ TEST_F(LiveSaveTdsTest, ALargeDocumentOnAServerWithoutVarbinaryMaxIsReadInOneTra
         EXPECT_EQ(begun != std::string::npos, test.transaction) << m_strBatches;
         EXPECT_EQ(m_strBatches.find("varbinary(max)") == std::string::npos, test.transaction);
         if (test.transaction) {
-            // Ended after the last piece read, before any other query.
-            const std::size_t lastPiece = m_strBatches.rfind("SUBSTRING(");
-            const std::size_t ended = m_strBatches.find("transaction ended", lastPiece);
+            // Every piece read in the one transaction, which ended after the last piece read,
+            // before any other query.
+            const std::size_t lastPiece = m_strBatches.rfind("READTEXT");
+            const std::size_t ended = m_strBatches.find("transaction ended", begun);
             const std::size_t next = m_strBatches.find("batch: SELECT", lastPiece);
+            EXPECT_LT(lastPiece, ended) << m_strBatches;
             EXPECT_LT(ended, next) << m_strBatches;
-            EXPECT_EQ(m_strBatches.find("transaction begun", begun + 1), std::string::npos);
         }
         if (!test.byte) {
             EXPECT_FALSE(fs::exists(Saved("a.bin")));
@@ -719,5 +723,127 @@ TEST_F(LiveSaveTdsTest, IdsStoredInAnyFormAreFoundInListsOfIds) {
         EXPECT_EQ(summary.CountSkipped(ESkipReason::SizeDiffers), 2u) << text;
         EXPECT_EQ(summary.m_Skipped.size(), 4u) << text;
         EXPECT_EQ(FileContent(Saved("c.txt")), "\xCC");
+    }
+}
+
+namespace {
+
+constexpr char kSql2000[] = "8.00.2039";
+constexpr char kSql2005[] = "9.00.1399";
+constexpr char kSql2008[] = "10.0.1600";
+
+// A content of that length in runs of 1,000,003 bytes of one letter each, the letters in turn
+// from the first given: a length prime to the pieces', so that a piece out of place, lost or
+// shifted by a byte shows. As SQLite's expression, and as the bytes.
+std::string RunsSql(std::uint64_t length, char first) {
+    std::string sql = "CAST(substr(";
+    for (std::uint64_t at = 0, run = 0; at < length; at += 1000003, ++run)
+        sql += (run ? " || " : "") + std::string("printf('%.*c', 1000003, '") +
+               static_cast<char>('A' + (first - 'A' + run) % 26) + "')";
+    return sql + ", 1, " + std::to_string(length) + ") AS BLOB)";
+}
+std::string Runs(std::uint64_t length, char first) {
+    std::string bytes(length, '\0');
+    for (std::uint64_t at = 0; at < length; ++at)
+        bytes[at] = static_cast<char>('A' + (first - 'A' + at / 1000003) % 26);
+    return bytes;
+}
+
+}  // namespace
+
+// Documents of 100 KB, 17 MB and 40 MB are saved whole from a server playing SQL Server 2000
+// (TDS 7.1, SUBSTRING of an image at most 8,000 bytes), 2005 and 2008, their "Content" an image
+// or a varbinary(max): the large ones in pieces read the way the server documents for the type,
+// so none is taken for a document that changed.
+TEST_F(LiveSaveTdsTest, LargeDocumentsAreSavedWholeFromEveryServerVersion) {
+    const struct {
+        const char* version;
+        const char* contentType;
+        const char* pieceRead;  // what the server receives for each piece
+    } cases[] = {
+        {kSql2000, "image", "READTEXT [AllDocStreams].[Content] @p"},
+        {kSql2005, "image", "SUBSTRING(CAST(s.[Content] AS varbinary(max))"},
+        {kSql2005, "[varbinary(max)]", "SUBSTRING(s.[Content],"},
+        {kSql2008, "image", "SUBSTRING(CAST(s.[Content] AS varbinary(max))"},
+        {kSql2008, "[varbinary(max)]", "SUBSTRING(s.[Content],"},
+    };
+    const struct {
+        const char* leaf;
+        std::uint64_t length;
+    } documents[] = {{"small.bin", 100000}, {"17MB.bin", 17000000}, {"40MB.bin", 40000000}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.version) + " " + test.contentType);
+        CreateTables(test.contentType);
+        for (std::size_t i = 0; i < std::size(documents); ++i) {
+            const std::string id = "0A0B0C0D-0000-4000-8000-00000000000" + std::to_string(i);
+            AddDoc(id, documents[i].leaf, std::to_string(documents[i].length));
+            AddStream(id, 512, RunsSql(documents[i].length, static_cast<char>('A' + i)));
+        }
+
+        EXPECT_TRUE(Save({"--product-version", test.version}));
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        EXPECT_TRUE(summary.m_Skipped.empty()) << summary.CountsText();
+        for (std::size_t i = 0; i < std::size(documents); ++i) {
+            SCOPED_TRACE(documents[i].leaf);
+            const std::string content = FileContent(Saved(documents[i].leaf));
+            ASSERT_EQ(content.size(), documents[i].length);
+            const std::string expected = Runs(documents[i].length, static_cast<char>('A' + i));
+            EXPECT_TRUE(content == expected)
+                << "first byte that differs: "
+                << std::mismatch(content.begin(), content.end(), expected.begin()).first -
+                       content.begin();
+        }
+        // The two large documents' pieces: 3 and 5, each read by the way of its type.
+        std::size_t pieces = 0;
+        std::istringstream batches(m_strBatches);
+        for (std::string batch; std::getline(batches, batch);)
+            if (batch.find(test.pieceRead) != std::string::npos &&
+                (batch.find("READTEXT") != std::string::npos ||
+                 batch.find(" AS [ContentCheck]") != std::string::npos))
+                ++pieces;
+        EXPECT_EQ(pieces, 8u) << m_strBatches.substr(0, 3000);
+    }
+}
+
+// A 40 MB document rewritten after its second piece and written back to its old content after
+// its third (pieces A A B A A) is never written as that mix with success: SQL Server 2000 holds
+// the writes until its transaction ends; later servers find the third piece's checksum changed
+// when the pieces' checksums are read again after the last, and read the document again.
+TEST_F(LiveSaveTdsTest, ADocumentRewrittenAndBackBetweenItsPiecesIsNeverWrittenAsAMix) {
+    constexpr std::uint64_t kLength = 40000000;  // five pieces
+    const struct {
+        const char* version;
+        const char* contentType;
+        int readings;  // the document's readings in pieces
+    } cases[] = {
+        {kSql2000, "image", 1},
+        {kSql2005, "image", 2},
+        {kSql2008, "[varbinary(max)]", 2},
+    };
+    // The queries on the streams: their keys, the small contents, the document's keys, then its
+    // pieces (4 to 8).
+    const std::string rewrite = "UPDATE AllDocStreams SET Content = ";
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.version) + " " + test.contentType);
+        CreateTables(test.contentType);
+        AddDoc(kIdA, "a.bin", std::to_string(kLength));
+        AddStream(kIdA, 512, RunsSql(kLength, 'A'));
+        AddDoc(kIdB, "b.txt", "1");
+        AddStream(kIdB, 512, "X'62'");
+
+        EXPECT_TRUE(Save({"--product-version", test.version, "--change-after",
+                          "AllDocStreams:5:" + rewrite + RunsSql(kLength, 'K'), "--change-after",
+                          "AllDocStreams:6:" + rewrite + RunsSql(kLength, 'A')}));
+        const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
+        EXPECT_TRUE(summary.m_Skipped.empty()) << summary.CountsText();
+        const std::string content = FileContent(Saved("a.bin"));
+        EXPECT_TRUE(content == Runs(kLength, 'A')) << content.size() << " bytes";
+        // Each reading's first piece: through the text pointer, or with its range's checksum.
+        std::size_t firstPieces = 0;
+        for (const char* piece : {"@p 0 8388608", " 1, 8388608)) AS [ContentCheck]"})
+            for (std::size_t at = 0; (at = m_strBatches.find(piece, at)) != std::string::npos; ++at)
+                ++firstPieces;
+        EXPECT_EQ(firstPieces, static_cast<std::size_t>(test.readings))
+            << m_strBatches.substr(0, 3000);
     }
 }

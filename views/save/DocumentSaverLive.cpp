@@ -12,6 +12,7 @@
 #include "DocumentSaver.h"
 #include "DocumentTime.h"
 #include "LiveDataViewer.h"
+#include "LiveValuePieces.h"
 #include "OdbcConnection.h"
 #include "TextUtil.h"
 
@@ -71,152 +72,6 @@ private:
     CADORecordset& m_Recordset;
     std::u16string m_strField;
 };
-
-// How a value read in pieces is kept to the value at one moment.
-enum class EOneMoment {
-    // Every piece reads the value's length, the first and the last its checksum: no lock is
-    // held between the pieces, so a writer of the value never waits on the save.
-    Checksum,
-    // The pieces are read in one transaction at REPEATABLE READ, the value's locks held from the
-    // first piece to the end of the last: a server without varbinary(max) (SQL Server 2000,
-    // whose CHECKSUM takes no image) has no checksum of a large value. Its writers wait for one
-    // document's reading at most.
-    Transaction,
-};
-
-// A value of a known length read by its key, a query for each piece of it (SUBSTRING of the
-// value), so that no driver holds more than a piece. Each piece is its own statement, so the
-// value may be rewritten between two of them: every piece also reads the value's length, and
-// the way given keeps the file written to the value as it was at one moment.
-class CKeyedContent : public IDocumentContent {
-public:
-    CKeyedContent(std::shared_ptr<COdbcConnection> connection, std::u16string value,
-                  std::u16string fromWhere, std::uint64_t length, EOneMoment oneMoment)
-        : m_pConnection(std::move(connection)),
-          m_strValue(std::move(value)),
-          m_strFromWhere(std::move(fromWhere)),
-          m_nLength(length),
-          m_eOneMoment(oneMoment) {}
-    CKeyedContent(const CKeyedContent&) = delete;
-    CKeyedContent& operator=(const CKeyedContent&) = delete;
-    // A reading stopped or failed ends its transaction here at the latest.
-    ~CKeyedContent() override { EndReading(); }
-
-    bool Read(std::span<std::uint8_t> buffer, std::size_t& got) override {
-        got = 0;
-        if (m_nRead == m_nLength) return true;
-        if (m_nPieceLeft == 0 && !OpenPiece()) return false;
-        bool isNull = false;
-        const std::size_t room =
-            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), m_nPieceLeft));
-        if (!m_Piece.GetFieldChunk(u"Content", buffer.first(room), got, isNull)) return Fail();
-        // A value that changed since its length was read is not written as if it were whole.
-        if (got == 0) return Changed("its value was shorter than its length");
-        m_nRead += got;
-        m_nPieceLeft -= got;
-        if (m_nPieceLeft == 0) m_Piece.Close();
-        if (m_nRead == m_nLength) EndReading();
-        return true;
-    }
-    std::string FailureText() const override {
-        if (m_bChanged) return m_strChange;
-        return m_strFailure.empty() ? OneLineAnswer(m_Piece) : m_strFailure;
-    }
-    ESkipReason FailureReason() const override {
-        return m_bChanged ? ESkipReason::ChangedDuringSave : ESkipReason::UnreadableValue;
-    }
-    std::optional<std::uint64_t> Length() const override { return m_nLength; }
-    // True when a piece could not be read: the server's answer, not a change of the value.
-    bool Failed() const { return m_bFailed; }
-
-private:
-    bool Changed(std::string how) {
-        m_strChange = std::move(how);
-        m_bChanged = true;
-        EndReading();
-        return false;
-    }
-    bool Fail() {
-        m_bFailed = true;
-        // The server's words before the statement that holds them is closed.
-        m_strFailure = OneLineAnswer(m_Piece);
-        EndReading();
-        return false;
-    }
-    // Closes the piece open, then ends the transaction of the reading, which no statement may
-    // outlive.
-    void EndReading() {
-        m_Piece.Close();
-        if (m_bInTransaction) m_pConnection->EndTransaction();
-        m_bInTransaction = false;
-    }
-    bool OpenPiece() {
-        const std::uint64_t size = std::min(kContentPiece, m_nLength - m_nRead);
-        const bool first = m_nRead == 0, last = m_nRead + size == m_nLength;
-        const bool checked = m_eOneMoment == EOneMoment::Checksum && (first || last);
-        if (first && m_eOneMoment == EOneMoment::Transaction) {
-            CAdoError error;
-            if (!m_pConnection->BeginRepeatableRead(error)) {
-                m_bFailed = true;
-                m_strFailure = OneLineReason(error.m_strDescription);
-                return false;
-            }
-            m_bInTransaction = true;
-        }
-        // The content last: some drivers read a row's columns in order only.
-        std::u16string sql = u"SELECT DATALENGTH(" + m_strValue + u") AS " +
-                             m_pConnection->QuoteIdentifier(u"ContentLength") + u", ";
-        if (checked)
-            sql += u"CHECKSUM(CAST(" + m_strValue + u" AS varbinary(max))) AS " +
-                   m_pConnection->QuoteIdentifier(u"ContentCheck") + u", ";
-        sql += u"SUBSTRING(" + m_strValue + u", " + AsciiToUtf16(std::to_string(m_nRead + 1)) +
-               u", " + AsciiToUtf16(std::to_string(size)) + u") AS " +
-               m_pConnection->QuoteIdentifier(u"Content") + m_strFromWhere;
-        if (!m_Piece.Open(sql, m_pConnection, CADORecordset::openQuery)) return Fail();
-        if (m_Piece.IsEOF()) return Changed("its row was not there any more");
-        if (DocumentSize(WholeNumber(FieldText(m_Piece, u"ContentLength"))) != m_nLength)
-            return Changed("its content changed while it was read");
-        if (checked) {
-            const std::u16string check = FieldText(m_Piece, u"ContentCheck");
-            if (first) m_strCheck = check;
-            if (check != m_strCheck) return Changed("its content changed while it was read");
-        }
-        m_nPieceLeft = size;
-        return true;
-    }
-
-    std::shared_ptr<COdbcConnection> m_pConnection;
-    std::u16string m_strValue;
-    std::u16string m_strFromWhere;
-    std::uint64_t m_nLength;
-    EOneMoment m_eOneMoment;
-    std::uint64_t m_nRead = 0;
-    std::uint64_t m_nPieceLeft = 0;
-    // The value's checksum when its first piece was read.
-    std::u16string m_strCheck;
-    CADORecordset m_Piece;
-    bool m_bInTransaction = false;
-    bool m_bFailed = false;
-    std::string m_strFailure;
-    bool m_bChanged = false;
-    std::string m_strChange;
-};
-
-// How the server lets a large value be read as it was at one moment: by its checksum where it
-// has varbinary(max) (SQL Server 2005 and later, version 9), else in a transaction. A server
-// that does not tell its version is taken for one of the later: their reading of a piece names
-// what fails.
-EOneMoment OneMomentOn(const std::shared_ptr<COdbcConnection>& connection) {
-    CADORecordset version;
-    if (!version.Open(u"SELECT CAST(SERVERPROPERTY('ProductVersion') AS nvarchar(128)) AS " +
-                          connection->QuoteIdentifier(u"ProductVersion"),
-                      connection, CADORecordset::openQuery) ||
-        version.IsEOF())
-        return EOneMoment::Checksum;
-    const std::u16string text = FieldText(version, u"ProductVersion");
-    const std::optional<long long> major = WholeNumber(text.substr(0, text.find(u'.')));
-    return major && *major < 9 ? EOneMoment::Transaction : EOneMoment::Checksum;
-}
 
 // True when the field of the current row is NULL: a binary value has no text, so its text read
 // succeeds only for NULL (and for a field of another type, which is read as empty or not at all).
@@ -327,6 +182,14 @@ public:
         return sql;
     }
     std::u16string StreamValue() const { return u"s." + Quote(u"Content"); }
+    // The streams' content column through its table, as READTEXT names it.
+    std::u16string StreamTableColumn() const {
+        return Quote(u"AllDocStreams") + u"." + Quote(u"Content");
+    }
+    // No row: only the description of the streams' content column.
+    std::u16string StreamContentType() const {
+        return u"SELECT " + StreamValue() + u" FROM " + Quote(u"AllDocStreams") + u" s WHERE 1 = 0";
+    }
     // The content of the one stream of a document's id and version.
     std::u16string StreamContent(const std::u16string& id, long long version) const {
         return u"SELECT " + StreamValue() + StreamByKey(id, version);
@@ -481,6 +344,8 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         if (open == last || IsNullField(rows, u"Content")) return std::nullopt;
         return open->second;
     };
+    // The type of the streams' content column, as the reading of their contents describes it.
+    std::u16string contentType;
     // The contents of the streams' rows, or of the "Content" column of "AllDocs": a failure of
     // the first is one of the table "AllDocStreams", of the second a step after "AllDocs" was
     // read. False on a stop.
@@ -489,6 +354,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
         // A query that fails to open owes every document it would have served.
         recordset.Open(fromStreams ? queries.StreamContents() : queries.DocumentContents(),
                        connection, CADORecordset::openQuery);
+        if (fromStreams) contentType = recordset.GetFieldType(u"Content");
         for (; !recordset.IsEOF(); recordset.MoveNext()) {
             if (PollStop()) return false;
             const std::optional<std::size_t> i = serve(recordset, fromStreams);
@@ -535,7 +401,7 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
     // its key.
     std::vector<std::u16string> emptyVersion(documents.size());
     // Asked of the server once, when the first large content is read.
-    std::optional<EOneMoment> oneMoment;
+    std::optional<CValueReading> valueReading;
     // A document's content read from the stream given, its newest one now: a large content by
     // its key, in pieces. Where the server tells no lengths and the stream holds no content, the
     // document is left to the next query, as the streams' rows leave it. A content that changed
@@ -549,10 +415,11 @@ bool CDocumentSaver::SaveFromLiveDatabase(const std::shared_ptr<COdbcConnection>
             return ERead::Done;
         };
         if (isLarge(stream)) {
-            if (!oneMoment) oneMoment = OneMomentOn(connection);
-            CKeyedContent content(connection, queries.StreamValue(),
+            if (!valueReading)
+                valueReading = ValueReadingOn(connection, contentType, queries.StreamContentType());
+            CKeyedContent content(connection, queries.StreamValue(), queries.StreamTableColumn(),
                                   queries.StreamByKey(document.strId, stream.nVersion),
-                                  *stream.length, *oneMoment);
+                                  *stream.length, kContentPiece, *valueReading);
             const ERead read = saveStream(i, document, content, stream.strVersion);
             if (content.Failed())
                 NoteUnreadTable(u"AllDocStreams", Utf8ToUtf16(content.FailureText()));
