@@ -62,16 +62,14 @@ bool CheckCatalogName(CSqlDataContainer& container, const CCatalogRowReader& row
     if (at) finding += u" (slot " + DecimalText(at->nSlot) + u")";
     finding += u": " + why;
     // Whose name it is and what was read of it: the object goes by that name from now on.
-    CParseReport::DamagedName damaged{kind, owner ? ReportName(*owner) : std::u16string(),
-                                      rows.Name(column), std::u16string()};
-    std::u16string whose;
-    if (owner) whose = u"a " + damaged.strKind + u" of \"" + damaged.strTable + u"\"";
-    if (!damaged.strRead.empty())
-        whose += (whose.empty() ? u"" : u", ") + std::u16string(u"read as \"") + damaged.strRead +
-                 u"\"";
-    if (!whose.empty()) finding += u"; " + whose;
-    if (at)
-        damaged.strWhere = u"page " + DecimalText(at->nPage) + u", slot " + DecimalText(at->nSlot);
+    CParseReport::DamagedName damaged{
+        kind, owner ? ReportName(*owner) : std::u16string(), rows.Name(column),
+        at ? u"page " + DecimalText(at->nPage) + u", slot " + DecimalText(at->nSlot) : u""};
+    std::vector<std::u16string> whose;
+    if (owner) whose.push_back(u"a " + damaged.strKind + u" of \"" + damaged.strTable + u"\"");
+    if (!damaged.strRead.empty()) whose.push_back(u"read as \"" + damaged.strRead + u"\"");
+    for (std::size_t i = 0; i < whose.size(); ++i)
+        finding += (i == 0 ? u"; " : u", ") + whose[i];
     container.m_ParseReport.AddCatalogTable(rows.Table().GetName(), table_damage::kPagesDamaged,
                                             {finding});
     container.m_ParseReport.AddDamagedName(std::move(damaged));

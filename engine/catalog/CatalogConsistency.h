@@ -32,8 +32,7 @@ void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
 // the name belongs to (owner, of a column or index) and the name as read, which the report also
 // keeps. True when the name is sound.
 bool CheckCatalogName(CSqlDataContainer& container, const CCatalogRowReader& rows,
-                      std::size_t column, const char16_t* kind,
-                      const CSqlObject* owner = nullptr);
+                      std::size_t column, const char16_t* kind, const CSqlObject* owner = nullptr);
 
 // Names an object of the catalog that is no table, yet that rows of a table's columns name (a
 // SQL Server 2000 column with a record offset and no procedure number): its type could not be
