@@ -283,6 +283,8 @@ bool CDocumentSaver::CheckDataFileSource(const CSqlDataContainer& container) {
         return nothing();
     }
     const std::vector<std::u16string> notReadWhole = NoteTablesNotParsedWhole(container);
+    // None of the documents' rows were read: what their columns are matters no more.
+    if (report.RowsNotRead(u"AllDocs")) return nothing();
     // A column missing from the catalog is never taken as empty: no name, place or length of
     // a document is guessed.
     bool columns = HasColumns(*allDocs, {u"Id", u"DirName", u"LeafName", u"DocFlags", u"Size"});
@@ -301,8 +303,6 @@ bool CDocumentSaver::CheckDataFileSource(const CSqlDataContainer& container) {
                     missing.damagedNames.push_back({damaged.strRead, damaged.strWhere});
         return nothing();
     }
-    // None of the documents' rows were read.
-    if (report.RowsNotRead(u"AllDocs")) return nothing();
     return true;
 }
 
