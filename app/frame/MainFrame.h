@@ -154,8 +154,9 @@ private:
     void EmptyWorkFolder();
     void ShowMessage(const QString& text);
     // Save's steps (MainFrameSave.cpp): whether a source that was not read whole is to be saved
-    // as far as it was read, and the folders ticked in the two SharePoint trees.
-    bool ConfirmSaveOfPartialSource();
+    // as far as it was read (of a data file, the tables Save reads not read whole, as Save
+    // names them), and the folders ticked in the two SharePoint trees.
+    bool ConfirmSaveOfPartialSource(const std::vector<CUnreadTable>& notReadWhole);
     std::optional<CDocumentSelection> TickedFolders();
 
     CTormeshLeftTreeView* m_pTreeView = nullptr;

@@ -24,6 +24,12 @@ const QString kNoSharePointTables = QStringLiteral(
 const QString kNothingRead = QStringLiteral("Nothing could be read from this file.");
 const QString kWorkFolderFull = QStringLiteral(
     "The working folder is full: this file could not be read whole into it.");
+const QString kRowsNotRead = QStringLiteral(
+    "No table's rows were read, as the list of tables could not be read: the SharePoint trees "
+    "are empty, and the tables are marked \"(not read)\".");
+const QString kFoldersNotKnown = QStringLiteral(
+    "The documents' folders are not known: no \"DirName\" column of \"AllDocs\" was found, so "
+    "the \"SharePoint\" tree is empty.");
 const QString kSharePointTablesNotFound = QStringLiteral(
     "No SharePoint tables were found, but this file could not be read whole: they may be among "
     "the unnamed \"RecTab##\" tables under \"Tables\", or could not be read.");
@@ -76,14 +82,20 @@ void CMainFrame::LoadFromRawFile(const std::u16string& dataFile, const std::u16s
     // unless the catalog gave no table at all, when there is nothing under "Tables" either. A
     // catalog not read whole may hold them unnamed, or not at all.
     const auto tablesItem = static_cast<HTREEITEM>(m_pContainer->m_hTablesItem);
+    const CParseReport& report = m_pContainer->GetParseReport();
+    const CSqlTable* allDocs = FindTable(u"AllDocs");
     // What a full working folder left out says nothing of what the file holds.
-    if (m_pContainer->GetParseReport().GetWorkFolderFull())
+    if (report.GetWorkFolderFull())
         SetStatusText(kWorkFolderFull);
     else if (!parsed && !GetTreeCtrl().GetChildItem(tablesItem))
         SetStatusText(kNothingRead);
-    else if (!FindTable(u"AllDocs"))
-        SetStatusText(m_pContainer->GetParseReport().MayMissTables() ? kSharePointTablesNotFound
-                                                                     : kNoSharePointTables);
+    else if (!allDocs)
+        SetStatusText(report.MayMissTables() ? kSharePointTablesNotFound : kNoSharePointTables);
+    // Empty trees say why: they are not those of an empty database.
+    else if (report.RowsNotRead(u"AllDocs"))
+        SetStatusText(kRowsNotRead);
+    else if (!HasDirNameColumn(*allDocs))
+        SetStatusText(kFoldersNotKnown);
     if (!parsed)
         ReportUnreadDataFile(dataFile);
     else if (!m_pContainer->GetParseReport().GetStaleCounts().empty())

@@ -22,17 +22,19 @@ const QString kSaveWaiting = QStringLiteral("Please wait while current process f
 const QString kNothingLoaded =
     QStringLiteral("There is no SharePoint database to save. Open one first.");
 
-// The question before saving a data file that was not read whole: which of the tables Save
-// reads were not read whole. Where the file failed beyond its tables' own pages, what its catalog
-// says of them (their columns among it) may be incomplete: none is called whole.
-QString PartialSourceQuestion(const CSqlDataContainer& container) {
-    QStringList quoted;
-    for (const std::u16string& table : SaveTablesNotReadWhole(container))
-        quoted << QStringLiteral("\"%1\"").arg(QString::fromStdU16String(table));
+// The question before saving a data file that was not read whole: the tables Save reads that
+// were not read whole, in the words the closing message and summary give them. Where the file
+// failed beyond its tables' own pages, what its catalog says of them (their columns among it)
+// may be incomplete: none is called whole.
+QString PartialSourceQuestion(const CSqlDataContainer& container,
+                              const std::vector<CUnreadTable>& notReadWhole) {
+    std::string lines;
+    for (const CUnreadTable& table : notReadWhole)
+        lines += UnreadTableLine(table);
     const CParseReport& report = container.GetParseReport();
     const QString which =
-        !quoted.isEmpty() ? QStringLiteral("These tables Save reads were not read whole: %1.")
-                                .arg(quoted.join(QStringLiteral(", ")))
+        !lines.empty() ? QStringLiteral("These tables Save reads could not be read whole:\n") +
+                             QString::fromStdString(lines).chopped(1)
         : report.MayMissTables()
             ? QStringLiteral(
                   "What the catalog says of the tables Save reads (\"AllDocs\", "
@@ -75,7 +77,19 @@ void CMainFrame::OnFileSave() {
         ShowMessage(kNothingLoaded);
         return;
     }
-    if (!ConfirmSaveOfPartialSource()) return;
+    const std::optional<CDocumentSelection> ticked = TickedFolders();
+    std::vector<CUnreadTable> notReadWhole;
+    if (!live) {
+        // Where nothing can be saved, that is known before anything is asked: say so and why.
+        CDocumentSaver check{std::u16string()};
+        if (ticked) check.SaveOnly(*ticked);
+        if (!check.CheckDataFileSource(*m_pContainer)) {
+            ShowMessage(QString::fromStdString(check.GetSummary().NothingToSaveText()));
+            return;
+        }
+        notReadWhole = check.GetSummary().m_TablesNotReadWhole;
+    }
+    if (!ConfirmSaveOfPartialSource(notReadWhole)) return;
     const QString folder = desktop.ChooseFolder(this, kChooseFolderTitle, QString());
     if (folder.isEmpty()) return;
     if (desktop.IsReadOnlyOpticalMedium(folder)) {
@@ -101,7 +115,7 @@ void CMainFrame::OnFileSave() {
     saver.m_pStopCallback = &CMainFrame::PumpMessages;
     saver.m_pStopContext = this;
     saver.m_pProgress = m_pProgressBar.get();
-    if (std::optional<CDocumentSelection> ticked = TickedFolders()) saver.SaveOnly(*ticked);
+    if (ticked) saver.SaveOnly(*ticked);
     if (live)
         saver.SaveFromLiveDatabase(m_Database.GetConnection());
     else
@@ -123,11 +137,11 @@ void CMainFrame::OnFileSave() {
     ShowMessage(lost + SummaryMessage(saver, folder));
 }
 
-bool CMainFrame::ConfirmSaveOfPartialSource() {
+bool CMainFrame::ConfirmSaveOfPartialSource(const std::vector<CUnreadTable>& notReadWhole) {
     if (m_bParsed) return true;
     const QString question = m_nSourceMode == 2
                                  ? PartialLiveQuestion(m_LiveViewer.m_TablesNotReadWhole)
-                                 : PartialSourceQuestion(*m_pContainer);
+                                 : PartialSourceQuestion(*m_pContainer, notReadWhole);
     return CDesktop::Get().MessageBox(this, question, ApplicationTitle(), CDesktop::YesNo,
                                       CDesktop::NoIcon) == CDesktop::Yes;
 }

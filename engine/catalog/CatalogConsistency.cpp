@@ -27,6 +27,16 @@ CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t object
     return table;
 }
 
+CSqlTable* AddCatalogTable(CSqlDataContainer& container, std::int32_t objectId,
+                           const std::u16string& name) {
+    auto* table = new CSqlTable;
+    table->SetName(name);
+    table->m_nObjId = objectId;
+    table->SetObjType(u"S ");
+    container.m_pObjects->AddNode(table);
+    return table;
+}
+
 void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
                         std::u16string finding) {
     container.m_ParseReport.AddTable(ReportName(table), table_damage::kCatalogEntryDamaged,
@@ -34,7 +44,7 @@ void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
 }
 
 bool CheckCatalogName(CSqlDataContainer& container, const CCatalogRowReader& rows,
-                      std::size_t column, const char16_t* kind) {
+                      std::size_t column, const char16_t* kind, const CSqlObject* owner) {
     const RecordItem& name = rows.Item(column);
     std::u16string why;
     if (name.IsValueFile())
@@ -50,8 +60,19 @@ bool CheckCatalogName(CSqlDataContainer& container, const CCatalogRowReader& row
         at ? u"page " + DecimalText(at->nPage) + u" holds a record" : u"a record";
     finding += u" whose " + std::u16string(kind) + u" name cannot be one";
     if (at) finding += u" (slot " + DecimalText(at->nSlot) + u")";
+    finding += u": " + why;
+    // Whose name it is and what was read of it: the object goes by that name from now on.
+    CParseReport::DamagedName damaged{
+        kind, owner ? ReportName(*owner) : std::u16string(), rows.Name(column),
+        at ? u"page " + DecimalText(at->nPage) + u", slot " + DecimalText(at->nSlot) : u""};
+    std::vector<std::u16string> whose;
+    if (owner) whose.push_back(u"a " + damaged.strKind + u" of \"" + damaged.strTable + u"\"");
+    if (!damaged.strRead.empty()) whose.push_back(u"read as \"" + damaged.strRead + u"\"");
+    for (std::size_t i = 0; i < whose.size(); ++i)
+        finding += (i == 0 ? u"; " : u", ") + whose[i];
     container.m_ParseReport.AddCatalogTable(rows.Table().GetName(), table_damage::kPagesDamaged,
-                                            {finding + u": " + why});
+                                            {finding});
+    container.m_ParseReport.AddDamagedName(std::move(damaged));
     return false;
 }
 

@@ -13,6 +13,11 @@
 // A user table made for the columns of an object the object list lacks (its entry there could
 // not be read): named "RecTab##<number>", appended to the object list and named in the report.
 CSqlTable* AddPlaceholderTable(CSqlDataContainer& container, std::int32_t objectId, int number);
+// A catalog table whose entry in the object list was lost, made for its columns under the name
+// its fixed object id gives: a system table as on a sound file, neither listed nor read as a
+// user table, and named in the report only by the damage to the object list itself.
+CSqlTable* AddCatalogTable(CSqlDataContainer& container, std::int32_t objectId,
+                           const std::u16string& name);
 
 // The name an object goes by in the report: its own, or its object id when it has none.
 std::u16string ReportName(const CSqlObject& object);
@@ -23,10 +28,11 @@ void ReportCatalogEntry(CSqlDataContainer& container, const CSqlTable& table,
 
 // Names the record of a catalog table whose name in column (of a table, column, index or type:
 // kind) cannot have been written by SQL Server: an empty name, or one of an odd number of bytes
-// (UTF-16 text). The rows' page and slot are named where the reader kept them. True when the
-// name is sound.
+// (UTF-16 text). The rows' page and slot are named where the reader kept them, with the table
+// the name belongs to (owner, of a column or index) and the name as read, which the report also
+// keeps. True when the name is sound.
 bool CheckCatalogName(CSqlDataContainer& container, const CCatalogRowReader& rows,
-                      std::size_t column, const char16_t* kind);
+                      std::size_t column, const char16_t* kind, const CSqlObject* owner = nullptr);
 
 // Names an object of the catalog that is no table, yet that rows of a table's columns name (a
 // SQL Server 2000 column with a record offset and no procedure number): its type could not be

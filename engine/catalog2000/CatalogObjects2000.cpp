@@ -119,7 +119,7 @@ bool CSqlTableParser::LoadSysColumns(CSqlDataContainer* container, CSqlTable* ta
             column->m_nXOffset != 0 && notTables.insert(ownerId).second)
             ReportColumnsOfNoTable(*container, *owner);
         if (owningTable) {
-            CheckCatalogName(*container, rows, col::kName, u"column");
+            CheckCatalogName(*container, rows, col::kName, u"column", owningTable);
             owningTable->m_pColumns->AddNode(column);
         } else {
             delete column;  // a view's column, a procedure's parameter or an orphan
@@ -148,7 +148,7 @@ bool CSqlTableParser::LoadSysIndexes(CSqlDataContainer* container, CSqlTable* ta
             owner->m_nFirstIAM = rows.Number<std::uint32_t>(col::kFirstIAM);
         }
         if (indid < 1 || indid > 254) continue;
-        CheckCatalogName(*container, rows, col::kName, u"index");
+        CheckCatalogName(*container, rows, col::kName, u"index", owner);
 
         const auto status = rows.Number<std::int32_t>(col::kStatus);
         const auto fillFactor = rows.Number<std::uint8_t>(col::kOrigFillFactor);

@@ -71,7 +71,7 @@ bool CSqlTableParser2005::LoadSysIdxStats(CSqlDataContainer* container, CSqlTabl
         }
         // A heap's row has no name; every index has one.
         if (indid <= 0) continue;
-        CheckCatalogName(*container, rows, kName, u"index");
+        CheckCatalogName(*container, rows, kName, u"index", owner);
         for (CSqlColumn& column : *owner->m_pColumns) {
             if (column.m_nIndexId != indid) continue;
             column.SetIndexName(rows.Name(kName));

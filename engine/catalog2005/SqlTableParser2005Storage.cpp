@@ -1,5 +1,6 @@
 // Loaders of the catalog objects and of what locates each table's rows: rowsets, columns,
 // record positions and allocation units.
+#include "BaseTableNames2005.h"
 #include "ByteReader.h"
 #include "CatalogConsistency.h"
 #include "CatalogCounters.h"
@@ -125,17 +126,21 @@ bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable
             column->m_Identity.nSecondValue = bytes.I32Or(kIdentitySecond);
         }
 
-        CSqlObject* owner = FindObjectById(*container, rows.Int32(kId));
+        const std::int32_t ownerId = rows.Int32(kId);
+        CSqlObject* owner = FindObjectById(*container, ownerId);
         if (!owner && rows.Int16(kNumber) == 0) {
-            // Columns whose table the object list lacks still get a table to be read into.
-            auto* placeholder = AddPlaceholderTable(*container, rows.Int32(kId), placeholders++);
-            if (const auto rowset = m_UnclaimedRowsets.find(rows.Int32(kId));
+            // Columns whose table the object list lacks still get a table to be read into; a
+            // catalog table is known by its fixed id, and is one again as on a sound file.
+            const char16_t* catalogTable = BaseTableName(ownerId);
+            auto* lost = catalogTable ? AddCatalogTable(*container, ownerId, catalogTable)
+                                      : AddPlaceholderTable(*container, ownerId, placeholders++);
+            if (const auto rowset = m_UnclaimedRowsets.find(ownerId);
                 rowset != m_UnclaimedRowsets.end())
-                GiveRowset(*placeholder, rowset->second);
-            owner = placeholder;
+                GiveRowset(*lost, rowset->second);
+            owner = lost;
         }
         if (auto* owningTable = dynamic_cast<CSqlTable*>(owner)) {
-            CheckCatalogName(*container, rows, kName, u"column");
+            CheckCatalogName(*container, rows, kName, u"column", owningTable);
             owningTable->m_pColumns->AddNode(column);
         } else {
             delete column;

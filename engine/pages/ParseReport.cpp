@@ -1,5 +1,7 @@
 #include "ParseReport.h"
 
+#include <algorithm>
+
 #include "TextUtil.h"
 
 namespace {
@@ -22,6 +24,7 @@ constexpr DamageText kDamageTexts[] = {
     {table_damage::kCatalogEntryDamaged, u"its catalog entry is damaged"},
     {table_damage::kWorkFolderFull,
      u"its rows could not all be written to the working folder, which is full"},
+    {table_damage::kRowsNotRead, u"none of its rows were read: the load ended before them"},
 };
 
 std::u16string JoinReasons(unsigned damage, const std::vector<std::u16string>& details) {
@@ -43,6 +46,7 @@ void CParseReport::Clear() {
     m_Tables.clear();
     m_StaleCounts.clear();
     m_WorkFolderFull.reset();
+    m_DamagedNames.clear();
 }
 
 void CParseReport::SetWorkFolderFull(std::u16string folder, std::u16string reason) {
@@ -103,6 +107,12 @@ void CParseReport::AddCatalogTable(const std::u16string& table, unsigned damage,
 
 bool CParseReport::MayMissTables() const {
     return !m_strFileReason.empty() && m_strFileReason != parse_reason::kTablesIncomplete;
+}
+
+bool CParseReport::RowsNotRead(const std::u16string& table) const {
+    return std::any_of(m_Tables.begin(), m_Tables.end(), [&](const TableEntry& entry) {
+        return entry.strTable == table && (entry.nDamage & table_damage::kRowsNotRead);
+    });
 }
 
 std::u16string parse_reason::CutShortReason(std::uint32_t pages, std::uint32_t headerPages) {

@@ -31,6 +31,9 @@ constexpr unsigned kCatalogEntryDamaged = 512;
 // Rows could not be written to its record file because the working folder is full: no damage
 // in the file (it stands in place of kRowsNotWritten).
 constexpr unsigned kWorkFolderFull = 1024;
+// None of its rows were read: the load ended before them, its catalog not read whole. It looks
+// like an empty table, which it may not be.
+constexpr unsigned kRowsNotRead = 2048;
 }  // namespace table_damage
 
 // Why one user table was not read whole: table_damage flags and, in words, what was found
@@ -87,7 +90,10 @@ public:
     void AddCatalogTable(const std::u16string& table, unsigned damage,
                          const std::vector<std::u16string>& details);
     // Drops the tables named so far, whose findings cannot be judged.
-    void ForgetTables() { m_Tables.clear(); }
+    void ForgetTables() {
+        m_Tables.clear();
+        m_DamagedNames.clear();
+    }
 
     // A table whose count differs while no damage was found on its pages: no failure.
     void AddStaleCount(const std::u16string& table, std::uint64_t read, std::uint64_t stated);
@@ -116,12 +122,27 @@ public:
     // True when the file failed beyond its user tables' own pages (its catalog, its size, its
     // format): a table it holds may be missing from the catalog read, or be there unnamed.
     bool MayMissTables() const;
+    // Whether the table of that name (as the report names it) is one whose rows the load ended
+    // before.
+    bool RowsNotRead(const std::u16string& table) const;
+
+    // A name in the catalog that SQL Server cannot have written, kept as read: the object goes
+    // by it, and a name looked for may be this one.
+    struct DamagedName {
+        std::u16string strKind;   // "table", "column", "index", "type"
+        std::u16string strTable;  // of a column or index: its table, as the report names it
+        std::u16string strRead;   // the name as read (what could be taken of it)
+        std::u16string strWhere;  // "page 26, slot 6", where the record was kept
+    };
+    void AddDamagedName(DamagedName name) { m_DamagedNames.push_back(std::move(name)); }
+    const std::vector<DamagedName>& GetDamagedNames() const { return m_DamagedNames; }
 
 private:
     std::u16string m_strFileReason;
     std::vector<TableEntry> m_Tables;
     std::vector<StaleCount> m_StaleCounts;
     std::optional<WorkFolderFull> m_WorkFolderFull;
+    std::vector<DamagedName> m_DamagedNames;
 };
 
 // The file-level reasons.

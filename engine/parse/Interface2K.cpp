@@ -166,6 +166,10 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     }
     if (!catalogRead) {
         report.SetFileReason(parse_reason::kCatalogUnreadable);
+        // The tables the catalog did give are listed, each without rows: say so of each.
+        for (const CSqlObject& object : *container->m_pObjects)
+            if (dynamic_cast<const CSqlTable*>(&object) && object.m_strType == u"U ")
+                report.AddTable(ReportName(object), table_damage::kRowsNotRead);
         return false;
     }
     // Said once the file proved to hold a catalog: a file that holds none has no PFS pages

@@ -81,18 +81,20 @@ TEST(FullWorkFolderLoadTest, AFullWorkingFolderIsToldApartFromDamageInTheFile) {
             continue;
         }
 
-        // Save then finds no "AllDocs": it sends the user back to the working folder, not to
-        // unnamed tables of a damaged catalog.
+        // Save then finds no "AllDocs": at once, with no question, it sends the user back to
+        // the working folder, not to unnamed tables of a damaged catalog.
         QTemporaryDir destination;
         desktop.folders = {destination.path()};
         desktop.answers = {CDesktop::Yes};
         window.ClickSave();
-        ASSERT_GE(desktop.messages.size(), 2u);
+        ASSERT_EQ(desktop.messages.size(), 2u);
+        EXPECT_EQ(desktop.folders.size(), 1u);
         const QString closing = desktop.messages.back().text;
+        EXPECT_TRUE(closing.startsWith("No document can be saved.\n")) << closing.toStdString();
         EXPECT_TRUE(
-            closing.contains("the working folder was full when it was loaded; free some "
+            closing.endsWith("the working folder was full when it was loaded; free some "
                              "space there, or choose another working folder, and open "
-                             "the file again. No document could be saved."))
+                             "the file again."))
             << closing.toStdString();
         EXPECT_FALSE(closing.contains("RecTab##")) << closing.toStdString();
     }

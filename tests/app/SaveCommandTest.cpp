@@ -326,9 +326,19 @@ TEST_F(SaveCommandTest, APartialLoadAsksFirstNamingTheTablesNotReadWholeAndSaves
     ASSERT_EQ(desktop.messages.size(), 2u);
     const CScriptedDesktop::Message question = desktop.messages[1];
     EXPECT_EQ(question.buttons, CDesktop::YesNo);
+    // The table with the reason the closing message and the summary give it, once.
+    const auto& tables = window.Frame().GetContainer()->GetParseReport().GetTables();
+    const auto streams = std::find_if(tables.begin(), tables.end(), [](const auto& table) {
+        return table.strTable == u"AllDocStreams";
+    });
+    ASSERT_NE(streams, tables.end());
+    const QString reason = QString::fromStdU16String(streams->strReason);
+    const QString tableLine = "  AllDocStreams: " + reason + "\n";
     EXPECT_EQ(question.text.toStdString(),
-              "The data file was not read whole. These tables Save reads were not read whole: "
-              "\"AllDocStreams\".\nSave the documents as far as they were read?");
+              ("The data file was not read whole. These tables Save reads could not be read "
+               "whole:\n" +
+               tableLine + "Save the documents as far as they were read?")
+                  .toStdString());
     EXPECT_EQ(desktop.folders.size(), 1u);  // no folder was asked for
     EXPECT_TRUE(FilesBelow(saved).isEmpty());
 
@@ -344,12 +354,15 @@ TEST_F(SaveCommandTest, APartialLoadAsksFirstNamingTheTablesNotReadWholeAndSaves
                            "projects/Shared Documents/Alpha/Specifications/notes.txt"}));
     EXPECT_EQ(QFileInfo(saved + "/Shared Documents/Welcome.docx").size(), 23456);
     const QString summary = desktop.messages[3].text;
+    EXPECT_EQ(summary.count(tableLine), 1) << summary.toStdString();
     EXPECT_TRUE(summary.contains("Documents written: 4 (")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("its content was not read: its table was not read whole: 8"))
         << summary.toStdString();
     QFile full(saved + "/Save summary.txt");
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(full.readAll().contains(
+    const QByteArray kept = full.readAll();
+    EXPECT_EQ(kept.count(tableLine.toUtf8()), 1);
+    EXPECT_TRUE(kept.contains(
         "projects/Shared Documents/Alpha/Specifications/Design.pdf: its content was not read: "
         "its table was not read whole (\"AllDocStreams\")\n"));
 }

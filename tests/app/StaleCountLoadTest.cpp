@@ -69,8 +69,9 @@ TEST(StaleCountLoadTest, AStaleCountIsToldApartAndSaveAsksNothing) {
     QDir().mkpath(saved);
     desktop.folders = {saved};
     window.ClickSave();
-    // No question before the folder: the closing message follows at once.
+    // No question and no folder: with no "AllDocs" there is nothing to save, said at once.
     ASSERT_EQ(desktop.messages.size(), 2u);
-    EXPECT_TRUE(desktop.folders.empty());
-    EXPECT_TRUE(desktop.messages[1].text.startsWith("The source has no \"AllDocs\" table."));
+    EXPECT_EQ(desktop.folders.size(), 1u);
+    EXPECT_EQ(desktop.messages[1].text.toStdString(),
+              "No document can be saved.\nThe source has no \"AllDocs\" table.");
 }

@@ -275,13 +275,13 @@ TEST(DamagedSampleSaveTest, ASaveAfterADamagedLoadSaysWhatCouldNotBeSaved) {
           "catalog is damaged: tables, their names or their columns may be missing): the "
           "SharePoint tables may be among the unnamed \"RecTab##\" tables under \"Tables\", or "
           "could not be read. No document could be saved.\n",
-          "Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
+          "Documents in the source: not known, no \"AllDocs\" table was found\n"}},
         {"nothing of the file readable",
          [](Bytes& file) { std::fill(file.begin(), file.end(), 0x5A); },
          {"No \"AllDocs\" table was found, but the data file could not be read whole (the list "
           "of tables could not be read): the SharePoint tables may be among the unnamed "
           "\"RecTab##\" tables under \"Tables\", or could not be read.",
-          "Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
+          "Documents in the source: not known, no \"AllDocs\" table was found\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,8 +299,9 @@ TEST(DamagedSampleSaveTest, ASaveAfterADamagedLoadSaysWhatCouldNotBeSaved) {
 // After a load that read the catalog's tables but ended before any user table's rows (the 2000
 // sample's sysindexes page holding page 0 in its header), "AllDocs" is in the catalog with none
 // of its rows read; after one whose catalog gave a column of "AllDocs" a name no column can have
-// (one byte short), that column is not found. Neither save counts the documents as 0 nor
-// succeeds: it says why the count is not known.
+// (one byte short), that column is not found, and the name as read is named. Neither save
+// counts the documents as 0 nor succeeds: it says why the count is not known. Save knows it
+// before it reads a row, and says it before it asks anything in the same words.
 TEST(DamagedSampleSaveTest, ASaveThatCouldNotUseAllDocsNeitherCountsNoneNorSucceeds) {
     const char* sample = "sharepoint-sample-2000.mdf";
     ParseRun sound(fs::path(SAMPLES_DIR) / sample, false);
@@ -310,6 +311,7 @@ TEST(DamagedSampleSaveTest, ASaveThatCouldNotUseAllDocsNeitherCountsNoneNorSucce
         const char* name;
         std::function<void(Bytes&)> change;
         std::vector<std::string> words;  // in the closing counts and in the summary file
+        std::string reason;              // in those, and in what Save says before it asks anything
     };
     const Case cases[] = {
         {"the page id of sysindexes' page changed",
@@ -330,7 +332,9 @@ TEST(DamagedSampleSaveTest, ASaveThatCouldNotUseAllDocsNeitherCountsNoneNorSucce
          {"The save is incomplete: these tables could not be read whole:\n  AllDocs: none of "
           "its rows were read: the load ended before them (the list of tables could not be "
           "read)\n",
-          "Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
+          "Documents in the source: not known, \"AllDocs\" could not be read whole\n"},
+         "AllDocs: none of its rows were read: the load ended before them (the list of tables "
+         "could not be read)"},
         {"a column name one byte short",
          [allDocs](Bytes& file) {
              constexpr std::uint32_t kSysColumns = 3;
@@ -338,7 +342,12 @@ TEST(DamagedSampleSaveTest, ASaveThatCouldNotUseAllDocsNeitherCountsNoneNorSucce
          },
          {"No \"DirName\" column of the source's \"AllDocs\" table was found, but the data "
           "file could not be read whole (its catalog is damaged",
-          "Documents in the source: not known, the catalog could not be read whole\n"}},
+          "Documents in the source: not known, the catalog could not be read whole\n"},
+         "No \"DirName\" column of the source's \"AllDocs\" table was found, but the data file "
+         "could not be read whole (its catalog is damaged: tables, their names or their columns "
+         "may be missing): the catalog names a column of \"AllDocs\" \"DirNam\" (page 26, slot "
+         "6), a name SQL Server cannot have written, which may be it. Save needs the \"DirName\" "
+         "column to find and name the documents"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,6 +356,12 @@ TEST(DamagedSampleSaveTest, ASaveThatCouldNotUseAllDocsNeitherCountsNoneNorSucce
         EXPECT_FALSE(run.Run());
         ASSERT_NE(run.Container().FindTable(u"AllDocs"), nullptr) << run.ReportText();
 
-        ExpectNoSuccessSaying(run, c.words);
+        std::vector<std::string> words = c.words;
+        words.push_back(c.reason);
+        ExpectNoSuccessSaying(run, words);
+        CDocumentSaver check{std::u16string()};
+        EXPECT_FALSE(check.CheckDataFileSource(run.Container()));
+        const std::string first = check.GetSummary().NothingToSaveText();
+        EXPECT_EQ(first, "No document can be saved.\n" + c.reason + ".");
     }
 }

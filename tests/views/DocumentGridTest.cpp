@@ -159,6 +159,26 @@ TEST_F(DataDocumentGridTest, FolderTextFollowsTheDirName) {
     }
 }
 
+// An "AllDocs" whose catalog gave no "DirName" column (its name damaged, say): no document's
+// folder is known, and none is made up from an empty name, nor linked to the tree's root.
+TEST_F(DataDocumentGridTest, WithoutADirNameColumnNoFolderIsMadeUp) {
+    std::vector<ColumnDef> columns = kDocColumns;
+    columns[1].strName = u"DirNam";
+    m_Container.m_pObjects->AddNode(
+        MakeRecordTable(m_Folder, u"AllDocs", columns,
+                        {DocRow(1, NVarChar(u"sites/team/Shared Documents"), u"a.docx",
+                                NVarChar(u"F1"), Int(320))})
+            .release());
+    CMemoryGrid grid;
+    EXPECT_TRUE(FillDocumentGrid(m_Container, m_Viewer, m_Tree, grid));
+    ASSERT_EQ(grid.m_Rows.size(), 1u);
+    const GridCell& folder = grid.m_Rows[0][1];
+    EXPECT_EQ(ShownText(folder, m_Tree), kFolderNotKnown);
+    EXPECT_FALSE(folder.bLink);
+    EXPECT_EQ(folder.hTreeItem, nullptr);
+    EXPECT_EQ(ShownText(grid.m_Rows[0][2], m_Tree), u"SharePoint Actual\\Home\\Shared Documents");
+}
+
 TEST_F(DataDocumentGridTest, OnlyTheAllDocsTableIsRead) {
     CMemoryGrid grid;
     EXPECT_FALSE(FillDocumentGrid(m_Container, m_Viewer, m_Tree, grid));

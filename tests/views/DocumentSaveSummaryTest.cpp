@@ -97,8 +97,9 @@ TEST(DocumentSaveSummaryTest, TheCountOfTheSourceIsNeverAPartialReadTakenForTheW
          "Documents in the source: at least 9" + notCounted + "\n"},
         {"no row of AllDocs read", 0, u"AllDocs", "", false, true,
          "Documents in the source: " + notKnown + "\n"},
+        // The reason said above the count, not another.
         {"no AllDocs in a damaged catalog", 0, nullptr, "its catalog is damaged", false, true,
-         "Documents in the source: " + notKnown + "\n"},
+         "Documents in the source: not known, no \"AllDocs\" table was found\n"},
         {"ticked folders, some rows read", 3, u"AllDocs", "", true, true,
          "The ticked folders were saved: at least 3 documents" + notCounted + ".\n"},
         {"ticked folders, no row read", 0, u"AllDocs", "", true, true,

@@ -79,6 +79,23 @@ TEST(TablesNodeTest, ListsUserTablesAfterTheExistingRoots) {
               "  DTProperties [57/57] 0\n");
 }
 
+// A table whose rows the load ended before (its catalog not read whole) is marked, so that it
+// never passes for an empty one; a table read, empty or not, is not.
+TEST(TablesNodeTest, ATableWhoseRowsWereNotReadIsMarked) {
+    CSqlDataContainer container;
+    auto& objects = *container.m_pObjects;
+    objects.AddNode(NewObject(new CSqlTable, u"Webs", u"U "));
+    objects.AddNode(NewObject(new CSqlTable, u"AllDocs", u"U "));
+    container.m_ParseReport.SetFileReason(parse_reason::kCatalogUnreadable);
+    container.m_ParseReport.AddTable(u"AllDocs", table_damage::kRowsNotRead);
+    container.m_ParseReport.AddTable(u"Webs", table_damage::kPagesDamaged);
+    CMemoryTree tree;
+    CDataViewer viewer;
+    EXPECT_TRUE(AddTablesNode(container, viewer, tree));
+    EXPECT_EQ(ChildTexts(tree, tree.TopLevel()[0]),
+              (std::vector<std::u16string>{u"Webs", u"AllDocs (not read)"}));
+}
+
 TEST(TablesNodeTest, EmptyCatalogGivesABareNode) {
     CSqlDataContainer container;
     CMemoryTree tree;

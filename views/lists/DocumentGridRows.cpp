@@ -43,8 +43,8 @@ const StringArray& DocumentGridColumns() {
 }
 
 CDocumentGridRows::CDocumentGridRows(const CTreeItemPathList& index, const CTreeCtrl& tree,
-                                     CGridCtrl& grid)
-    : m_Index(index), m_Tree(tree), m_Grid(grid) {}
+                                     CGridCtrl& grid, bool folderKnown)
+    : m_Index(index), m_Tree(tree), m_Grid(grid), m_bFolderKnown(folderKnown) {}
 
 void CDocumentGridRows::Add(std::span<std::u16string> row) {
     if (row.size() < kReadColumns || !IsDocumentFlagsText(row[kDocFlags])) return;
@@ -60,9 +60,12 @@ void CDocumentGridRows::Add(std::span<std::u16string> row) {
     std::array<GridCell, 3> made;
     made[0].nImage = m_Icons.GetFileIconIndex(row[kLeafName]);
     made[0].strValue = std::move(row[kLeafName]);
-    made[1] = folderItem && m_Tree.GetItemData(folderItem) == kFolderTreeItemData
-                  ? ItemPathCell(folderItem)
-                  : LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"), folderItem);
+    if (!m_bFolderKnown)
+        made[1].strValue = kFolderNotKnown;
+    else if (folderItem && m_Tree.GetItemData(folderItem) == kFolderTreeItemData)
+        made[1] = ItemPathCell(folderItem);
+    else
+        made[1] = LinkCell(ReplaceAll(u"SharePoint/" + row[kDirName], u"/", u"\\"), folderItem);
     made[2] = ItemPathCell(siteItem);
     // One cell per column of the grid, whatever their number: columns past the three stay
     // plain and empty, and a grid with fewer columns gets only those it has.

@@ -20,7 +20,10 @@ std::u16string DocumentLinkText(const CTreeCtrl& tree, HTREEITEM item);
 // "DirName" names no folder of the "SharePoint" tree.
 class CDocumentGridRows {
 public:
-    CDocumentGridRows(const CTreeItemPathList& index, const CTreeCtrl& tree, CGridCtrl& grid);
+    // folderKnown: whether the rows' table has a "DirName" column; without one no row's folder is
+    // known, and none is made up.
+    CDocumentGridRows(const CTreeItemPathList& index, const CTreeCtrl& tree, CGridCtrl& grid,
+                      bool folderKnown = true);
     // Takes one row; its texts are used up.
     void Add(std::span<std::u16string> row);
 
@@ -29,6 +32,7 @@ private:
     const CTreeCtrl& m_Tree;
     CGridCtrl& m_Grid;
     const CUseShGetFileInfo m_Icons;
+    bool m_bFolderKnown;
 };
 
 // The same over collected rows (row-major), each row's texts going as its grid row is made.

@@ -33,7 +33,48 @@ std::string DocumentTableRowsText(std::optional<std::uint64_t> rows) {
     return "; \"AllDocs\" holds " + std::to_string(*rows) + (*rows == 1 ? " row" : " rows");
 }
 
+// Why no "AllDocs" table was found in a data file not read whole.
+std::string NoDocumentTableReason(const std::string& sourceNotReadWhole, bool workFolderWasFull) {
+    return "No \"AllDocs\" table was found, but the data file could not be read whole (" +
+           sourceNotReadWhole +
+           (workFolderWasFull
+                ? "): the working folder was full when it was loaded; free some space there, or "
+                  "choose another working folder, and open the file again."
+                : "): the SharePoint tables may be among the unnamed \"RecTab##\" tables under "
+                  "\"Tables\", or could not be read.");
+}
+
+// Why a column Save needs is missing, ending where what it cost follows.
+std::string MissingColumnReason(const CMissingColumn& missing,
+                                const std::string& sourceNotReadWhole) {
+    const std::string table = OneLineName(missing.strTable);
+    const std::string column = OneLineName(missing.strColumn);
+    if (sourceNotReadWhole.empty())
+        return "The source's \"" + table + "\" table has no \"" + column +
+               "\" column, which Save needs to find and name the documents";
+    std::string text = "No \"" + column + "\" column of the source's \"" + table +
+                       "\" table was found, but the data file could not be read whole (" +
+                       sourceNotReadWhole + "): ";
+    if (missing.damagedNames.empty())
+        return text +
+               "the column may have been lost with the part of the catalog that could not be "
+               "read. Save needs it to find and name the documents";
+    // The names the damage left unreadable are named as read, none taken for the column.
+    for (std::size_t i = 0; i < missing.damagedNames.size(); ++i) {
+        const CDamagedName& name = missing.damagedNames[i];
+        text += (i == 0 ? "the catalog names a column of \"" + table + "\" \"" : ", and one \"") +
+                OneLineName(name.strRead) + "\"";
+        if (!name.strWhere.empty()) text += " (" + Utf16ToUtf8(name.strWhere) + ")";
+    }
+    return text + ", a name SQL Server cannot have written, which may be it. Save needs the \"" +
+           column + "\" column to find and name the documents";
+}
+
 }  // namespace
+
+std::string UnreadTableLine(const CUnreadTable& table) {
+    return "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n";
+}
 
 std::string SkipReasonText(ESkipReason reason) {
     switch (reason) {
@@ -102,27 +143,10 @@ std::string CDocumentSaveSummary::CountsText() const {
     std::string text;
     if (m_bNoDocumentTable) text += "The source has no \"AllDocs\" table.\n";
     if (!m_strSourceNotReadWhole.empty() && m_MissingColumns.empty())
-        text += "No \"AllDocs\" table was found, but the data file could not be read whole (" +
-                m_strSourceNotReadWhole +
-                (m_bWorkFolderWasFull
-                     ? "): the working folder was full when it was loaded; free some space there, "
-                       "or choose another working folder, and open the file again. No document "
-                       "could be saved.\n"
-                     : "): the SharePoint tables may be among the unnamed \"RecTab##\" tables "
-                       "under \"Tables\", or could not be read. No document could be saved.\n");
+        text += NoDocumentTableReason(m_strSourceNotReadWhole, m_bWorkFolderWasFull) +
+                " No document could be saved.\n";
     for (const CMissingColumn& missing : m_MissingColumns)
-        text += m_strSourceNotReadWhole.empty()
-                    ? "The source's \"" + OneLineName(missing.strTable) + "\" table has no \"" +
-                          OneLineName(missing.strColumn) +
-                          "\" column, which Save needs to find and name the documents: nothing "
-                          "was written.\n"
-                    : "No \"" + OneLineName(missing.strColumn) + "\" column of the source's \"" +
-                          OneLineName(missing.strTable) +
-                          "\" table was found, but the data file could not be read whole (" +
-                          m_strSourceNotReadWhole +
-                          "): the column may have been lost with the part of the catalog that "
-                          "could not be read. Save needs it to find and name the documents: "
-                          "nothing was written.\n";
+        text += MissingColumnReason(missing, m_strSourceNotReadWhole) + ": nothing was written.\n";
     if (m_bStopped) text += "The save was stopped before every document was written.\n";
     if (m_DiskFull) {
         text += "The save is incomplete: the disk of \"" + m_DiskFull->strFolder + "\" is full (" +
@@ -135,8 +159,7 @@ std::string CDocumentSaveSummary::CountsText() const {
     if (!m_TablesNotReadWhole.empty()) {
         text += "The save is incomplete: these tables could not be read whole:\n";
         for (const CUnreadTable& table : m_TablesNotReadWhole)
-            text += "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n    " +
-                    UnreadRowsText(table) + "\n";
+            text += UnreadTableLine(table) + "    " + UnreadRowsText(table) + "\n";
     }
     if (!m_FailedSteps.empty()) {
         text += "The save is incomplete: these steps of the save failed:\n";
@@ -157,8 +180,9 @@ std::string CDocumentSaveSummary::CountsText() const {
     else if (!whole && m_nDocuments == 0)
         // "AllDocs" read, but a column that tells its documents lost: the catalog is the cause,
         // or, in a source read whole, the column is not there.
-        unknown = IsAllDocsNotReadWhole() || m_MissingColumns.empty()
-                      ? "not known, \"AllDocs\" could not be read whole"
+        // The reason is the one said above.
+        unknown = IsAllDocsNotReadWhole()    ? "not known, \"AllDocs\" could not be read whole"
+                  : m_MissingColumns.empty() ? "not known, no \"AllDocs\" table was found"
                   : !m_strSourceNotReadWhole.empty()
                       ? "not known, the catalog could not be read whole"
                       : "not known, a column Save needs is missing" +
@@ -206,6 +230,22 @@ std::string CDocumentSaveSummary::CountsText() const {
         text += NamedDocuments(m_DamagedContent, OneLineName);
     }
     text += "Documents written under a changed name: " + std::to_string(m_Renamed.size()) + "\n";
+    return text;
+}
+
+std::string CDocumentSaveSummary::NothingToSaveText() const {
+    std::string text = "No document can be saved.\n";
+    if (m_bNoDocumentTable) return text + "The source has no \"AllDocs\" table.";
+    if (!m_MissingColumns.empty()) {
+        for (const CMissingColumn& missing : m_MissingColumns)
+            text += MissingColumnReason(missing, m_strSourceNotReadWhole) + ".\n";
+        return text.substr(0, text.size() - 1);
+    }
+    if (!m_strSourceNotReadWhole.empty())
+        return text + NoDocumentTableReason(m_strSourceNotReadWhole, m_bWorkFolderWasFull);
+    for (const CUnreadTable& table : m_TablesNotReadWhole)
+        if (table.strTable == u"AllDocs")
+            return text + OneLineName(table.strTable) + ": " + table.strReason + ".";
     return text;
 }
 

@@ -56,10 +56,19 @@ struct CRenamedDocument {
     ENameChange nChange;
 };
 
+// A name of a column of a table that SQL Server cannot have written, as read, and where its
+// catalog record is ("page 26, slot 6"; empty where not known).
+struct CDamagedName {
+    std::u16string strRead;
+    std::u16string strWhere;
+};
+
 // A column Save needs to find or name the documents, missing from its table.
 struct CMissingColumn {
     std::u16string strTable;
     std::u16string strColumn;
+    // The table's column names the catalog's damage made unreadable: the column may be one.
+    std::vector<CDamagedName> damagedNames = {};
 };
 
 // What a save did: the documents written, their bytes, and every document skipped or written
@@ -104,6 +113,10 @@ struct CDocumentSaveSummary {
     // not be read, the first few skipped documents under their reasons, and the first few
     // written whose content may be damaged.
     std::string CountsText() const;
+    // Why no document can be saved, in the words of the counts, for Save to say before it asks
+    // anything: when "AllDocs" was not found, none of its rows were read, or a column Save needs
+    // is missing.
+    std::string NothingToSaveText() const;
 
     // Documents the counts name one by one, of each list; more are counted.
     static constexpr std::size_t kDocumentsNamed = 10;
@@ -116,6 +129,10 @@ struct CDocumentSaveSummary {
     // of the summary file.
     std::string FullText(const std::string& destination) const;
 };
+
+// A table not read whole as the summary, and Save's question before it, name it: on a line of
+// its own, indented, with its reason.
+std::string UnreadTableLine(const CUnreadTable& table);
 
 std::string SkipReasonText(ESkipReason reason);
 std::string NameChangeText(ENameChange change);

@@ -29,9 +29,8 @@ std::vector<std::u16string> SaveTablesNotReadWhole(const CSqlDataContainer& cont
                         [&](const CParseReport::TableEntry& entry) {
                             return entry.strTable == name && !entry.KeptEveryRow();
                         });
-        // A table the catalog names whose rows the load ended before has no record file.
-        const CSqlTable* table = container.FindTable(name);
-        if (lostRows || !table || table->m_strRecordFile.empty()) tables.push_back(name);
+        // A table the catalog names whose rows the load ended before is named with lost rows.
+        if (lostRows || !container.FindTable(name)) tables.push_back(name);
     }
     return tables;
 }
@@ -268,7 +267,7 @@ std::vector<std::u16string> CDocumentSaver::NoteTablesNotParsedWhole(
             std::find_if(entries.begin(), entries.end(),
                          [&](const CParseReport::TableEntry& e) { return e.strTable == table; });
         const CSqlTable* found = container.FindTable(table);
-        if (found && found->m_strRecordFile.empty())
+        if (found && container.GetParseReport().RowsNotRead(table))
             m_Summary.m_TablesNotReadWhole.push_back(
                 {table,
                  "none of its rows were read: the load ended before them (" +

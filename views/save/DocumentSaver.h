@@ -82,6 +82,11 @@ public:
     // From a parsed data file: the record files of "AllDocs" and "AllDocStreams" and their value
     // files. False when stopped.
     bool SaveFromDataFile(const CSqlDataContainer& container);
+    // What Save finds of a parsed data file before it reads a row, into the summary: the tables
+    // it reads that were not read whole, and the columns it needs. False, the summary saying
+    // why, when no document can be saved: no "AllDocs" table was found, none of its rows were
+    // read, or a column Save needs is missing.
+    bool CheckDataFileSource(const CSqlDataContainer& container);
     // From a live database on the connection. False when stopped, when a table could not be
     // read whole (the summary names it with the driver's words), and when a document changed
     // or was removed on the server while it was saved.

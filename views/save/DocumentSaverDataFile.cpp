@@ -260,7 +260,7 @@ bool ReadNewestStreams(const CSqlTable& streams, StopCallback stop, void* stopCo
 
 }  // namespace
 
-bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
+bool CDocumentSaver::CheckDataFileSource(const CSqlDataContainer& container) {
     const CSqlTable* allDocs = container.FindTable(u"AllDocs");
     const CSqlTable* streams = container.FindTable(u"AllDocStreams");
     // A table or column not found in a catalog not read whole may be there unnamed, lost with
@@ -270,15 +270,21 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         m_Summary.m_strSourceNotReadWhole = Utf16ToUtf8(report.GetFileReason());
         m_Summary.m_bWorkFolderWasFull = report.GetWorkFolderFull().has_value();
     };
+    // Nothing to save: the count is as far as it can go.
+    const auto nothing = [this] {
+        m_Summary.m_bCounted = true;
+        return false;
+    };
     if (!allDocs) {
         if (report.MayMissTables())
             noteSourceNotReadWhole();
         else
             m_Summary.m_bNoDocumentTable = true;
-        m_Summary.m_bCounted = true;
-        return FinishSave(false);
+        return nothing();
     }
     const std::vector<std::u16string> notReadWhole = NoteTablesNotParsedWhole(container);
+    // None of the documents' rows were read: what their columns are matters no more.
+    if (report.RowsNotRead(u"AllDocs")) return nothing();
     // A column missing from the catalog is never taken as empty: no name, place or length of
     // a document is guessed.
     bool columns = HasColumns(*allDocs, {u"Id", u"DirName", u"LeafName", u"DocFlags", u"Size"});
@@ -290,9 +296,20 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
             noteSourceNotReadWhole();
         else if (notReadWhole.empty())
             m_Summary.m_nDocumentTableRows = allDocs->GetRecords();
-        m_Summary.m_bCounted = true;
-        return FinishSave(false);
+        // A name the damage left unreadable may be the one looked for: named, never taken.
+        for (CMissingColumn& missing : m_Summary.m_MissingColumns)
+            for (const CParseReport::DamagedName& damaged : report.GetDamagedNames())
+                if (damaged.strKind == u"column" && damaged.strTable == missing.strTable)
+                    missing.damagedNames.push_back({damaged.strRead, damaged.strWhere});
+        return nothing();
     }
+    return true;
+}
+
+bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
+    if (!CheckDataFileSource(container)) return FinishSave(false);
+    const CSqlTable* allDocs = container.FindTable(u"AllDocs");
+    const CSqlTable* streams = container.FindTable(u"AllDocStreams");
     // Without ticked folders every document is saved: no filter.
     DocumentFilter selected;
     if (m_Selection)
@@ -301,7 +318,9 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         };
     // Where the streams were not all read, a document without one may well have had one.
     const auto isNotReadWhole = [&](const std::u16string& table) {
-        return std::find(notReadWhole.begin(), notReadWhole.end(), table) != notReadWhole.end();
+        return std::any_of(m_Summary.m_TablesNotReadWhole.begin(),
+                           m_Summary.m_TablesNotReadWhole.end(),
+                           [&](const CUnreadTable& unread) { return unread.strTable == table; });
     };
     const bool streamsNotReadWhole = isNotReadWhole(u"AllDocStreams");
     const bool docsNotReadWhole = isNotReadWhole(u"AllDocs");

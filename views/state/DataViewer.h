@@ -97,8 +97,14 @@ bool BuildSiteTree(const CSqlDataContainer& container, CDataViewer& viewer, cons
 bool FillDocumentGrid(const CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl& tree,
                       CGridCtrl& grid);
 // The "Tables" node with an item per user table (but "dtproperties"), each recorded in the view
-// state with its table.
+// state with its table; a table whose rows the load ended before carries kRowsNotReadMark.
 bool AddTablesNode(CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl& tree);
+inline constexpr char16_t kRowsNotReadMark[] = u" (not read)";
+// Whether "AllDocs" has the "DirName" column that places its documents in folders.
+bool HasDirNameColumn(const CSqlTable& allDocs);
+// The text of the "SharePoint Folder Location" cell of a document whose table has no "DirName"
+// column: its folder is not known, and no folder is linked.
+inline constexpr char16_t kFolderNotKnown[] = u"Not known (no \"DirName\" column)";
 
 // True when at some position the name is the key column and the text is the key value.
 bool RowMatchesKey(const StringArray& names, const StringArray& texts,

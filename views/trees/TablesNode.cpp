@@ -1,5 +1,6 @@
 #include <string>
 
+#include "CatalogConsistency.h"
 #include "DataViewer.h"
 
 namespace {
@@ -28,9 +29,11 @@ bool AddTablesNode(CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl&
     for (const CSqlObject& object : *container.m_pObjects) {
         const CSqlTable* table = ListedTable(object);
         if (!table) continue;
-        const std::u16string text = table->m_strName.empty()
-                                        ? u"Rec_Table##" + DecimalText(namelessCount++)
-                                        : table->m_strName;
+        std::u16string text = table->m_strName.empty()
+                                  ? u"Rec_Table##" + DecimalText(namelessCount++)
+                                  : table->m_strName;
+        // Without its rows a table would pass for an empty one.
+        if (container.GetParseReport().RowsNotRead(ReportName(*table))) text += kRowsNotReadMark;
         const HTREEITEM item = tree.InsertItem(text, kTableImage, kTableImage, tablesItem);
         tree.SetItemData(item, kPlainItemData);
         viewer.AddTableItem(item, table);

@@ -142,6 +142,8 @@ void MakeGhost(Bytes& bytes, const Record& record) {
 struct SoundFile {
     Bytes bytes;
     std::map<std::u16string, std::int32_t> ids;
+    // The catalog's own tables ("S ") by name.
+    std::map<std::u16string, std::int32_t> catalogIds;
     std::map<std::u16string, std::uint64_t> rows;
     std::map<std::u16string, std::uint32_t> firstIam;
     // The data pages with records that each table's rows were read from, in list order.
@@ -158,7 +160,9 @@ SoundFile ReadSound(const std::filesystem::path& path, bool version2005) {
     sound.rows = UserTableRows(run);
     for (const CSqlObject& object : *run.Container().m_pObjects)
         if (const auto* table = dynamic_cast<const CSqlTable*>(&object);
-            table && table->m_strType == u"U ") {
+            table && table->m_strType == u"S ")
+            sound.catalogIds[table->GetName()] = table->m_nObjId;
+        else if (table && table->m_strType == u"U ") {
             sound.ids[table->GetName()] = table->m_nObjId;
             sound.firstIam[table->GetName()] = table->m_nFirstIAM;
             for (const std::uint32_t p : table->m_Pages) {
@@ -601,14 +605,24 @@ const CatalogCase kCases[] = {
     {"2000 column name cut short", Sample2000, false,
      NameLength(kSysColumns, u"AllDocs", u"DirName", 13, false), u"syscolumns",
      u"holds a record whose column name cannot be one (slot 6): its 13 bytes are "
-     u"no UTF-16 text",
+     u"no UTF-16 text; a column of \"AllDocs\", read as \"DirNam\"",
      kCatalogDamaged, true},
     {"2008 column name cut short", Sample2008, true,
      NameLength(kSysColPars, u"AllDocs", u"DirName", 13, true), u"syscolpars",
      u"whose column name cannot be one (slot", kCatalogDamaged, true},
+    // The page id of sysindexes' first page lost: the catalog is not read whole, so no table's
+    // rows are read, and each table the catalog gave says so rather than pass for an empty one.
+    {"2000 sysindexes page id lost", Sample2000, false,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t first = SystemPages(sound.bytes, kSysIndexes).front();
+         std::fill_n(PageAt(bytes, first) + page::kPageId, 4, 0);
+         return std::nullopt;
+     },
+     u"AllDocs", u"none of its rows were read: the load ended before them",
+     parse_reason::kCatalogUnreadable, false},
     {"2008 column name emptied", Sample2008, true,
      NameLength(kSysColPars, u"AllDocs", u"LeafName", 0, true), u"syscolpars",
-     u"whose column name cannot be one (slot", kCatalogDamaged, true},
+     u"): it is empty; a column of \"AllDocs\"", kCatalogDamaged, true},
     {"2008 index name cut short", Northwind2008, true,
      NameLength(kSysIdxStats, u"Customers", u"PK_Customers", 23, true), u"sysidxstats",
      u"whose index name cannot be one (slot", kCatalogDamaged, true},
@@ -675,7 +689,10 @@ INSTANTIATE_TEST_SUITE_P(Copies, CatalogDamageTest, ::testing::ValuesIn(kCases),
 // A table whose entry in the object table (sysobjects, sysschobjs) is lost keeps its rows, on
 // every format: its placeholder "RecTab##N", made for its columns, gets the rowset, pages and row
 // count the catalog's other tables give its object id. Where no rowset reaches it, its line says
-// so. Each placeholder's line says once that its catalog entry is damaged.
+// so. Each placeholder's line says once that its catalog entry is damaged. On 2005/2008 files a
+// catalog table whose entry is lost is known by its fixed object id: it is that catalog table
+// again, named once in the report (sysschobjs by its own damage), and only the user tables are
+// numbered as placeholders.
 TEST(CatalogDamageTest, ATableWhoseObjectEntryIsLostKeepsItsRows) {
     REQUIRE_REAL_FIXTURES();
     struct Case {
@@ -768,14 +785,26 @@ TEST(CatalogDamageTest, ATableWhoseObjectEntryIsLostKeepsItsRows) {
             EXPECT_EQ(saysNoRowset, c.rowsetLost) << run.ReportText();
             EXPECT_EQ(rows.at(name), c.rowsetLost ? 0 : sound.rows.at(table));
         }
-        // The placeholders, of the lost system tables too, are numbered from 0 in the order
-        // their columns come.
+        // The placeholders, of the lost system tables too on 2000 files, are numbered from 0 in
+        // the order their columns come.
         std::size_t made = 0;
         for (const CSqlObject& object : *run.Container().m_pObjects)
             if (object.GetName().starts_with(u"RecTab##")) {
                 EXPECT_EQ(object.GetName(), u"RecTab##" + DecimalText(made++));
             }
         EXPECT_EQ(placeholders.size(), lost.size());
+        if (!c.version2005) continue;
+        EXPECT_EQ(made, lost.size()) << run.ReportText();
+        for (const auto& [table, id] : sound.catalogIds) {
+            SCOPED_TRACE(Utf16ToUtf8(table));
+            const CSqlObject* read = run.Container().m_pObjects->SearchNode(id);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->GetName(), table);
+            EXPECT_EQ(read->m_strType, u"S ");
+        }
+        std::set<std::u16string> named;
+        for (const CParseReport::TableEntry& entry : report.GetTables())
+            EXPECT_TRUE(named.insert(entry.strTable).second) << run.ReportText();
     }
 }
 
