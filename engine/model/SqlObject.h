@@ -76,8 +76,8 @@ public:
     std::uint64_t m_nAllocUnitId = 0;
     // 2005/2008: the allocation units of its large values (LOB and row-overflow data).
     std::vector<std::uint64_t> m_LobAllocUnitIds;
-    // The rows, by their place in the record file, with a large value that lost a part or was
-    // read from a page failing its checks, in ascending order. Past kDamagedValueRowsKept of
+    // The rows, by their place in the record file, read from a page failing its checks or with
+    // a large value that lost a part or was read from such a page, in ascending order. Past kDamagedValueRowsKept of
     // them every later row counts as one.
     std::vector<std::uint64_t> m_DamagedValueRows;
     static constexpr std::size_t kDamagedValueRowsKept = 1 << 16;

@@ -134,6 +134,9 @@ private:
     // Whether a large value of the row being decoded lost a part or was read from a page
     // failing its checks; and the row's place in the record file.
     bool m_bValueDamaged = false;
+    // The page of the records being read fails its checksum or was torn in writing: every row
+    // read from it is in doubt.
+    bool m_bPageFailsChecks = false;
     std::uint64_t m_nRowIndex = 0;
     std::vector<RecordAddress>* m_pRowAddresses = nullptr;
     CRecordFileWriter m_RecordFile;

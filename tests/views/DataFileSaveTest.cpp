@@ -362,6 +362,8 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         const char* name;
         unsigned damage;  // of "AllDocStreams", as the parse names it; none for no report
         bool readWhole;   // every row of the table kept
+        // Nothing Save relies on is in doubt: no row was lost or kept from a damaged page.
+        bool succeeds;
         std::vector<std::pair<std::string, ESkipReason>> skipped;
     };
     const std::vector<std::pair<std::string, ESkipReason>> readWhole = {
@@ -370,11 +372,13 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         {"values cut short",
          table_damage::kValuesCutShort,
          false,
+         false,
          {{"a/short.txt", ESkipReason::TableNotReadWhole},
           {"a/missing.txt", ESkipReason::TableNotReadWhole}}},
-        {"read whole", table_damage::kNone, true, readWhole},
-        // Its rows all kept, some from a page failing its checksum: read whole.
-        {"a page fails its checks", table_damage::kPagesFailChecks, true, readWhole},
+        {"read whole", table_damage::kNone, true, true, readWhole},
+        // Its rows all kept, some from a page failing its checksum: read whole, yet the content
+        // of those rows is in doubt.
+        {"a page fails its checks", table_damage::kPagesFailChecks, true, false, readWhole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,8 +389,9 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         }
         fs::remove_all(m_Destination.Path());
         fs::create_directory(m_Destination.Path());
-        // Documents lost with a table not read whole make the save no success.
-        EXPECT_EQ(Save(), c.readWhole);
+        // Documents lost with a table not read whole, or read from damaged pages, make the save
+        // no success.
+        EXPECT_EQ(Save(), c.succeeds);
         EXPECT_EQ(FilesBelow(m_Destination.Path()),
                   (std::vector<std::string>{"Save summary.txt", "a/whole.txt", "top.txt"}));
         const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
@@ -403,6 +408,8 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         // The summary names the table as the question does.
         EXPECT_EQ(summary.m_TablesNotReadWhole.empty(), c.readWhole);
         EXPECT_EQ(SaveTablesNotReadWhole(m_Container).empty(), c.readWhole);
+        // A table read whole from damaged pages is named as in doubt.
+        EXPECT_EQ(summary.m_InDoubt.size(), c.readWhole && !c.succeeds ? 1u : 0u);
         // A length that is not the size is named in the closing message too.
         if (c.readWhole) {
             EXPECT_NE(summary.CountsText().find("  its content's length is not its \"Size\": 1\n"

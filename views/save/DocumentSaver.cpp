@@ -285,6 +285,26 @@ std::vector<std::u16string> CDocumentSaver::NoteTablesNotParsedWhole(
     return tables;
 }
 
+void CDocumentSaver::NoteSourceInDoubt(const CSqlDataContainer& container,
+                                       const std::vector<std::u16string>& notReadWhole) {
+    const CParseReport& report = container.GetParseReport();
+    // The catalog's damage is said by its tables; any other reason the file failed for is the
+    // file's own.
+    if (report.MayMissTables() && report.GetFileReason() != parse_reason::kCatalogDamaged)
+        m_Summary.m_InDoubt.push_back({u"the data file", OneLineReason(report.GetFileReason())});
+    for (const CParseReport::TableEntry& entry : report.GetTables()) {
+        const bool read = std::find(notReadWhole.begin(), notReadWhole.end(), entry.strTable) ==
+                          notReadWhole.end();
+        const bool saveReads = entry.strTable == u"AllDocs" || entry.strTable == u"AllDocStreams";
+        if (read && (entry.bCatalog || (entry.nDamage & table_damage::kCatalogEntryDamaged) ||
+                     saveReads))
+            m_Summary.m_InDoubt.push_back({entry.strTable, OneLineReason(entry.strReason)});
+    }
+    if (const CSqlTable* allDocs = container.FindTable(u"AllDocs");
+        allDocs && !m_Summary.m_InDoubt.empty())
+        m_Summary.m_nDocumentTableRows = allDocs->GetRecords();
+}
+
 bool CDocumentSaver::FinishSave(bool stopped) {
     // The documents queued are written whole, even after a stop.
     RecordWrites(true);
@@ -302,6 +322,7 @@ bool CDocumentSaver::FinishSave(bool stopped) {
     }
     return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty() &&
            m_Summary.m_FailedSteps.empty() && m_Summary.m_strSourceNotReadWhole.empty() &&
+           m_Summary.m_InDoubt.empty() &&
            m_Summary.m_MissingColumns.empty() &&
            m_Summary.CountSkipped(ESkipReason::ChangedDuringSave) == 0;
 }
