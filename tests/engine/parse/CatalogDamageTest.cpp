@@ -220,8 +220,16 @@ std::filesystem::path NorthwindFrom2000() {
     return RealFixture("sql2005-northwind-from2000.mdf");
 }
 
+std::filesystem::path PubsFrom2000() {
+    return RealFixture("sql2005-pubs-from2000.mdf");
+}
+std::filesystem::path Bookshop2008() {
+    return RealFixture("sql2008r2-bookshop.mdf");
+}
+
 constexpr std::uint32_t kSysObjects = 1, kSysIndexes = 2, kSysColumns = 3;
 constexpr std::uint32_t kSysRowsets = 5, kSysSchObjs = 34, kSysColPars = 41, kSysIdxStats = 54;
+constexpr std::uint32_t kSysRsCols = 3, kSysIsCols = 55;
 // Record offsets of the ids in the system tables' records.
 constexpr std::size_t kIdAt = 4, kIndIdAt2000 = 18, kIdMajorAt = 13;
 const char16_t* const kCatalogDamaged = parse_reason::kCatalogDamaged;
@@ -377,6 +385,19 @@ std::optional<std::uint32_t> RecordTurnedGhost(const SoundFile& sound, Bytes& by
     return std::nullopt;
 }
 
+// Cuts the next link of a catalog table's lowest page, from which its chain is found, the page
+// kept as a server would have written it.
+std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> CutChainAfterLowestPage(
+    std::uint32_t objectId) {
+    return [objectId](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+        const std::uint32_t lowest = SystemPages(sound.bytes, objectId).front();
+        EXPECT_NE(PageHeaderOf(sound.bytes, lowest).nNextPage, 0u);
+        PutU32(PageAt(bytes, lowest) + page::kNextPage, 0);
+        ResealPage(bytes, lowest);
+        return lowest;
+    };
+}
+
 const CatalogCase kCases[] = {
     // The only sysrowsets page zeroed: every table loses the rowset that finds its pages.
     {"sysrowsets page zeroed", Sample2008, true,
@@ -387,6 +408,40 @@ const CatalogCase kCases[] = {
          return pages.front();
      },
      u"sysrowsets", u"is blank", kCatalogDamaged, false},
+    // A catalog table's chain cut after its first page: the pages its IAM chain maps and the
+    // chain no longer reaches are named, and read.
+    {"2005 from 2000: sysrowsetcolumns chain cut", PubsFrom2000, true,
+     [](const SoundFile&, Bytes& bytes) -> std::optional<std::uint32_t> {
+         // The next link of page 16, the first of sysrowsetcolumns.
+         EXPECT_EQ(static_cast<std::uint8_t>(bytes[131088]), 0xEE);
+         bytes[131088] = 0;
+         return 16;
+     },
+     u"sysrowsetcolumns",
+     u"the chain of its pages ends at page 16 while its allocation map (IAM) gives it pages 231, "
+     u"232, 238 and 245, in use, which the chain does not reach",
+     kCatalogDamaged, true},
+    {"2000 syscolumns chain cut", Northwind2000, false, CutChainAfterLowestPage(kSysColumns),
+     u"syscolumns", u"while its allocation map (IAM) gives it pages", kCatalogDamaged, true},
+    {"2008 sysrscols chain cut", Northwind2008, true, CutChainAfterLowestPage(kSysRsCols), u"sysrscols",
+     u"while its allocation map (IAM) gives it pages", kCatalogDamaged, true},
+    // A page of a catalog table replaced by a page of another file's same table, its page id
+    // rewritten: it fails its checksum. Its chain breaks, and the IAM chain of the table's data
+    // pages (not the lowest of its object's, an index's) leads to it.
+    {"2008 sysiscols page from another file", Bookshop2008, true,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t head = ChainHead(sound.bytes, kSysIsCols);
+         const Bytes other = ReadFileBytes<char>(RealFixture("sql2008-pubs.mdf"));
+         for (const std::uint32_t p : SystemPages(other, kSysIsCols)) {
+             if (p == head) continue;
+             std::memcpy(PageAt(bytes, head), other.data() + page::PageOffset(p), page::kSize);
+             PutU32(PageAt(bytes, head) + page::kPageId, head);
+             return head;
+         }
+         ADD_FAILURE() << "no page of sysiscols in the other file";
+         return std::nullopt;
+     },
+     u"sysiscols", u"fails its checksum", kCatalogDamaged, false},
     // sysobjects' first page leading to itself: its IAM chain still lists every page.
     {"sysobjects chain loops", Northwind2000, false,
      [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
