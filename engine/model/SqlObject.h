@@ -76,6 +76,9 @@ public:
     std::uint64_t m_nAllocUnitId = 0;
     // 2005/2008: the allocation units of its large values (LOB and row-overflow data).
     std::vector<std::uint64_t> m_LobAllocUnitIds;
+    // 2005/2008: the columns the records of its rowset hold as the catalog lists them, dropped
+    // ones and a uniquifier among them; 0 when the catalog lists none.
+    std::size_t m_nRowsetColumns = 0;
     // The rows, by their place in the record file, read from a page failing its checks or with
     // a large value that lost a part or was read from such a page, in ascending order. Past kDamagedValueRowsKept of
     // them every later row counts as one.

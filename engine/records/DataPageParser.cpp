@@ -154,7 +154,8 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             if (!record.structure.bHoldsRow) continue;
             // A user table's columns come from its catalog entry; a catalog table's layout
             // names only the columns the readers take.
-            if (userTable && !RecordFitsColumns(table, record.structure, reader, record.nOffset)) {
+            if (userTable && !RecordFitsColumns(table, record.structure, reader, record.nOffset,
+                                                m_bEveryNotNullColumn)) {
                 unreadable(record.nSlot);
                 continue;
             }

@@ -426,14 +426,13 @@ TEST(DamagedSampleSaveTest, DamageTheLoadFoundInWhatSaveReliesOnMakesItNoSuccess
         // The status byte of a sysrscols record: every document was written flat at the root.
         {"2008: a sysrscols record's status", k2008, byteAt(239214, 0x10, 0x14), u"sysrscols",
          false, {}},
-        // The slot count of a syshobtcolumns page: "AllDocs" read, none of its rows a document.
+        // The slot count of a syshobtcolumns page: "AllDocs" read, none of its columns placed.
         {"2005: a syshobtcolumns page's slot count",
          k2005,
          byteAt(237590, 0xAC, 0x04),
          u"syshobtcolumns",
          false,
-         {"Documents in the source: not known, none of its rows gives a document and the load "
-          "found damage in what Save relies on; \"AllDocs\" holds "}},
+         {"Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
         {"2008: a sysrscols page's slot count",
          k2008,
          [](Bytes& file) {

@@ -501,3 +501,35 @@ TEST_F(DataFileSaveTest, AMissingColumnSaveNeedsStopsItNamingTheColumn) {
             << summary.CountsText();
     }
 }
+
+// After damage the load found in the catalog, with "AllDocs" read whole, rows none of which is
+// a document are never counted as a source without documents: the count is not known, and
+// why, and the save is no success. A sound source says 0.
+TEST_F(DataFileSaveTest, RowsGivingNoDocumentAfterCatalogDamageAreNoEmptySource) {
+    AddTable(u"AllDocs", m_DocColumns, {Doc(1, u"lib", u"folder", 0, 0x100)});
+    AddTable(u"AllDocStreams", m_StreamColumns, {});
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "catalog damaged" : "sound");
+        m_Container.m_ParseReport.Clear();
+        if (damaged) {
+            m_Container.m_ParseReport.SetFileReason(parse_reason::kCatalogDamaged);
+            m_Container.m_ParseReport.AddCatalogTable(u"sysrscols", table_damage::kPagesDamaged,
+                                                      {u"page 29 holds a record that cannot be "
+                                                       u"read (slot 3)"});
+        }
+        fs::remove_all(m_Destination.Path());
+        fs::create_directory(m_Destination.Path());
+        EXPECT_EQ(Save(), !damaged);
+        const std::string counts = m_pSaver->GetSummary().CountsText();
+        EXPECT_NE(counts.find(damaged ? "Documents in the source: not known, none of its rows "
+                                        "gives a document and the load found damage in what "
+                                        "Save relies on; \"AllDocs\" holds 1 row\n"
+                                      : "Documents in the source: 0\n"),
+                  std::string::npos)
+            << counts;
+        EXPECT_EQ(counts.find("The save may be wrong: the load found damage in what Save relies "
+                              "on:\n  sysrscols: a table of the catalog"),
+                  damaged ? 0u : std::string::npos)
+            << counts;
+    }
+}

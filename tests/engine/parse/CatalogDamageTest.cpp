@@ -229,7 +229,7 @@ std::filesystem::path Bookshop2008() {
 
 constexpr std::uint32_t kSysObjects = 1, kSysIndexes = 2, kSysColumns = 3;
 constexpr std::uint32_t kSysRowsets = 5, kSysSchObjs = 34, kSysColPars = 41, kSysIdxStats = 54;
-constexpr std::uint32_t kSysRsCols = 3, kSysIsCols = 55;
+constexpr std::uint32_t kSysRsCols = 3, kSysRowsetColumns = 4, kSysIsCols = 55;
 // Record offsets of the ids in the system tables' records.
 constexpr std::size_t kIdAt = 4, kIndIdAt2000 = 18, kIdMajorAt = 13;
 const char16_t* const kCatalogDamaged = parse_reason::kCatalogDamaged;
@@ -398,7 +398,60 @@ std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> CutChainAf
     };
 }
 
+// Changes a 32-bit value (its third byte) in the catalog's record of the first rowset column of
+// a user table (sysrscols on 2008 files, sysrowsetcolumns on 2005 files: the rowset id's low
+// half at offset 4, the column id at offset 12), the page kept as a server would write it.
+std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> ChangeRowsetColumn(
+    std::filesystem::path (*file)(), std::uint32_t catalogTable, const char16_t* table,
+    std::size_t at) {
+    return [=](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+        ParseRun run(file(), true);
+        EXPECT_TRUE(run.Run());
+        const CSqlTable* owner = run.Container().FindTable(table);
+        if (!owner) {
+            ADD_FAILURE() << "no such table";
+            return std::nullopt;
+        }
+        const std::uint64_t rowset = owner->GetRowsetId();
+        const Record record = FindRecord(sound.bytes, catalogTable, [&](const ByteReader& r) {
+            return r.U32Or(4) == static_cast<std::uint32_t>(rowset) &&
+                   r.U32Or(8) == static_cast<std::uint32_t>(rowset >> 32) && r.U32Or(12) == 1;
+        });
+        PageAt(bytes, record.page)[record.offset + at + 2] ^= 0x40;
+        ResealPage(bytes, record.page);
+        return record.page;
+    };
+}
+
+// The same change, where the report names the table whose column lost its place, not a page.
+std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> ChangeRowsetColumnId(
+    std::filesystem::path (*file)(), std::uint32_t catalogTable, const char16_t* table) {
+    constexpr std::size_t kColumnIdAt = 12;
+    return [change = ChangeRowsetColumn(file, catalogTable, table, kColumnIdAt)](
+               const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+        change(sound, bytes);
+        return std::nullopt;
+    };
+}
+
 const CatalogCase kCases[] = {
+    // The catalog's list of rowset columns: an entry whose rowset id no rowset has, or whose
+    // column id no column of its table has. The column it stood for has no place in the
+    // records, and would read NULL in every row.
+    {"2008 sysrscols entry's rowset id changed", Northwind2008, true,
+     ChangeRowsetColumn(Northwind2008, kSysRsCols, u"Orders", 4), u"sysrscols",
+     u"which no table has", kCatalogDamaged, false},
+    {"2008 sysrscols entry's column id changed", Northwind2008, true,
+     ChangeRowsetColumnId(Northwind2008, kSysRsCols, u"Orders"), u"Orders",
+     u"the catalog gives its column \"OrderID\" no place in the records of its rowset",
+     kCatalogDamaged, false},
+    {"2005 sysrowsetcolumns entry's rowset id changed", PubsFrom2000, true,
+     ChangeRowsetColumn(PubsFrom2000, kSysRowsetColumns, u"authors", 4), u"sysrowsetcolumns",
+     u"which no table has", kCatalogDamaged, false},
+    {"2005 sysrowsetcolumns entry's column id changed", PubsFrom2000, true,
+     ChangeRowsetColumnId(PubsFrom2000, kSysRowsetColumns, u"authors"), u"authors",
+     u"the catalog gives its column \"au_id\" no place in the records of its rowset",
+     kCatalogDamaged, false},
     // The only sysrowsets page zeroed: every table loses the rowset that finds its pages.
     {"sysrowsets page zeroed", Sample2008, true,
      [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
