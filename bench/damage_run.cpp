@@ -1,11 +1,12 @@
 // Damaged copies of one data file: each copy has one change to one page that carries a checksum
 // or torn-page bits (a byte changed, the page zeroed, or the page swapped with another), is
-// parsed through the engine's entry and, when the parse reports success, saved as "Save
-// SharePoint Database" saves it. Prints, tab-separated, a line per copy that reports success
-// (a true parse and an empty report) while its tables, their rows or the saved documents differ
-// from the sound file's, then a summary line:
+// parsed through the engine's entry and saved as "Save SharePoint Database" saves it. Prints,
+// tab-separated, a line per copy that reports success (a true parse and an empty report) while
+// its tables, their rows or the saved documents differ from the sound file's, and a line per
+// copy whose Save reports success while the documents it saved differ, then a summary line:
 //   silent <copy> <change> <page> <what differs>
-//   copies <copies> <false parses> <true parses alike> <silent differences>
+//   saved <copy> <change> <page> <what differs>
+//   copies <copies> <false parses> <true parses alike> <silent differences> <saves differing>
 // With --report it prints the parse report of the file alone. Exit status 0 when no copy
 // differed in silence.
 //
@@ -64,6 +65,7 @@ std::uint64_t HashFile(std::uint64_t hash, const fs::path& path) {
 struct Outcome {
     bool parsed = false;
     bool reportEmpty = false;
+    bool saveSucceeded = false;
     std::string report;
     std::map<std::u16string, std::pair<std::uint64_t, std::uint64_t>> tables;
     std::map<std::string, std::uint64_t> saved;
@@ -110,9 +112,11 @@ Outcome ParseAndSave(const fs::path& dataFile, bool version2005, const fs::path&
             }
         outcome.tables[table->GetName()] = {rows, hash};
     }
-    if (outcome.parsed && outcome.reportEmpty) {
+    // Every load is saved: a Save after damage the load named must not report success while a
+    // document differs.
+    {
         CDocumentSaver saver(TextFromPath(work / "save"));
-        saver.SaveFromDataFile(container);
+        outcome.saveSucceeded = saver.SaveFromDataFile(container);
         for (const auto& entry : fs::recursive_directory_iterator(work / "save"))
             if (entry.is_regular_file() &&
                 entry.path().filename() != CDocumentSaver::kSummaryFileName)
@@ -120,6 +124,13 @@ Outcome ParseAndSave(const fs::path& dataFile, bool version2005, const fs::path&
                     HashFile(14695981039346656037ull, entry.path());
     }
     return outcome;
+}
+
+// How the documents a copy's Save wrote differ from the sound file's, in words; empty when alike.
+std::string SavedDifference(const Outcome& sound, const Outcome& copy) {
+    if (copy.saved == sound.saved) return {};
+    return " saved documents differ (" + std::to_string(copy.saved.size()) + " files, " +
+           std::to_string(sound.saved.size()) + " in the sound file's save);";
 }
 
 // What differs between a copy's outcome and the sound file's, in words; empty when nothing.
@@ -137,10 +148,7 @@ std::string Differences(const Outcome& sound, const Outcome& copy) {
     }
     for (const auto& [name, counts] : copy.tables)
         if (!sound.tables.contains(name)) what += " table " + Utf16ToUtf8(name) + " new;";
-    if (copy.saved != sound.saved)
-        what += " saved documents differ (" + std::to_string(copy.saved.size()) + " files, " +
-                std::to_string(sound.saved.size()) + " in the sound file's save);";
-    return what;
+    return what + SavedDifference(sound, copy);
 }
 
 int Usage() {
@@ -224,7 +232,7 @@ int main(int argc, char** argv) {
         int nCopies = 0, nFalse = 0, nAlike = 0, nSilent = 0;
     };
     std::map<std::string, PartCounts> parts;
-    int falseParses = 0, alike = 0, silent = 0;
+    int falseParses = 0, alike = 0, silent = 0, savedDiffering = 0;
     for (int copy = 0; copy < copies; ++copy) {
         Bytes bytes = original;
         std::size_t page = 0;
@@ -275,6 +283,13 @@ int main(int argc, char** argv) {
         fs::create_directories(work);
         WriteAll(copyFile, bytes);
         const Outcome outcome = ParseAndSave(copyFile, version2005, work / "copy");
+        if (outcome.saveSucceeded) {
+            if (const std::string differs = SavedDifference(sound, outcome); !differs.empty()) {
+                ++savedDiffering;
+                std::cout << "saved\t" << copy << '\t' << change << '\t' << page << '\t'
+                          << differs << '\n';
+            }
+        }
         if (!outcome.parsed || !outcome.reportEmpty) {
             ++falseParses;
             if (part) ++part->nFalse;
@@ -292,11 +307,11 @@ int main(int argc, char** argv) {
                   << '\n';
     }
     std::cout << "copies\t" << copies << '\t' << falseParses << '\t' << alike << '\t' << silent
-              << '\n';
+              << '\t' << savedDiffering << '\n';
     for (const auto& [name, counts] : parts)
         std::cout << "part\t" << name << '\t' << (counts.bValue ? "value" : "structure") << '\t'
                   << counts.nCopies << '\t' << counts.nFalse << '\t' << counts.nAlike << '\t'
                   << counts.nSilent << '\n';
     fs::remove_all(work);
-    return silent == 0 ? 0 : 1;
+    return silent == 0 && savedDiffering == 0 ? 0 : 1;
 }

@@ -1,10 +1,73 @@
 #include "PageChain.h"
 
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "DataFile.h"
+#include "EngineFlags.h"
 #include "IAMPageParser.h"
+#include "PageAllocation.h"
 #include "TextUtil.h"
+
+namespace {
+// The first page of the IAM chain that maps a catalog table's data pages, as the ids of one of
+// them give it: the first in use of the object's chains of that index (SQL Server 2000 gives
+// data pages index id 0 and maps them in the chain of index 0 or 1); 0 when none is found.
+// The object's lowest IAM page may be one of another of its indexes, or a leftover.
+std::uint32_t DataPagesIam(const CSqlDataContainer& container, CDataFile& file,
+                           const PageHeader& dataPage) {
+    const std::vector<std::uint32_t>* starts =
+        container.GetPageDirectory(container.m_strFilePath).IamChainStarts(dataPage.nObjectId);
+    if (!starts) return 0;
+    CPageAllocation allocation(file);
+    for (const std::uint32_t p : *starts) {
+        PageHeader header;
+        if (!file.ReadHeader(p, header)) continue;
+        const bool sameIndex = g_bFileVersion2005 ? header.nIndexId == dataPage.nIndexId
+                                                  : header.nIndexId <= 1;
+        if (sameIndex && allocation.IsAllocated(p).value_or(true)) return p;
+    }
+    return 0;
+}
+
+// The data pages in use with the chain's ids that the IAM chain from iam maps and the chain
+// does not hold, in the map's order; none when the map does not hold the chain's first page
+// (the chain read is a leftover, not the one in use).
+std::vector<std::uint32_t> PagesBeyondChain(CDataFile& file, const CSqlTable& chain,
+                                            const PageHeader& dataPage, std::uint32_t iam,
+                                            const std::u16string& path) {
+    CSqlTable mapped;
+    mapped.m_nFirstIAM = iam;
+    CSqlIAMPageParser().ParseIAMChain(mapped, path);
+    std::vector<std::uint32_t> beyond;
+    if (chain.m_Pages.IsEmpty() || !mapped.m_Pages.Contains(*chain.m_Pages.begin())) return beyond;
+    CPageAllocation allocation(file);
+    std::unordered_set<std::uint32_t> met;
+    for (const std::uint32_t p : mapped.m_Pages) {
+        PageHeader header;
+        if (chain.m_Pages.Contains(p) || !met.insert(p).second || !file.ReadHeader(p, header) ||
+            header.nPageId != p || header.nWord != page::kDataPage ||
+            header.nObjectId != dataPage.nObjectId || header.nIndexId != dataPage.nIndexId ||
+            !allocation.IsAllocated(p).value_or(false))
+            continue;
+        beyond.push_back(p);
+    }
+    return beyond;
+}
+
+// "pages 238, 232 and 245", the first few of them.
+std::u16string PagesText(const std::vector<std::uint32_t>& pages) {
+    constexpr std::size_t kNamed = 10;
+    std::u16string text = pages.size() == 1 ? u"page " : u"pages ";
+    for (std::size_t i = 0; i < pages.size() && i < kNamed; ++i) {
+        if (i > 0) text += i + 1 == pages.size() ? u" and " : u", ";
+        text += DecimalText(pages[i]);
+    }
+    if (pages.size() > kNamed) text += u" and " + DecimalText(pages.size() - kNamed) + u" more";
+    return text;
+}
+}  // namespace
 
 std::uint32_t FindFirstPage(const CSqlDataContainer& container, std::uint16_t headerWord,
                             std::int32_t objectId, const std::u16string& path) {
@@ -38,11 +101,14 @@ bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
     CDataFile file;
     if (!file.Open(path)) return false;
     table.m_Pages.Clear();
+    // The ids of the chain's first page: those of the table's data pages.
+    std::optional<PageHeader> dataPage;
     const auto isOwn = [&](std::uint32_t p, PageHeader& header) {
         return file.ReadHeader(p, header) && header.nWord == page::kDataPage &&
                header.nObjectId == static_cast<std::uint32_t>(table.m_nObjId);
     };
-    for (std::uint32_t previous = 0; s != 0;) {
+    std::uint32_t previous = 0;
+    while (s != 0) {
         if (container.PollStop()) return false;
         PageHeader header;
         const bool own = isOwn(s, header);
@@ -71,12 +137,29 @@ bool CollectPageChain(const CSqlDataContainer& container, CSqlTable& table,
             break;
         }
         table.m_Pages.Append(s);
+        if (!dataPage) dataPage = header;
         previous = s;
         s = header.nNextPage;
     }
+    const std::uint32_t iam = dataPage ? DataPagesIam(container, file, *dataPage) : 0;
+    // A chain that ends while the allocation map of its pages gives the table pages in use it
+    // never reached has lost them: a next link was cut. They are read after it.
+    if (!fallback && iam != 0) {
+        const std::vector<std::uint32_t> beyond =
+            PagesBeyondChain(file, table, *dataPage, iam, path);
+        if (!beyond.empty()) {
+            damage.Add(table_damage::kPageChainBroken,
+                       u"the chain of its pages ends at page " + DecimalText(previous) +
+                           u" while its allocation map (IAM) gives it " + PagesText(beyond) +
+                           u", in use, which the chain does not reach");
+            for (const std::uint32_t p : beyond)
+                table.m_Pages.Append(p);
+        }
+    }
     file.Close();
     if (fallback) {
-        table.m_nFirstIAM = FindFirstPage(container, page::kIamPage, table.m_nObjId, path);
+        table.m_nFirstIAM =
+            iam != 0 ? iam : FindFirstPage(container, page::kIamPage, table.m_nObjId, path);
         CSqlIAMPageParser chain;
         chain.ParseIAMChain(table, path);
         damage.nFlags |= chain.GetDamage();

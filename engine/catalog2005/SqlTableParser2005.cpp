@@ -79,6 +79,8 @@ bool CSqlTableParser2005::ReadSysHobtColumns(CSqlDataContainer* container) {
     ReadBaseTable(container, u"sysrscols", base_table::kSysRsCols,
                   &CSqlTableParser2005::AddSysRsColsLayout, FirstPage::Scan,
                   &CSqlTableParser2005::LoadSysRsCols);
+    if (container->PollStop()) return false;
+    CheckColumnPlaces(*container);
     return read;
 }
 

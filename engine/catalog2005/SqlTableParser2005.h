@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "RecordStructure.h"
 #include "SqlDataContainer.h"
+
+class CCatalogRowReader;
 
 // Reads the catalog of a SQL Server 2005/2008 primary data file from its system base tables
 // into a container. Built for one run. Per base table a short-lived descriptor (a "S" table
@@ -88,6 +91,13 @@ private:
     // another table. Damage is reported only on the tables the version keeps. A boot page that
     // fails its checks gives no version, and then every table is kept.
     bool Keeps(std::int32_t objectId) const;
+    // Counts a row of the catalog's list of rowset columns for the table whose rowset it names;
+    // one that names a rowset sysrowsets does not list is damage.
+    void CountRowsetColumn(CSqlDataContainer& container, const CCatalogRowReader& rows,
+                           std::uint64_t rowsetId);
+    // Names, as catalog damage, the user tables' columns that the catalog gives no place in the
+    // records of their rowset: their values would read as NULL in every row.
+    void CheckColumnPlaces(CSqlDataContainer& container);
 
     // A table's heap or clustered-index rowset, as sysrowsets gives it.
     struct Rowset {
@@ -101,6 +111,8 @@ private:
     // whose entry in sysschobjs was lost gets a placeholder when its columns are read, and
     // that placeholder then takes its rowset, so its pages and rows are found.
     std::unordered_map<std::int32_t, Rowset> m_UnclaimedRowsets;
+    // Every rowset sysrowsets lists, the indexes' among them.
+    std::unordered_set<std::uint64_t> m_RowsetIds;
     // The page and slot of each row of the base table being loaded, to name a damaged record.
     std::vector<RecordAddress> m_RowAddresses;
     CSqlDataContainer* m_pContainer = nullptr;

@@ -1,5 +1,6 @@
 // Loaders of the catalog objects and of what locates each table's rows: rowsets, columns,
 // record positions and allocation units.
+#include "BaseTableLayouts2005.h"
 #include "BaseTableNames2005.h"
 #include "ByteReader.h"
 #include "CatalogConsistency.h"
@@ -62,7 +63,9 @@ bool CSqlTableParser2005::LoadSysRowsets(CSqlDataContainer* container, CSqlTable
     CCatalogRowReader rows(*container, *table);
     if (!rows.Open()) return false;
     m_UnclaimedRowsets.clear();
+    m_RowsetIds.clear();
     while (rows.Next()) {
+        m_RowsetIds.insert(static_cast<std::uint64_t>(rows.Int64(kRowsetId)));
         // Index id 0 is the heap, 1 the clustered index: the rowset that holds the rows.
         if (rows.Int32(kIdMinor) >= 2) continue;
         const std::int32_t objectId = rows.Int32(kIdMajor);
@@ -98,6 +101,8 @@ bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable
         kChk = 14,
         kIdtVal = 15
     };
+    // A computed column's values are not kept in the records unless it is persisted.
+    constexpr std::int32_t kComputed = 0x10;
     // Identity data: the present flag at byte 12, the two values at bytes 8 and 4.
     constexpr std::size_t kIdentityFlag = 12, kIdentityFirst = 8, kIdentitySecond = 4;
     if (!container || !table) return false;
@@ -110,6 +115,7 @@ bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable
         column->m_nObjId = static_cast<std::uint32_t>(rows.Int32(kId));
         column->m_nXType = rows.UInt8(kXType);
         column->m_nTypeState = TypeState(rows.Int32(kStatus));
+        column->m_bComputed = (rows.Int32(kStatus) & kComputed) != 0;
         column->m_nXUserType = static_cast<std::int16_t>(rows.Int32(kUType));
         column->m_nLength = rows.Int16(kLength);
         column->m_nPrecision = rows.UInt8(kPrec);
@@ -152,11 +158,13 @@ bool CSqlTableParser2005::LoadSysColPars(CSqlDataContainer* container, CSqlTable
 bool CSqlTableParser2005::LoadSysRowsetColumns(CSqlDataContainer* container, CSqlTable* table) {
     enum { kRowsetId = 0, kRowsetColId = 1, kHobtColId = 2 };
     if (!container || !table) return false;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
+    const bool kept = Keeps(base_table::kSysRowsetColumns);
     while (rows.Next()) {
-        CSqlTable* owner =
-            FindTableByRowsetId(*container, static_cast<std::uint64_t>(rows.Int64(kRowsetId)));
+        const auto rowsetId = static_cast<std::uint64_t>(rows.Int64(kRowsetId));
+        if (kept) CountRowsetColumn(*container, rows, rowsetId);
+        CSqlTable* owner = FindTableByRowsetId(*container, rowsetId);
         if (!owner) continue;
         if (CSqlColumn* column =
                 FindColumnById(*owner, static_cast<std::uint32_t>(rows.Int32(kRowsetColId))))
@@ -188,11 +196,13 @@ bool CSqlTableParser2005::LoadSysRsCols(CSqlDataContainer* container, CSqlTable*
     enum { kRsId = 0, kRsColId = 1, kStatus = 8, kOffset = 9, kNullBit = 10, kBitPos = 11 };
     constexpr std::int32_t kDropped = 2, kUniquifier = 16;
     if (!container || !table) return false;
-    CCatalogRowReader rows(*container, *table);
+    CCatalogRowReader rows(*container, *table, &m_RowAddresses);
     if (!rows.Open()) return false;
+    const bool kept = Keeps(base_table::kSysRsCols);
     while (rows.Next()) {
-        CSqlTable* owner =
-            FindTableByRowsetId(*container, static_cast<std::uint64_t>(rows.Int64(kRsId)));
+        const auto rowsetId = static_cast<std::uint64_t>(rows.Int64(kRsId));
+        if (kept) CountRowsetColumn(*container, rows, rowsetId);
+        CSqlTable* owner = FindTableByRowsetId(*container, rowsetId);
         if (!owner) continue;
         // A column the rowset adds itself (a uniquifier) has rowset column id 0: no column.
         const auto columnId = static_cast<std::uint32_t>(rows.Int32(kRsColId));
@@ -236,4 +246,42 @@ bool CSqlTableParser2005::LoadSysAllocUnits(CSqlDataContainer* container, CSqlTa
         owner->m_nAllocUnitId = static_cast<std::uint64_t>(rows.Int64(kAuId));
     }
     return !rows.Stopped();
+}
+
+void CSqlTableParser2005::CountRowsetColumn(CSqlDataContainer& container,
+                                            const CCatalogRowReader& rows, std::uint64_t rowsetId) {
+    if (CSqlTable* owner = FindTableByRowsetId(container, rowsetId)) {
+        ++owner->m_nRowsetColumns;
+        return;
+    }
+    // Every rowset whose columns the catalog lists is one of sysrowsets': a rowset id that
+    // none has was changed, and the columns it names lost their places.
+    if (m_RowsetIds.empty() || m_RowsetIds.contains(rowsetId)) return;
+    const std::optional<RecordAddress> at = rows.Address();
+    std::u16string finding =
+        at ? u"page " + DecimalText(at->nPage) + u" holds a record" : u"a record";
+    finding += u" of a column of rowset " + DecimalText(rowsetId) + u", which no table has";
+    if (at) finding += u" (slot " + DecimalText(at->nSlot) + u")";
+    container.m_ParseReport.AddCatalogTable(rows.Table().GetName(), table_damage::kPagesDamaged,
+                                            {finding});
+}
+
+void CSqlTableParser2005::CheckColumnPlaces(CSqlDataContainer& container) {
+    for (const CSqlObject& object : *container.m_pObjects) {
+        const auto* table = dynamic_cast<const CSqlTable*>(&object);
+        if (!table || table->m_strType != u"U " || table->GetRowsetId() == 0) continue;
+        std::u16string lost;
+        std::size_t count = 0;
+        for (const CSqlColumn& column : *table->m_pColumns) {
+            // A computed column that is not persisted has no place in the records.
+            if (column.m_bComputed || (column.m_nColOrder >= 1 && column.m_nXOffset != 0))
+                continue;
+            if (count++ < 3) lost += (lost.empty() ? u"\"" : u", \"") + column.m_strName + u"\"";
+        }
+        if (count == 0) continue;
+        if (count > 3) lost += u" and " + DecimalText(count - 3) + u" more";
+        ReportCatalogEntry(container, *table,
+                           u"the catalog gives " + std::u16string(count == 1 ? u"its column " : u"its columns ") +
+                               lost + u" no place in the records of its rowset");
+    }
 }

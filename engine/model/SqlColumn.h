@@ -76,6 +76,8 @@ public:
     std::int16_t m_nNumber = 0;
     // 1-based position of the column in a record's null bitmap.
     std::int16_t m_nColOrder = 0;
+    // 2005/2008: a computed column, whose values the records keep only when it is persisted.
+    bool m_bComputed = false;
     std::u16string m_strAutoVal;
     std::int16_t m_nOffset = 0;
     std::int32_t m_nCollationId = 0;

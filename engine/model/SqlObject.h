@@ -79,9 +79,12 @@ public:
     // 2005/2008: the "text in row" limit of its text, ntext and image values (sysidxstats
     // "intprop" of its heap or clustered index); 0 while the option is off.
     std::int32_t m_nTextInRowLimit = 0;
-    // The rows, by their place in the record file, with a large value that lost a part or was
-    // read from a page failing its checks, in ascending order. Past kDamagedValueRowsKept of
-    // them every later row counts as one.
+    // 2005/2008: the columns the records of its rowset hold as the catalog lists them, dropped
+    // ones and a uniquifier among them; 0 when the catalog lists none.
+    std::size_t m_nRowsetColumns = 0;
+    // The rows, by their place in the record file, read from a page failing its checks or with
+    // a large value that lost a part or was read from such a page, in ascending order. Past
+    // kDamagedValueRowsKept of them every later row counts as one.
     std::vector<std::uint64_t> m_DamagedValueRows;
     static constexpr std::size_t kDamagedValueRowsKept = 1 << 16;
     void AddDamagedValueRow(std::uint64_t row);

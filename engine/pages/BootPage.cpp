@@ -71,6 +71,12 @@ bool MayKeepStaleRowCounts(const std::u16string& path, bool version2005) {
     return created && *created <= boot_page::kVersion2000;
 }
 
+bool RecordsHoldEveryNotNullColumn(const std::u16string& path) {
+    constexpr std::uint16_t kVersion2008R2 = 661;
+    const auto version = ReadDatabaseVersion(path);
+    return version && *version <= kVersion2008R2;
+}
+
 bool IsVersion2005Format(std::uint16_t version) {
     return version > boot_page::kVersion2000;
 }

@@ -33,6 +33,11 @@ std::optional<std::uint16_t> ReadDatabaseCreateVersion(const std::u16string& pat
 // corrected (DBCC UPDATEUSAGE). Later versions keep them exact.
 bool MayKeepStaleRowCounts(const std::u16string& path, bool version2005);
 
+// Whether every record of a table holds each NOT NULL column the table has: SQL Server 2000 to
+// 2008 R2 (versions up to 661) write a NOT NULL column added to a table into every row; later
+// versions may add one to the catalog alone. False when the version cannot be read.
+bool RecordsHoldEveryNotNullColumn(const std::u16string& path);
+
 // The page format of a database version: true for SQL Server 2005 and later (the 2005/2008
 // reader), false for SQL Server 2000, its pre-releases and SQL Server 7.0, which wrote versions
 // up to 539. Told by the range, so pre-releases and later versions are known too.

@@ -40,6 +40,16 @@ const std::map<std::uint32_t, std::uint32_t>* CPageDirectory::FirstIamPages() {
     return ScanUntil([] { return false; }) ? &m_FirstIam : nullptr;
 }
 
+const std::vector<std::uint32_t> CPageDirectory::kNoPages;
+
+const std::vector<std::uint32_t>* CPageDirectory::IamChainStarts(std::uint32_t objectId) {
+    if (!ScanUntil([&] { return FrontAnswersSuffice(); })) return nullptr;
+    // The list is whole unless an IAM page of the object lies past the pages scanned.
+    if (!m_bComplete) m_Provisional.try_emplace(Key{page::kIamPage, objectId}, m_nScanned);
+    const auto it = m_IamChainStarts.find(objectId);
+    return it == m_IamChainStarts.end() ? &kNoPages : &it->second;
+}
+
 const CPageList* CPageDirectory::SysObjValuesPages() {
     if (!ScanUntil([&] { return FrontAnswersSuffice(); })) return nullptr;
     // The list is whole unless a page of the table lies past the pages scanned.
@@ -94,8 +104,10 @@ void CPageDirectory::Note(std::uint32_t p, const PageHeader& header) {
         NoteLastPage(key, p);
         if (key == kSysObjValuesKey) m_SysObjValuesPages.Append(p);
     }
-    if (header.nPageId == p && header.nWord == page::kIamPage && header.nPrevPage == 0)
+    if (header.nPageId == p && header.nWord == page::kIamPage && header.nPrevPage == 0) {
         m_FirstIam.try_emplace(header.nObjectId, p);
+        m_IamChainStarts[header.nObjectId].push_back(p);
+    }
 }
 
 void CPageDirectory::OnPageRead(std::uint32_t page, const std::uint8_t* header) {

@@ -44,6 +44,10 @@ public:
     // Object id -> its lowest IAM page whose previous-page link is 0; null when the file cannot
     // be read or a stop was seen.
     const std::map<std::uint32_t, std::uint32_t>* FirstIamPages();
+    // In file order, the first page of every IAM chain of an object (an IAM page whose
+    // previous-page link is 0), one for each of its indexes and leftovers of earlier ones
+    // among them; null as FirstIamPages.
+    const std::vector<std::uint32_t>* IamChainStarts(std::uint32_t objectId);
     // In file order, every data page of sysobjvalues' object id with at least one slot and an
     // index id below 256: the pages the 2005/2008 catalog reader takes when the catalog names
     // no start page for that table. Null as FirstIamPages.
@@ -99,6 +103,8 @@ private:
     bool m_bExact;
     std::map<Key, std::uint32_t> m_FirstPages;
     std::map<std::uint32_t, std::uint32_t> m_FirstIam;
+    std::map<std::uint32_t, std::vector<std::uint32_t>> m_IamChainStarts;
+    static const std::vector<std::uint32_t> kNoPages;
     CPageList m_SysObjValuesPages;
     // Keys answered before the scan had reached the end of the file -> the pages scanned then:
     // the answer holds when no page of the key lies at or past that page.

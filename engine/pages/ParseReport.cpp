@@ -102,7 +102,7 @@ void CParseReport::AddCatalogTable(const std::u16string& table, unsigned damage,
     m_Tables.push_back({table,
                         u"a table of the catalog, whose damage can hide or misname other tables; " +
                             JoinReasons(damage, details),
-                        std::nullopt, damage});
+                        std::nullopt, damage, true});
 }
 
 bool CParseReport::MayMissTables() const {

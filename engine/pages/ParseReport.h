@@ -63,6 +63,8 @@ public:
         // How many rows fewer than the catalog's row count were read, where fewer were.
         std::optional<std::uint64_t> nRowsMissing = std::nullopt;
         unsigned nDamage = table_damage::kNone;  // the table_damage flags of every reason
+        // A table of the catalog: the tables, names and columns it holds may be wrong.
+        bool bCatalog = false;
 
         // True when every row of the table was read, only some from pages failing checks.
         bool KeptEveryRow() const {

@@ -188,6 +188,7 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
     CPregressStatus::SetState(1);
     const bool countsMayBeStale =
         MayKeepStaleRowCounts(container->m_strFilePath, g_bFileVersion2005);
+    const bool everyNotNullColumn = RecordsHoldEveryNotNullColumn(container->m_strFilePath);
 
     const int objects = container->m_pObjects->GetItemCount();
     container->SetProgressRange(objects);
@@ -198,7 +199,8 @@ bool CInterface2K::ParseCatalogAndTables(CSqlDataContainer* container) {
         if (table && table->m_strType == u"U ") {
             const std::uint64_t catalogRows = table->m_nRecords;
             TableDamage damage;
-            if (!ExtractUserTable(*container, *table, damage, countsMayBeStale)) {
+            if (!ExtractUserTable(*container, *table, damage, countsMayBeStale,
+                                  everyNotNullColumn)) {
                 report.SetFileReason(parse_reason::kStopped);
                 return false;
             }

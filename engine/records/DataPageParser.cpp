@@ -39,6 +39,7 @@ bool CDataPageParser::ReadTablePages(CSqlTable* table, const std::u16string& pat
     m_DamageDetails.clear();
     m_UnusedPagesWithRows = {};
     m_nLobBytes = 0;
+    m_bPageFailsChecks = false;
     m_SharedValues.clear();
     m_SharedOrder.clear();
     if (!OpenDataFile(path)) {
@@ -95,7 +96,7 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             continue;
         }
         PageBuffer& buffer = *read;
-        check.Verify(p, buffer);
+        m_bPageFailsChecks = !check.Verify(p, buffer);
         RepairTornPage(buffer);
         const ByteReader reader(buffer);
         for (const SlotRecord& record : onPage)
@@ -153,7 +154,8 @@ bool CDataPageParser::DecodeListedPages(CSqlTable& table, const std::u16string& 
             if (!record.structure.bHoldsRow) continue;
             // A user table's columns come from its catalog entry; a catalog table's layout
             // names only the columns the readers take.
-            if (userTable && !RecordFitsColumns(table, record.structure, reader, record.nOffset)) {
+            if (userTable && !RecordFitsColumns(table, record.structure, reader, record.nOffset,
+                                                m_bEveryNotNullColumn)) {
                 unreadable(record.nSlot);
                 continue;
             }
@@ -293,7 +295,7 @@ bool CDataPageParser::ParseRecord(CSqlTable& table, const PageBuffer& page, std:
         m_bWriteFailed = true;
         return false;
     }
-    if (m_bValueDamaged) table.AddDamagedValueRow(m_nRowIndex);
+    if (m_bValueDamaged || m_bPageFailsChecks) table.AddDamagedValueRow(m_nRowIndex);
     ++m_nRowIndex;
     return true;
 }

@@ -42,6 +42,9 @@ public:
     // in row order, in addresses (a catalog table's, to name a record that holds damage only
     // its values show).
     void KeepRowAddresses(std::vector<RecordAddress>& addresses) { m_pRowAddresses = &addresses; }
+    // Takes a user table's record that does not count a NOT NULL column for damage: the file's
+    // version writes every such column into every record.
+    void ExpectEveryNotNullColumn(bool expect) { m_bEveryNotNullColumn = expect; }
     // Follows the text pointer in buffer. Returns the length word: the value's byte count with
     // buffer holding the value, the byte count of a value-file path with bit 15 set and buffer
     // holding the path's UTF-16LE bytes, or 0 (buffer untouched) when there is no value.
@@ -139,6 +142,10 @@ private:
     // Whether a large value of the row being decoded lost a part or was read from a page
     // failing its checks; and the row's place in the record file.
     bool m_bValueDamaged = false;
+    // The page of the records being read fails its checksum or was torn in writing: every row
+    // read from it is in doubt.
+    bool m_bPageFailsChecks = false;
+    bool m_bEveryNotNullColumn = false;
     std::uint64_t m_nRowIndex = 0;
     std::vector<RecordAddress>* m_pRowAddresses = nullptr;
     CRecordFileWriter m_RecordFile;

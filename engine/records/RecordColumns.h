@@ -13,6 +13,10 @@
 // them; no column the catalog declares NOT NULL is marked NULL in its null bitmap. SQL Server
 // writes no record that breaks one of these. They hold for records that also keep columns the catalog no longer names (a dropped
 // column stays in the records until the table is rebuilt) or never named (the uniquifier of a
-// clustered index that is not unique).
+// clustered index that is not unique). On 2005/2008 files, where the catalog lists every column
+// a rowset's records hold (dropped ones and a uniquifier among them), a record counts no more;
+// a Unicode value kept in the row has an even number of bytes; and with everyNotNullColumn
+// (versions that write a NOT NULL column added to a table into every record) a record counts
+// every NOT NULL column.
 bool RecordFitsColumns(const CSqlTable& table, const RecordStructure& record,
-                       const ByteReader& page, std::size_t r);
+                       const ByteReader& page, std::size_t r, bool everyNotNullColumn = false);

@@ -9,7 +9,7 @@
 #include "TextUtil.h"
 
 bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, TableDamage& damage,
-                      bool countsMayBeStale) {
+                      bool countsMayBeStale, bool everyNotNullColumn) {
     damage = TableDamage();
     if (g_bStopParsing) return false;
     // The catalog's start page can be stale and name a page that now belongs to another
@@ -24,6 +24,7 @@ bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, Tabl
     // Until the table is read its record count is the catalog's row count.
     const std::uint64_t catalogRows = table.m_nRecords;
     CDataPageParser pages(container.m_pStopCallback, container.m_pStopContext);
+    pages.ExpectEveryNotNullColumn(everyNotNullColumn);
     pages.ReadTablePages(&table, container.m_strFilePath);
     // A stop inside a table's extraction, the last one included, ends the parse.
     if (g_bStopParsing) return false;

@@ -9,6 +9,8 @@
 // be read is kept either way. Where the catalog's counts may be stale (countsMayBeStale), a
 // count that differs while nothing is found wrong with the table's pages, and its storage
 // agrees with itself (FindStorageDisagreements), is no damage: damage then only holds the rows
-// read as staleCountRead. False when a stop was seen.
+// read as staleCountRead. Where the file's version writes every NOT NULL column into every
+// record (everyNotNullColumn), a record that does not count one cannot be read. False when a
+// stop was seen.
 bool ExtractUserTable(const CSqlDataContainer& container, CSqlTable& table, TableDamage& damage,
-                      bool countsMayBeStale = false);
+                      bool countsMayBeStale = false, bool everyNotNullColumn = false);

@@ -163,10 +163,11 @@ std::u16string CTablePageCheck::VerdictText(std::u16string pageText, const PageB
     return {};
 }
 
-void CTablePageCheck::Verify(std::uint32_t page, const PageBuffer& buffer) {
+bool CTablePageCheck::Verify(std::uint32_t page, const PageBuffer& buffer) {
     std::u16string verdict = VerdictText(PageText(page), buffer);
-    if (!verdict.empty())
-        AddPage(table_damage::kPagesFailChecks, [&verdict] { return std::move(verdict); });
+    if (verdict.empty()) return true;
+    AddPage(table_damage::kPagesFailChecks, [&verdict] { return std::move(verdict); });
+    return false;
 }
 
 void CTablePageCheck::SlotUnreadable(std::uint32_t page, std::size_t slot) {

@@ -33,8 +33,9 @@ public:
     // Whether a page is one of the table's data pages and in use, as the PFS says (when it can
     // tell); header receives the page's header.
     bool IsOwnDataPageInUse(std::uint32_t page, PageHeader& header);
-    // Notes a page whose rows are read that fails its checksum or was torn in writing.
-    void Verify(std::uint32_t page, const PageBuffer& buffer);
+    // Notes a page whose rows are read that fails its checksum or was torn in writing; false
+    // then.
+    bool Verify(std::uint32_t page, const PageBuffer& buffer);
     // Checks a page one of the table's large values leads to, as read (before any torn-page
     // repair); each page is named once however many values lead to it.
     enum class LobVerdict {

@@ -61,7 +61,8 @@ std::string DesignPath() {
 
 // A LOB page of "AllDocStreams" that fails its checksum (2008) or was torn in writing (2000) is
 // named with its table; the rows are kept, and Save writes the document whose content lies on
-// it and lists it as possibly damaged, in the summary and in the closing message.
+// it and lists it as possibly damaged, in the summary and in the closing message, and is no
+// success.
 TEST(DamagedSampleSaveTest, ALargeValuePageFailingItsChecksIsNamedAndItsDocumentListed) {
     struct Case {
         const char* file;
@@ -107,8 +108,11 @@ TEST(DamagedSampleSaveTest, ALargeValuePageFailingItsChecksIsNamedAndItsDocument
 
         TempFolder destination;
         CDocumentSaver saver(TextFromPath(destination.Path()));
-        ASSERT_TRUE(saver.SaveFromDataFile(run.Container()));
+        // Written, yet in doubt: no success.
+        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
         const CDocumentSaveSummary& summary = saver.GetSummary();
+        ASSERT_EQ(summary.m_InDoubt.size(), 1u);
+        EXPECT_EQ(summary.m_InDoubt[0].strTable, u"AllDocStreams");
         EXPECT_EQ(summary.m_nWritten, SampleDocuments().size());
         EXPECT_EQ(summary.m_DamagedContent, std::vector<std::u16string>{Utf8ToUtf16(DesignPath())});
         EXPECT_EQ(fs::file_size(destination.Path() / DesignPath()), Design().size);
@@ -363,5 +367,132 @@ TEST(DamagedSampleSaveTest, ASaveThatCouldNotUseAllDocsNeitherCountsNoneNorSucce
         EXPECT_FALSE(check.CheckDataFileSource(run.Container()));
         const std::string first = check.GetSummary().NothingToSaveText();
         EXPECT_EQ(first, "No document can be saved.\n" + c.reason + ".");
+    }
+}
+
+namespace {
+
+// The page of a copy that holds the text as UTF-16; 0 when none does.
+std::uint32_t PageHolding(const Bytes& file, const std::u16string& text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto at = std::search(file.begin(), file.end(), bytes, bytes + 2 * text.size());
+    return at == file.end() ? 0 : PageOf(static_cast<std::size_t>(at - file.begin()));
+}
+
+// Changes a letter of a document's folder name on the page of "AllDocs" that holds it, leaving
+// the page failing its checksum (or, without one, torn in writing).
+void ChangeAFolderName(Bytes& file) {
+    const std::uint32_t page = PageHolding(file, u"Design.pdf");
+    ASSERT_NE(page, 0u);
+    const std::u16string folder = Utf8ToUtf16(Design().dirName);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(folder.data());
+    const auto begin = file.begin() + static_cast<std::ptrdiff_t>(page::PageOffset(page));
+    const auto at = std::search(begin, begin + page::kSize, bytes, bytes + 2 * folder.size());
+    ASSERT_NE(at, begin + page::kSize);
+    *(at + 2 * static_cast<std::ptrdiff_t>(folder.size()) - 2) ^= 0x03;
+    if ((PageHeaderOf(file, page).nFlags & page::kFlagChecksum) == 0)
+        *(begin + 3 * 512 + 511) ^= 0x01;
+}
+
+// The first data page of a catalog table (by its object id) in a copy.
+std::uint32_t FirstDataPageOf(const Bytes& file, std::uint32_t objectId) {
+    for (std::uint32_t p = 0; p < file.size() / page::kSize; ++p) {
+        const PageHeader header = PageHeaderOf(file, p);
+        if (header.nPageId == p && header.nWord == page::kDataPage && header.nObjectId == objectId)
+            return p;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// After damage the load found in the catalog, or on a page of a table Save reads whose rows were
+// kept, Save writes what it can but is no success: it names what it relies on that is in doubt,
+// lists the documents read from damaged rows, and never counts an "AllDocs" holding rows as
+// holding no document.
+TEST(DamagedSampleSaveTest, DamageTheLoadFoundInWhatSaveReliesOnMakesItNoSuccess) {
+    struct Case {
+        const char* name;
+        SampleFile sample;
+        std::function<void(Bytes&)> change;
+        const char16_t* inDoubt;  // the table named as in doubt
+        bool listsDamaged;        // documents are listed as read from damaged rows
+        std::vector<std::string> words;
+    };
+    const auto byteAt = [](std::size_t offset, std::uint8_t from, std::uint8_t to) {
+        return [=](Bytes& file) {
+            ASSERT_EQ(file[offset], from);
+            file[offset] = to;
+        };
+    };
+    // Another table's column lost from the catalog: the catalog is damaged, "AllDocs" is whole.
+    const auto breakWebsColumn = [](std::uint32_t columnTable, const SampleFile& sample) {
+        return [=](Bytes& file) {
+            ParseRun sound(fs::path(SAMPLES_DIR) / sample.file, sample.version2005);
+            ASSERT_TRUE(sound.Run());
+            const CSqlTable* webs = sound.Container().FindTable(u"Webs");
+            ASSERT_NE(webs, nullptr);
+            ASSERT_TRUE(BreakColumnRecordSlot(file, columnTable, webs->GetObjId(),
+                                              webs->m_pColumns->begin()->m_strName));
+        };
+    };
+    const SampleFile k2000 = kSampleFiles[0], k2005 = kSampleFiles[1], k2008 = kSampleFiles[2];
+    const Case cases[] = {
+        // The status byte of a sysrscols record: every document was written flat at the root.
+        {"2008: a sysrscols record's status", k2008, byteAt(239214, 0x10, 0x14), u"sysrscols",
+         false, {}},
+        // The slot count of a syshobtcolumns page: "AllDocs" read, none of its columns placed.
+        {"2005: a syshobtcolumns page's slot count",
+         k2005,
+         byteAt(237590, 0xAC, 0x04),
+         u"syshobtcolumns",
+         false,
+         {"Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
+        {"2008: a sysrscols page's slot count",
+         k2008,
+         [](Bytes& file) {
+             const std::uint32_t page = FirstDataPageOf(file, 3);
+             ASSERT_NE(page, 0u);
+             file[page::PageOffset(page) + 22] = 0x04;
+             file[page::PageOffset(page) + 23] = 0x00;
+         },
+         u"sysrscols",
+         false,
+         {}},
+        {"2008: a column of \"Webs\" lost", k2008, breakWebsColumn(41, k2008), u"syscolpars",
+         false, {}},
+        {"2000: a column of \"Webs\" lost", k2000, breakWebsColumn(3, k2000), u"syscolumns",
+         false, {}},
+        {"2008: a folder name on a page failing its checksum", k2008, ChangeAFolderName,
+         u"AllDocs", true,
+         {"may have wrong names, folders or content: they are listed as possibly damaged"}},
+        {"2000: a folder name on a page torn in writing", k2000, ChangeAFolderName, u"AllDocs",
+         true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ParseRun run(DamagedCopy(folder, c.sample.file, c.change), c.sample.version2005);
+        EXPECT_FALSE(run.Run());
+        TempFolder destination;
+        CDocumentSaver saver(TextFromPath(destination.Path()));
+        EXPECT_FALSE(saver.SaveFromDataFile(run.Container())) << run.ReportText();
+        const CDocumentSaveSummary& summary = saver.GetSummary();
+        std::vector<std::u16string> inDoubt;
+        for (const CUnreadTable& table : summary.m_InDoubt)
+            inDoubt.push_back(table.strTable);
+        EXPECT_NE(std::find(inDoubt.begin(), inDoubt.end(), c.inDoubt), inDoubt.end())
+            << run.ReportText();
+        EXPECT_EQ(summary.m_DamagedContent.empty(), !c.listsDamaged);
+        const std::string counts = summary.CountsText();
+        const std::string file = FileContent(PathFromText(saver.GetSummaryFilePath()));
+        std::vector<std::string> words = c.words;
+        words.push_back("The save may be wrong: the load found damage in what Save relies on:\n  " +
+                        Utf16ToUtf8(c.inDoubt) + ": ");
+        for (const std::string& expected : words) {
+            EXPECT_NE(counts.find(expected), std::string::npos) << counts;
+            EXPECT_NE(file.find(expected), std::string::npos) << file;
+        }
+        EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
     }
 }

@@ -362,6 +362,8 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         const char* name;
         unsigned damage;  // of "AllDocStreams", as the parse names it; none for no report
         bool readWhole;   // every row of the table kept
+        // Nothing Save relies on is in doubt: no row was lost or kept from a damaged page.
+        bool succeeds;
         std::vector<std::pair<std::string, ESkipReason>> skipped;
     };
     const std::vector<std::pair<std::string, ESkipReason>> readWhole = {
@@ -370,11 +372,13 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         {"values cut short",
          table_damage::kValuesCutShort,
          false,
+         false,
          {{"a/short.txt", ESkipReason::TableNotReadWhole},
           {"a/missing.txt", ESkipReason::TableNotReadWhole}}},
-        {"read whole", table_damage::kNone, true, readWhole},
-        // Its rows all kept, some from a page failing its checksum: read whole.
-        {"a page fails its checks", table_damage::kPagesFailChecks, true, readWhole},
+        {"read whole", table_damage::kNone, true, true, readWhole},
+        // Its rows all kept, some from a page failing its checksum: read whole, yet the content
+        // of those rows is in doubt.
+        {"a page fails its checks", table_damage::kPagesFailChecks, true, false, readWhole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,8 +389,9 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         }
         fs::remove_all(m_Destination.Path());
         fs::create_directory(m_Destination.Path());
-        // Documents lost with a table not read whole make the save no success.
-        EXPECT_EQ(Save(), c.readWhole);
+        // Documents lost with a table not read whole, or read from damaged pages, make the save
+        // no success.
+        EXPECT_EQ(Save(), c.succeeds);
         EXPECT_EQ(FilesBelow(m_Destination.Path()),
                   (std::vector<std::string>{"Save summary.txt", "a/whole.txt", "top.txt"}));
         const CDocumentSaveSummary& summary = m_pSaver->GetSummary();
@@ -403,6 +408,8 @@ TEST_F(DataFileSaveTest, ContentNotReadIsToldApartFromNoContentInTheDatabase) {
         // The summary names the table as the question does.
         EXPECT_EQ(summary.m_TablesNotReadWhole.empty(), c.readWhole);
         EXPECT_EQ(SaveTablesNotReadWhole(m_Container).empty(), c.readWhole);
+        // A table read whole from damaged pages is named as in doubt.
+        EXPECT_EQ(summary.m_InDoubt.size(), c.readWhole && !c.succeeds ? 1u : 0u);
         // A length that is not the size is named in the closing message too.
         if (c.readWhole) {
             EXPECT_NE(summary.CountsText().find("  its content's length is not its \"Size\": 1\n"
@@ -492,5 +499,37 @@ TEST_F(DataFileSaveTest, AMissingColumnSaveNeedsStopsItNamingTheColumn) {
                                                   "row\n"),
                   std::string::npos)
             << summary.CountsText();
+    }
+}
+
+// After damage the load found in the catalog, with "AllDocs" read whole, rows none of which is
+// a document are never counted as a source without documents: the count is not known, and
+// why, and the save is no success. A sound source says 0.
+TEST_F(DataFileSaveTest, RowsGivingNoDocumentAfterCatalogDamageAreNoEmptySource) {
+    AddTable(u"AllDocs", m_DocColumns, {Doc(1, u"lib", u"folder", 0, 0x100)});
+    AddTable(u"AllDocStreams", m_StreamColumns, {});
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "catalog damaged" : "sound");
+        m_Container.m_ParseReport.Clear();
+        if (damaged) {
+            m_Container.m_ParseReport.SetFileReason(parse_reason::kCatalogDamaged);
+            m_Container.m_ParseReport.AddCatalogTable(u"sysrscols", table_damage::kPagesDamaged,
+                                                      {u"page 29 holds a record that cannot be "
+                                                       u"read (slot 3)"});
+        }
+        fs::remove_all(m_Destination.Path());
+        fs::create_directory(m_Destination.Path());
+        EXPECT_EQ(Save(), !damaged);
+        const std::string counts = m_pSaver->GetSummary().CountsText();
+        EXPECT_NE(counts.find(damaged ? "Documents in the source: not known, none of its rows "
+                                        "gives a document and the load found damage in what "
+                                        "Save relies on; \"AllDocs\" holds 1 row\n"
+                                      : "Documents in the source: 0\n"),
+                  std::string::npos)
+            << counts;
+        EXPECT_EQ(counts.find("The save may be wrong: the load found damage in what Save relies "
+                              "on:\n  sysrscols: a table of the catalog"),
+                  damaged ? 0u : std::string::npos)
+            << counts;
     }
 }

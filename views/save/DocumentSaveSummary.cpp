@@ -27,6 +27,18 @@ std::string UnreadRowsText(const CUnreadTable& table) {
     return text + ".";
 }
 
+// What a damaged table Save relies on puts in doubt, for the line under its reason.
+std::string InDoubtText(const CUnreadTable& table) {
+    if (table.strTable == u"AllDocs")
+        return "The documents from the rows of its damaged pages may have wrong names, folders or "
+               "content: they are listed as possibly damaged.";
+    if (table.strTable == u"AllDocStreams")
+        return "The documents whose content comes from the rows of its damaged pages are listed "
+               "as possibly damaged.";
+    return "The documents are found, named and placed by what it holds: some may be missing, "
+           "misnamed, misplaced or wrong.";
+}
+
 // The rows of "AllDocs" where they are known, after the count's reason.
 std::string DocumentTableRowsText(std::optional<std::uint64_t> rows) {
     if (!rows) return {};
@@ -166,6 +178,12 @@ std::string CDocumentSaveSummary::CountsText() const {
         for (const CFailedStep& step : m_FailedSteps)
             text += "  " + step.strStep + ": " + step.strReason + "\n";
     }
+    if (!m_InDoubt.empty()) {
+        text += "The save may be wrong: the load found damage in what Save relies on:\n";
+        for (const CUnreadTable& table : m_InDoubt)
+            text += "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n    " +
+                    InDoubtText(table) + "\n";
+    }
     if (const std::size_t changed = CountSkipped(ESkipReason::ChangedDuringSave); changed > 0)
         text +=
             "The save is incomplete: documents changed or were removed on the server during "
@@ -187,6 +205,11 @@ std::string CDocumentSaveSummary::CountsText() const {
                       ? "not known, the catalog could not be read whole"
                       : "not known, a column Save needs is missing" +
                             DocumentTableRowsText(m_nDocumentTableRows);
+    else if (!m_InDoubt.empty() && m_nDocuments == 0 && m_nDocumentTableRows.value_or(0) > 0)
+        // Rows that give no document after damage the load found: the damage may hide them.
+        unknown = "not known, none of its rows gives a document and the load found damage in "
+                  "what Save relies on" +
+                  DocumentTableRowsText(m_nDocumentTableRows);
     const std::string number = (whole ? "" : "at least ") + std::to_string(m_nDocuments);
     const std::string notCounted =
         whole ? "" : "; those in the rows of \"AllDocs\" that could not be read are not counted";

@@ -87,8 +87,8 @@ struct CDocumentSaveSummary {
     // Columns Save needs that the source's tables lack, or that were not found in a catalog
     // not read whole: nothing was written.
     std::vector<CMissingColumn> m_MissingColumns;
-    // The rows of a source's "AllDocs" read whole, when a column Save needs is missing: the
-    // documents among them are not counted.
+    // The rows of a source's "AllDocs" read whole, when a column Save needs is missing or what
+    // Save relies on is in doubt: the documents among them are not counted, or none was found.
     std::optional<std::uint64_t> m_nDocumentTableRows;
     bool m_bStopped = false;
     // Set when a write failed for want of room: the save stopped trying there, and the
@@ -105,6 +105,11 @@ struct CDocumentSaveSummary {
     std::vector<CUnreadTable> m_TablesNotReadWhole;
     // The later steps that failed, each once: the save is incomplete.
     std::vector<CFailedStep> m_FailedSteps;
+    // What Save relies on that the load found damaged, with the load's reasons: a table of the
+    // catalog (the places, names and columns of "AllDocs" and "AllDocStreams" come from it),
+    // the data file as a whole, or a table Save reads whose rows were kept from pages that fail
+    // their checks. The save is no success.
+    std::vector<CUnreadTable> m_InDoubt;
 
     // The documents skipped for that reason.
     std::size_t CountSkipped(ESkipReason reason) const;

@@ -284,6 +284,30 @@ std::vector<std::u16string> CDocumentSaver::NoteTablesNotParsedWhole(
     return tables;
 }
 
+void CDocumentSaver::NoteSourceInDoubt(const CSqlDataContainer& container,
+                                       const std::vector<std::u16string>& notReadWhole) {
+    const CParseReport& report = container.GetParseReport();
+    std::vector<CUnreadTable> tables;
+    bool catalogNamed = false;
+    for (const CParseReport::TableEntry& entry : report.GetTables()) {
+        const bool read = std::find(notReadWhole.begin(), notReadWhole.end(), entry.strTable) ==
+                          notReadWhole.end();
+        const bool saveReads = entry.strTable == u"AllDocs" || entry.strTable == u"AllDocStreams";
+        if (read && (entry.bCatalog || saveReads))
+            tables.push_back({entry.strTable, OneLineReason(entry.strReason)});
+        catalogNamed = catalogNamed || entry.bCatalog;
+    }
+    // Any other reason the file failed for than a catalog whose tables are named is the file's
+    // own: a user table's damaged catalog entry, a boot or PFS page, a file cut short.
+    if (report.MayMissTables() &&
+        !(catalogNamed && report.GetFileReason() == parse_reason::kCatalogDamaged))
+        m_Summary.m_InDoubt.push_back({u"the data file", OneLineReason(report.GetFileReason())});
+    m_Summary.m_InDoubt.insert(m_Summary.m_InDoubt.end(), tables.begin(), tables.end());
+    if (const CSqlTable* allDocs = container.FindTable(u"AllDocs");
+        allDocs && !m_Summary.m_InDoubt.empty())
+        m_Summary.m_nDocumentTableRows = allDocs->GetRecords();
+}
+
 bool CDocumentSaver::FinishSave(bool stopped) {
     // The documents queued are written whole, even after a stop.
     RecordWrites(true);
@@ -301,6 +325,7 @@ bool CDocumentSaver::FinishSave(bool stopped) {
     }
     return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty() &&
            m_Summary.m_FailedSteps.empty() && m_Summary.m_strSourceNotReadWhole.empty() &&
+           m_Summary.m_InDoubt.empty() &&
            m_Summary.m_MissingColumns.empty() &&
            m_Summary.CountSkipped(ESkipReason::ChangedDuringSave) == 0;
 }

@@ -155,8 +155,14 @@ private:
     // Names the tables Save reads that the parse did not read whole (SaveTablesNotReadWhole),
     // with its reasons and the rows the catalog says are missing; returns those tables.
     std::vector<std::u16string> NoteTablesNotParsedWhole(const CSqlDataContainer& container);
+    // Names what Save relies on that the load found damaged while the tables it reads were read
+    // (those not read whole are named already): the catalog's tables, the file, and the rows
+    // those tables kept from pages that fail their checks.
+    void NoteSourceInDoubt(const CSqlDataContainer& container,
+                           const std::vector<std::u16string>& notReadWhole);
     // Records the end of the save and writes the summary file; returns !stopped and false when
-    // a table, or the data file's catalog, was not read whole, a column Save needs is missing
+    // a table, or the data file's catalog, was not read whole or is in doubt, a column Save needs
+    // is missing
     // (nothing was written), a later step failed, the disk filled or a document changed during
     // the save.
     bool FinishSave(bool stopped);

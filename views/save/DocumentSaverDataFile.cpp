@@ -230,10 +230,9 @@ bool ReadDocuments(const CSqlTable& allDocs, StopCallback stop, void* stopContex
         document.strLeafName = rows.Name(leafName);
         document.modified = ParseDocumentTime(rows.Text(modified));
         document.size = DocumentSize(rows.Number(size));
-        if (content >= 0) {
-            document.content = rows.Value(content);
-            document.bContentDamaged = rows.HasDamagedValue();
-        }
+        // A row read from a page that fails its checks may have any of its values wrong.
+        document.bContentDamaged = rows.HasDamagedValue();
+        if (content >= 0) document.content = rows.Value(content);
         if (!each(document)) return false;
     }
     return !rows.Stopped();
@@ -303,6 +302,7 @@ bool CDocumentSaver::CheckDataFileSource(const CSqlDataContainer& container) {
                     missing.damagedNames.push_back({damaged.strRead, damaged.strWhere});
         return nothing();
     }
+    NoteSourceInDoubt(container, notReadWhole);
     return true;
 }
 
@@ -360,7 +360,7 @@ bool CDocumentSaver::SaveFromDataFile(const CSqlDataContainer& container) {
         // whole it was most likely cut short with it.
         const bool notReadWhole = fromStream ? streamsNotReadWhole : docsNotReadWhole;
         CDataFileDocument marked = document;
-        marked.bContentDamaged = fromStream ? stream->second.bDamaged : document.bContentDamaged;
+        marked.bContentDamaged = document.bContentDamaged || (fromStream && stream->second.bDamaged);
         if (value.nWord != 0) {
             if (!stored.Open())
                 SkipDocument(document, ESkipReason::UnreadableValue);

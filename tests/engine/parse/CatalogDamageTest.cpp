@@ -224,8 +224,16 @@ std::filesystem::path NorthwindFrom2000() {
     return RealFixture("sql2005-northwind-from2000.mdf");
 }
 
+std::filesystem::path PubsFrom2000() {
+    return RealFixture("sql2005-pubs-from2000.mdf");
+}
+std::filesystem::path Bookshop2008() {
+    return RealFixture("sql2008r2-bookshop.mdf");
+}
+
 constexpr std::uint32_t kSysObjects = 1, kSysIndexes = 2, kSysColumns = 3;
 constexpr std::uint32_t kSysRowsets = 5, kSysSchObjs = 34, kSysColPars = 41, kSysIdxStats = 54;
+constexpr std::uint32_t kSysRsCols = 3, kSysRowsetColumns = 4, kSysIsCols = 55;
 // Record offsets of the ids in the system tables' records.
 constexpr std::size_t kIdAt = 4, kIndIdAt2000 = 18, kIdMajorAt = 13;
 const char16_t* const kCatalogDamaged = parse_reason::kCatalogDamaged;
@@ -381,7 +389,73 @@ std::optional<std::uint32_t> RecordTurnedGhost(const SoundFile& sound, Bytes& by
     return std::nullopt;
 }
 
+// Cuts the next link of a catalog table's lowest page, from which its chain is found, the page
+// kept as a server would have written it.
+std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> CutChainAfterLowestPage(
+    std::uint32_t objectId) {
+    return [objectId](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+        const std::uint32_t lowest = SystemPages(sound.bytes, objectId).front();
+        EXPECT_NE(PageHeaderOf(sound.bytes, lowest).nNextPage, 0u);
+        PutU32(PageAt(bytes, lowest) + page::kNextPage, 0);
+        ResealPage(bytes, lowest);
+        return lowest;
+    };
+}
+
+// Changes a 32-bit value (its third byte) in the catalog's record of the first rowset column of
+// a user table (sysrscols on 2008 files, sysrowsetcolumns on 2005 files: the rowset id's low
+// half at offset 4, the column id at offset 12), the page kept as a server would write it.
+std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> ChangeRowsetColumn(
+    std::filesystem::path (*file)(), std::uint32_t catalogTable, const char16_t* table,
+    std::size_t at) {
+    return [=](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+        ParseRun run(file(), true);
+        EXPECT_TRUE(run.Run());
+        const CSqlTable* owner = run.Container().FindTable(table);
+        if (!owner) {
+            ADD_FAILURE() << "no such table";
+            return std::nullopt;
+        }
+        const std::uint64_t rowset = owner->GetRowsetId();
+        const Record record = FindRecord(sound.bytes, catalogTable, [&](const ByteReader& r) {
+            return r.U32Or(4) == static_cast<std::uint32_t>(rowset) &&
+                   r.U32Or(8) == static_cast<std::uint32_t>(rowset >> 32) && r.U32Or(12) == 1;
+        });
+        PageAt(bytes, record.page)[record.offset + at + 2] ^= 0x40;
+        ResealPage(bytes, record.page);
+        return record.page;
+    };
+}
+
+// The same change, where the report names the table whose column lost its place, not a page.
+std::function<std::optional<std::uint32_t>(const SoundFile&, Bytes&)> ChangeRowsetColumnId(
+    std::filesystem::path (*file)(), std::uint32_t catalogTable, const char16_t* table) {
+    constexpr std::size_t kColumnIdAt = 12;
+    return [change = ChangeRowsetColumn(file, catalogTable, table, kColumnIdAt)](
+               const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+        change(sound, bytes);
+        return std::nullopt;
+    };
+}
+
 const CatalogCase kCases[] = {
+    // The catalog's list of rowset columns: an entry whose rowset id no rowset has, or whose
+    // column id no column of its table has. The column it stood for has no place in the
+    // records, and would read NULL in every row.
+    {"2008 sysrscols entry's rowset id changed", Northwind2008, true,
+     ChangeRowsetColumn(Northwind2008, kSysRsCols, u"Orders", 4), u"sysrscols",
+     u"which no table has", kCatalogDamaged, false},
+    {"2008 sysrscols entry's column id changed", Northwind2008, true,
+     ChangeRowsetColumnId(Northwind2008, kSysRsCols, u"Orders"), u"Orders",
+     u"the catalog gives its column \"OrderID\" no place in the records of its rowset",
+     kCatalogDamaged, false},
+    {"2005 sysrowsetcolumns entry's rowset id changed", PubsFrom2000, true,
+     ChangeRowsetColumn(PubsFrom2000, kSysRowsetColumns, u"authors", 4), u"sysrowsetcolumns",
+     u"which no table has", kCatalogDamaged, false},
+    {"2005 sysrowsetcolumns entry's column id changed", PubsFrom2000, true,
+     ChangeRowsetColumnId(PubsFrom2000, kSysRowsetColumns, u"authors"), u"authors",
+     u"the catalog gives its column \"au_id\" no place in the records of its rowset",
+     kCatalogDamaged, false},
     // The only sysrowsets page zeroed: every table loses the rowset that finds its pages.
     {"sysrowsets page zeroed", Sample2008, true,
      [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
@@ -391,6 +465,40 @@ const CatalogCase kCases[] = {
          return pages.front();
      },
      u"sysrowsets", u"is blank", kCatalogDamaged, false},
+    // A catalog table's chain cut after its first page: the pages its IAM chain maps and the
+    // chain no longer reaches are named, and read.
+    {"2005 from 2000: sysrowsetcolumns chain cut", PubsFrom2000, true,
+     [](const SoundFile&, Bytes& bytes) -> std::optional<std::uint32_t> {
+         // The next link of page 16, the first of sysrowsetcolumns.
+         EXPECT_EQ(static_cast<std::uint8_t>(bytes[131088]), 0xEE);
+         bytes[131088] = 0;
+         return 16;
+     },
+     u"sysrowsetcolumns",
+     u"the chain of its pages ends at page 16 while its allocation map (IAM) gives it pages 231, "
+     u"232, 238 and 245, in use, which the chain does not reach",
+     kCatalogDamaged, true},
+    {"2000 syscolumns chain cut", Northwind2000, false, CutChainAfterLowestPage(kSysColumns),
+     u"syscolumns", u"while its allocation map (IAM) gives it pages", kCatalogDamaged, true},
+    {"2008 sysrscols chain cut", Northwind2008, true, CutChainAfterLowestPage(kSysRsCols), u"sysrscols",
+     u"while its allocation map (IAM) gives it pages", kCatalogDamaged, true},
+    // A page of a catalog table replaced by a page of another file's same table, its page id
+    // rewritten: it fails its checksum. Its chain breaks, and the IAM chain of the table's data
+    // pages (not the lowest of its object's, an index's) leads to it.
+    {"2008 sysiscols page from another file", Bookshop2008, true,
+     [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {
+         const std::uint32_t head = ChainHead(sound.bytes, kSysIsCols);
+         const Bytes other = ReadFileBytes<char>(RealFixture("sql2008-pubs.mdf"));
+         for (const std::uint32_t p : SystemPages(other, kSysIsCols)) {
+             if (p == head) continue;
+             std::memcpy(PageAt(bytes, head), other.data() + page::PageOffset(p), page::kSize);
+             PutU32(PageAt(bytes, head) + page::kPageId, head);
+             return head;
+         }
+         ADD_FAILURE() << "no page of sysiscols in the other file";
+         return std::nullopt;
+     },
+     u"sysiscols", u"fails its checksum", kCatalogDamaged, false},
     // sysobjects' first page leading to itself: its IAM chain still lists every page.
     {"sysobjects chain loops", Northwind2000, false,
      [](const SoundFile& sound, Bytes& bytes) -> std::optional<std::uint32_t> {

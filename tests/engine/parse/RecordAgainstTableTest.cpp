@@ -10,6 +10,7 @@
 
 #include "ByteReader.h"
 #include "FileBytes.h"
+#include "PageVerification.h"
 #include "ParseRun.h"
 #include "RecordStructure.h"
 #include "TextUtil.h"
@@ -178,7 +179,11 @@ FirstRecord FirstRecordOf(const fs::path& file, bool version2005, const std::u16
     for (const std::uint32_t p : table->m_Pages) {
         const PageHeader header = PageHeaderOf(bytes, p);
         if (header.nWord != page::kDataPage || header.nSlotCount == 0) continue;
-        const ByteReader reader({bytes.data() + page::PageOffset(p), page::kSize});
+        // The slot array ends at the last sector's last byte, which torn-page bits change.
+        PageBuffer buffer;
+        std::memcpy(buffer.data(), bytes.data() + page::PageOffset(p), page::kSize);
+        RepairTornPage(buffer);
+        const ByteReader reader(buffer);
         first.nPage = p;
         first.nOffset = reader.U16Or(page::SlotEntryOffset(0));
         first.structure = ReadRecordStructure(reader, first.nOffset,
@@ -315,4 +320,83 @@ TEST(RecordAgainstTableTest, AVariableColumnSetToNullInPlaceIsReadAsNull) {
         EXPECT_FALSE(sound[i].IsNull());
     }
     EXPECT_EQ(changed, 1u);
+}
+
+// A record is read against what the catalog and the file's version say every record holds: on
+// 2005/2008 files no more columns than the catalog lists for its rowset (dropped ones and a
+// uniquifier among them), an even number of bytes in a Unicode value kept in the row, and, on
+// files of SQL Server 2000 to 2008 R2 (which write a NOT NULL column added to a table into
+// every row), every NOT NULL column. The users' examples at their offsets, then the same kinds
+// on the first record of a table of a 2000 file and of a 2008 file, a 2008 page given the
+// checksum of its new contents.
+TEST(RecordAgainstTableTest, ARecordHoldsWhatTheCatalogAndTheVersionSayEveryRecordHolds) {
+    REQUIRE_REAL_FIXTURES();
+    struct Example {
+        const char* what;
+        const char* file;
+        std::size_t offset;
+        std::uint8_t from, to;
+        const char16_t* table;
+        std::uint32_t page;
+        std::size_t slot;
+    };
+    const Example examples[] = {
+        {"81 columns where its rowset has 4", "sql2005-pubs-from2000.mdf", 786781, 0x03, 0x51,
+         u"pub_info", 96, 4},
+        {"two nvarchar values of odd length", "sql2008r2-northwind-from2000.mdf", 1970940, 0xC8,
+         0xBB, u"Orders", 240, 25},
+    };
+    for (const Example& c : examples) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t rows = SoundRows(RealFixture(c.file), true, c.table);
+        Bytes bytes = ReadFileBytes(RealFixture(c.file));
+        ChangeByte(bytes, c.offset, c.from, c.to);
+        if (HasFatalFailure()) return;
+        ExpectNamed(bytes, true, c.table, {RecordNamed(c.page, c.slot), RowsRead(rows - 1, rows)});
+    }
+
+    struct Kind {
+        const char* what;
+        const char* file;
+        bool version2005;
+        const char16_t* table;
+        // Changes the first record of the table, at r in the copy, of that structure.
+        std::function<void(Bytes&, std::size_t r, const RecordStructure&)> change;
+    };
+    // The first variable column's end offset one further: its value, nvarchar, odd.
+    const auto oddUnicode = [](Bytes& b, std::size_t r, const RecordStructure& s) {
+        ++b[r + s.nFixedEnd + 2 + s.nBitmapBytes + 2];
+    };
+    // The column count one lower, the fixed part as it was: the last column, NOT NULL and
+    // fixed ("Discount"), is no longer counted.
+    const auto lastColumnUncounted = [](Bytes& b, std::size_t r, const RecordStructure& s) {
+        --b[r + s.nFixedEnd];
+    };
+    const Kind kinds[] = {
+        {"2008: more columns than its rowset has", "sql2008-northwind.mdf", true, u"Orders",
+         [](Bytes& b, std::size_t r, const RecordStructure& s) { ++b[r + s.nFixedEnd]; }},
+        {"2008: an nvarchar value of odd length", "sql2008-northwind.mdf", true, u"Orders",
+         oddUnicode},
+        {"2000: an nvarchar value of odd length", "sql2000-northwind.mdf", false, u"Orders",
+         oddUnicode},
+        {"2008: a NOT NULL column not counted", "sql2008-northwind.mdf", true, u"Order Details",
+         lastColumnUncounted},
+        {"2000: a NOT NULL column not counted", "sql2000-northwind.mdf", false, u"Order Details",
+         lastColumnUncounted},
+    };
+    for (const Kind& c : kinds) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = RealFixture(c.file);
+        const Bytes sound = ReadFileBytes(file);
+        const FirstRecord first = FirstRecordOf(file, c.version2005, c.table, sound);
+        ASSERT_TRUE(first.structure.bHoldsRow);
+        const std::uint64_t rows = SoundRows(file, c.version2005, c.table);
+        Bytes bytes = sound;
+        const std::size_t r = page::PageOffset(first.nPage) + first.nOffset;
+        ASSERT_NE((r + 1) % 512, 0u) << "the record begins at a byte torn-page bits keep";
+        c.change(bytes, r, first.structure);
+        ResealPage(bytes, first.nPage);
+        ExpectNamed(bytes, c.version2005, c.table,
+                    {RecordNamed(first.nPage, 0), RowsRead(rows - 1, rows)});
+    }
 }
