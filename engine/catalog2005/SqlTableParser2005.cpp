@@ -80,6 +80,7 @@ bool CSqlTableParser2005::ReadSysHobtColumns(CSqlDataContainer* container) {
                   &CSqlTableParser2005::AddSysRsColsLayout, FirstPage::Scan,
                   &CSqlTableParser2005::LoadSysRsCols);
     if (container->PollStop()) return false;
+    KeepRowsetColumnCountsOfAWholeList(*container);
     CheckColumnPlaces(*container);
     return read;
 }

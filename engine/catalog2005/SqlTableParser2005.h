@@ -95,6 +95,9 @@ private:
     // one that names a rowset sysrowsets does not list is damage.
     void CountRowsetColumn(CSqlDataContainer& container, const CCatalogRowReader& rows,
                            std::uint64_t rowsetId);
+    // Forgets the rowset column counts when the list they come from was not read whole: a
+    // count short of the columns the records hold would refuse every row of a sound table.
+    void KeepRowsetColumnCountsOfAWholeList(CSqlDataContainer& container) const;
     // Names, as catalog damage, the user tables' columns that the catalog gives no place in the
     // records of their rowset: their values would read as NULL in every row.
     void CheckColumnPlaces(CSqlDataContainer& container);

@@ -1,5 +1,7 @@
 // Loaders of the catalog objects and of what locates each table's rows: rowsets, columns,
 // record positions and allocation units.
+#include <algorithm>
+
 #include "BaseTableLayouts2005.h"
 #include "BaseTableNames2005.h"
 #include "ByteReader.h"
@@ -266,6 +268,17 @@ void CSqlTableParser2005::CountRowsetColumn(CSqlDataContainer& container,
                                             {finding});
 }
 
+void CSqlTableParser2005::KeepRowsetColumnCountsOfAWholeList(CSqlDataContainer& container) const {
+    const auto listDamaged = [&](const CParseReport::TableEntry& entry) {
+        return (Keeps(base_table::kSysRsCols) && entry.strTable == u"sysrscols") ||
+               (Keeps(base_table::kSysRowsetColumns) && entry.strTable == u"sysrowsetcolumns");
+    };
+    const std::vector<CParseReport::TableEntry>& named = container.m_ParseReport.GetTables();
+    if (std::none_of(named.begin(), named.end(), listDamaged)) return;
+    for (CSqlObject& object : *container.m_pObjects)
+        if (auto* table = dynamic_cast<CSqlTable*>(&object)) table->m_nRowsetColumns = 0;
+}
+
 void CSqlTableParser2005::CheckColumnPlaces(CSqlDataContainer& container) {
     for (const CSqlObject& object : *container.m_pObjects) {
         const auto* table = dynamic_cast<const CSqlTable*>(&object);
@@ -274,14 +287,14 @@ void CSqlTableParser2005::CheckColumnPlaces(CSqlDataContainer& container) {
         std::size_t count = 0;
         for (const CSqlColumn& column : *table->m_pColumns) {
             // A computed column that is not persisted has no place in the records.
-            if (column.m_bComputed || (column.m_nColOrder >= 1 && column.m_nXOffset != 0))
-                continue;
+            if (column.m_bComputed || column.HasRecordPlace()) continue;
             if (count++ < 3) lost += (lost.empty() ? u"\"" : u", \"") + column.m_strName + u"\"";
         }
         if (count == 0) continue;
         if (count > 3) lost += u" and " + DecimalText(count - 3) + u" more";
         ReportCatalogEntry(container, *table,
-                           u"the catalog gives " + std::u16string(count == 1 ? u"its column " : u"its columns ") +
+                           u"the catalog gives " +
+                               std::u16string(count == 1 ? u"its column " : u"its columns ") +
                                lost + u" no place in the records of its rowset");
     }
 }

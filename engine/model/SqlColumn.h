@@ -54,6 +54,9 @@ public:
     int GetIndexStatus() const { return m_nIndexStatus; }
     STColumnIdentity GetColumnIdentity() const { return m_Identity; }
     CSqlColumn* GetNext() const { return m_pNext; }
+    // Whether the catalog gives its values a place in the records: a null-bitmap position and
+    // an offset (a computed column that is not persisted has neither).
+    bool HasRecordPlace() const { return m_nColOrder >= 1 && m_nXOffset != 0; }
 
     CSqlColumn* m_pNext = nullptr;
     std::u16string m_strName;

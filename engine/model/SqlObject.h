@@ -80,7 +80,7 @@ public:
     // "intprop" of its heap or clustered index); 0 while the option is off.
     std::int32_t m_nTextInRowLimit = 0;
     // 2005/2008: the columns the records of its rowset hold as the catalog lists them, dropped
-    // ones and a uniquifier among them; 0 when the catalog lists none.
+    // ones and a uniquifier among them; 0 when the catalog lists none or its list was damaged.
     std::size_t m_nRowsetColumns = 0;
     // The rows, by their place in the record file, read from a page failing its checks or with
     // a large value that lost a part or was read from such a page, in ascending order. Past

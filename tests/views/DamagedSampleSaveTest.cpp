@@ -436,18 +436,8 @@ TEST(DamagedSampleSaveTest, DamageTheLoadFoundInWhatSaveReliesOnMakesItNoSuccess
                                               webs->m_pColumns->begin()->m_strName));
         };
     };
-    const SampleFile k2000 = kSampleFiles[0], k2005 = kSampleFiles[1], k2008 = kSampleFiles[2];
+    const SampleFile k2000 = kSampleFiles[0], k2008 = kSampleFiles[2];
     const Case cases[] = {
-        // The status byte of a sysrscols record: every document was written flat at the root.
-        {"2008: a sysrscols record's status", k2008, byteAt(239214, 0x10, 0x14), u"sysrscols",
-         false, {}},
-        // The slot count of a syshobtcolumns page: "AllDocs" read, none of its columns placed.
-        {"2005: a syshobtcolumns page's slot count",
-         k2005,
-         byteAt(237590, 0xAC, 0x04),
-         u"syshobtcolumns",
-         false,
-         {"Documents in the source: not known, \"AllDocs\" could not be read whole\n"}},
         {"2008: a sysrscols page's slot count",
          k2008,
          [](Bytes& file) {
@@ -494,5 +484,54 @@ TEST(DamagedSampleSaveTest, DamageTheLoadFoundInWhatSaveReliesOnMakesItNoSuccess
             EXPECT_NE(file.find(expected), std::string::npos) << file;
         }
         EXPECT_EQ(counts.find("Documents in the source: 0"), std::string::npos) << counts;
+    }
+}
+
+// A catalog whose list of rowset columns or of their places is damaged may give a column of
+// "AllDocs" no place in the records. Its rows are still read (the list's column count is no
+// measure of them then), the column reads NULL in every row, and Save says so at once and
+// writes nothing: no document is written flat at the root, nor counted as none.
+TEST(DamagedSampleSaveTest, AColumnTheDamagedCatalogGivesNoPlaceStopsSaveNamingIt) {
+    struct Case {
+        const char* name;
+        SampleFile sample;
+        std::size_t offset;
+        std::uint8_t from, to;
+        const char* column;
+    };
+    const Case cases[] = {
+        // The status byte of a sysrscols record: the place of "DirName" is lost.
+        {"2008: a sysrscols record's status", kSampleFiles[2], 239214, 0x10, 0x14, "DirName"},
+        // The slot count of a syshobtcolumns page: no column of "AllDocs" is placed.
+        {"2005: a syshobtcolumns page's slot count", kSampleFiles[1], 237590, 0xAC, 0x04, "Id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ParseRun run(DamagedCopy(folder, c.sample.file,
+                                 [&](Bytes& file) {
+                                     ASSERT_EQ(file[c.offset], c.from);
+                                     file[c.offset] = c.to;
+                                 }),
+                     c.sample.version2005);
+        EXPECT_FALSE(run.Run());
+        const CSqlTable* allDocs = run.Container().FindTable(u"AllDocs");
+        ASSERT_NE(allDocs, nullptr);
+        EXPECT_EQ(allDocs->GetRecords(), 25u) << run.ReportText();
+
+        const std::string words = std::string("The catalog gives the \"") + c.column +
+                                  "\" column of the source's \"AllDocs\" table no place in its "
+                                  "records, so it reads NULL in every row.";
+        CDocumentSaver check{std::u16string()};
+        EXPECT_FALSE(check.CheckDataFileSource(run.Container()));
+        EXPECT_NE(check.GetSummary().NothingToSaveText().find(words), std::string::npos)
+            << check.GetSummary().NothingToSaveText();
+        TempFolder destination;
+        CDocumentSaver saver(TextFromPath(destination.Path()));
+        EXPECT_FALSE(saver.SaveFromDataFile(run.Container()));
+        EXPECT_EQ(saver.GetSummary().m_nWritten, 0u);
+        const std::string file = FileContent(PathFromText(saver.GetSummaryFilePath()));
+        EXPECT_NE(file.find(words), std::string::npos) << file;
+        EXPECT_EQ(file.find("Documents in the source: 0"), std::string::npos) << file;
     }
 }

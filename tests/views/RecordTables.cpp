@@ -17,6 +17,9 @@ std::unique_ptr<CSqlTable> MakeRecordTable(const TempFolder& folder, const std::
         column->m_nBitPos = definition.nBitPos;
         column->m_nScale = definition.nScale;
         column->m_nColId = ++id;
+        // A place in the records, as the catalog gives every stored column of a parsed table.
+        column->m_nColOrder = static_cast<std::int16_t>(id);
+        column->m_nXOffset = static_cast<std::int16_t>(-column->m_nColOrder);
         table->m_pColumns->AddNode(column);
     }
     table->m_strRecordFile = TextFromPath(folder.Path() / Utf16ToUtf8(name));

@@ -13,7 +13,8 @@ bool FillDocumentGrid(const CSqlDataContainer& container, CDataViewer& viewer, C
 }
 
 bool HasDirNameColumn(const CSqlTable& allDocs) {
+    // A column the catalog gives no place in the records reads NULL in every row.
     for (const CSqlColumn& column : *allDocs.m_pColumns)
-        if (column.m_strName == u"DirName") return true;
+        if (column.m_strName == u"DirName" && column.HasRecordPlace()) return true;
     return false;
 }

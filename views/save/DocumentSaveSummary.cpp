@@ -61,6 +61,10 @@ std::string MissingColumnReason(const CMissingColumn& missing,
                                 const std::string& sourceNotReadWhole) {
     const std::string table = OneLineName(missing.strTable);
     const std::string column = OneLineName(missing.strColumn);
+    if (missing.bNoPlace)
+        return "The catalog gives the \"" + column + "\" column of the source's \"" + table +
+               "\" table no place in its records, so it reads NULL in every row. Save needs it to "
+               "find and name the documents";
     if (sourceNotReadWhole.empty())
         return "The source's \"" + table + "\" table has no \"" + column +
                "\" column, which Save needs to find and name the documents";
@@ -207,9 +211,10 @@ std::string CDocumentSaveSummary::CountsText() const {
                             DocumentTableRowsText(m_nDocumentTableRows);
     else if (!m_InDoubt.empty() && m_nDocuments == 0 && m_nDocumentTableRows.value_or(0) > 0)
         // Rows that give no document after damage the load found: the damage may hide them.
-        unknown = "not known, none of its rows gives a document and the load found damage in "
-                  "what Save relies on" +
-                  DocumentTableRowsText(m_nDocumentTableRows);
+        unknown =
+            "not known, none of its rows gives a document and the load found damage in "
+            "what Save relies on" +
+            DocumentTableRowsText(m_nDocumentTableRows);
     const std::string number = (whole ? "" : "at least ") + std::to_string(m_nDocuments);
     const std::string notCounted =
         whole ? "" : "; those in the rows of \"AllDocs\" that could not be read are not counted";

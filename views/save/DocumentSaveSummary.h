@@ -69,6 +69,8 @@ struct CMissingColumn {
     std::u16string strColumn;
     // The table's column names the catalog's damage made unreadable: the column may be one.
     std::vector<CDamagedName> damagedNames = {};
+    // The catalog names the column but gives it no place in the table's records.
+    bool bNoPlace = false;
 };
 
 // What a save did: the documents written, their bytes, and every document skipped or written

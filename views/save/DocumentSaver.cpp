@@ -237,11 +237,15 @@ bool CDocumentSaver::HasColumns(const CSqlTable& table,
                                 std::initializer_list<const char16_t*> columns) {
     bool all = true;
     for (const char16_t* name : columns) {
-        bool found = false;
+        const CSqlColumn* found = nullptr;
         for (const CSqlColumn& column : *table.m_pColumns)
-            found = found || column.m_strName == name;
-        if (!found) m_Summary.m_MissingColumns.push_back({table.GetName(), name});
-        all = all && found;
+            if (!found && column.m_strName == name) found = &column;
+        // A column the catalog gives no place in the records reads NULL in every row: no
+        // document is named or placed by it.
+        const bool placed = found && found->HasRecordPlace();
+        if (!placed)
+            m_Summary.m_MissingColumns.push_back({table.GetName(), name, {}, found != nullptr});
+        all = all && placed;
     }
     return all;
 }
@@ -325,8 +329,7 @@ bool CDocumentSaver::FinishSave(bool stopped) {
     }
     return !stopped && !m_Summary.m_DiskFull && m_Summary.m_TablesNotReadWhole.empty() &&
            m_Summary.m_FailedSteps.empty() && m_Summary.m_strSourceNotReadWhole.empty() &&
-           m_Summary.m_InDoubt.empty() &&
-           m_Summary.m_MissingColumns.empty() &&
+           m_Summary.m_InDoubt.empty() && m_Summary.m_MissingColumns.empty() &&
            m_Summary.CountSkipped(ESkipReason::ChangedDuringSave) == 0;
 }
 

@@ -166,7 +166,8 @@ private:
     // (nothing was written), a later step failed, the disk filled or a document changed during
     // the save.
     bool FinishSave(bool stopped);
-    // Records the columns a table lacks of those Save needs from it; true when it has them all.
+    // Records the columns a table lacks of those Save needs from it, or whose place in its
+    // records the catalog does not give; true when it has them all.
     bool HasColumns(const CSqlTable& table, std::initializer_list<const char16_t*> columns);
 
     std::optional<CDocumentSelection> m_Selection;

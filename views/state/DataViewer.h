@@ -100,7 +100,8 @@ bool FillDocumentGrid(const CSqlDataContainer& container, CDataViewer& viewer, C
 // state with its table; a table whose rows the load ended before carries kRowsNotReadMark.
 bool AddTablesNode(CSqlDataContainer& container, CDataViewer& viewer, CTreeCtrl& tree);
 inline constexpr char16_t kRowsNotReadMark[] = u" (not read)";
-// Whether "AllDocs" has the "DirName" column that places its documents in folders.
+// Whether "AllDocs" has the "DirName" column that places its documents in folders, with a place
+// in its records.
 bool HasDirNameColumn(const CSqlTable& allDocs);
 // The text of the "SharePoint Folder Location" cell of a document whose table has no "DirName"
 // column: its folder is not known, and no folder is linked.
