@@ -12,6 +12,12 @@ std::u16string FailureWords(const CADORecordset& recordset) {
     return u"the server answered: " + recordset.GetFailureText();
 }
 
+std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) {
+    std::u16string text;
+    if (!recordset.GetFieldValue(field, text)) text.clear();
+    return text;
+}
+
 void CLiveDataViewer::NoteFailure(const CADORecordset& recordset) {
     // A table the database lacks leaves its tree empty, as a data file without it does.
     if (!recordset.HasFailed() || recordset.FoundNoTable()) return;
@@ -26,11 +32,8 @@ bool CLiveDataViewer::ReadRecordsetColumns(CADORecordset& recordset, const Strin
     recordset.MoveFirst();
     if (PollStop()) return !recordset.HasFailed();
     while (!recordset.IsEOF()) {
-        for (const std::u16string& column : wanted) {
-            std::u16string text;
-            if (!recordset.GetFieldValue(column, text)) text.clear();
-            output.push_back(text);
-        }
+        for (const std::u16string& column : wanted)
+            output.push_back(FieldText(recordset, column));
         // A failed move ends the walk; the recordset tells it from the end of the rows.
         if (!recordset.MoveNext()) break;
         if (!recordset.IsEOF() && PollStop()) break;

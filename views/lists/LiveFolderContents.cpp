@@ -2,15 +2,6 @@
 #include "LiveDataViewer.h"
 #include "UseShGetFileInfo.h"
 
-namespace {
-// A field as text; NULL, and a field that cannot be read, give the empty text.
-std::u16string FieldText(CADORecordset& recordset, const std::u16string& name) {
-    std::u16string text;
-    if (!recordset.GetFieldValue(name, text)) text.clear();
-    return text;
-}
-}  // namespace
-
 bool CLiveDataViewer::ShowFolderContents(CListCtrl& list, CADORecordset& allDocs,
                                          const std::u16string& key,
                                          const std::u16string& keyColumn) {

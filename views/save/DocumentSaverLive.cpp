@@ -50,12 +50,6 @@ std::string UnreadDetail(const std::u16string& table, const CADORecordset& faile
     return "\"" + Utf16ToUtf8(table) + "\": " + OneLineAnswer(failed);
 }
 
-std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) {
-    std::u16string text;
-    if (!recordset.GetFieldValue(field, text)) text.clear();
-    return text;
-}
-
 // A binary field of the recordset's current row, read in pieces.
 class CFieldContent : public IDocumentContent {
 public:
@@ -177,8 +171,8 @@ public:
                              u", s." + Quote(u"Content") + u" FROM " + Quote(u"AllDocStreams") +
                              u" s";
         if (m_bSqlServer)
-            sql += u" WHERE DATALENGTH(s." + Quote(u"Content") + u") <= " +
-                   AsciiToUtf16(std::to_string(kLargeContent));
+            sql +=
+                u" WHERE DATALENGTH(s." + Quote(u"Content") + u") <= " + DecimalText(kLargeContent);
         return sql;
     }
     std::u16string StreamValue() const { return u"s." + Quote(u"Content"); }

@@ -5,20 +5,6 @@
 #include "LiveDataViewer.h"
 #include "TextUtil.h"
 
-namespace {
-
-std::u16string FieldText(CADORecordset& recordset, const std::u16string& field) {
-    std::u16string text;
-    if (!recordset.GetFieldValue(field, text)) text.clear();
-    return text;
-}
-
-std::u16string Number(std::uint64_t number) {
-    return AsciiToUtf16(std::to_string(number));
-}
-
-}  // namespace
-
 bool IsTextPointerType(const std::u16string& typeName) {
     return EqualsNoCase(typeName, u"image") || EqualsNoCase(typeName, u"text") ||
            EqualsNoCase(typeName, u"ntext");
@@ -112,7 +98,8 @@ std::u16string CKeyedContent::LengthColumn() const {
 std::u16string CKeyedContent::Range(std::uint64_t offset, std::uint64_t size) const {
     const std::u16string value =
         m_Reading.bTextPointer ? u"CAST(" + m_strValue + u" AS varbinary(max))" : m_strValue;
-    return u"SUBSTRING(" + value + u", " + Number(offset + 1) + u", " + Number(size) + u")";
+    return u"SUBSTRING(" + value + u", " + DecimalText(offset + 1) + u", " + DecimalText(size) +
+           u")";
 }
 
 std::u16string CKeyedContent::PieceQuery(std::uint64_t offset, std::uint64_t size) const {
@@ -124,8 +111,8 @@ std::u16string CKeyedContent::PieceQuery(std::uint64_t offset, std::uint64_t siz
         return u"SET NOCOUNT ON; SET TEXTSIZE 2147483647; DECLARE @p varbinary(16), @n int; "
                u"SELECT @p = TEXTPTR(" +
                m_strValue + u"), @n = DATALENGTH(" + m_strValue + u")" + m_strFromWhere +
-               u"; IF @n = " + Number(m_nLength) + u" READTEXT " + m_strTableColumn + u" @p " +
-               Number(offset) + u" " + Number(size) + u" HOLDLOCK ELSE SELECT @n AS " +
+               u"; IF @n = " + DecimalText(m_nLength) + u" READTEXT " + m_strTableColumn + u" @p " +
+               DecimalText(offset) + u" " + DecimalText(size) + u" HOLDLOCK ELSE SELECT @n AS " +
                Name(u"ContentLength");
     }
     // The content last: some drivers read a row's columns in order only.
@@ -172,14 +159,14 @@ bool CKeyedContent::SameAsItsPieces() {
     for (std::size_t piece = 0; piece < m_Checks.size(); ++piece) {
         const std::uint64_t offset = piece * m_nPieceSize;
         sql += u", CHECKSUM(" + Range(offset, std::min(m_nPieceSize, m_nLength - offset)) +
-               u") AS " + Name(u"Check" + Number(piece + 1));
+               u") AS " + Name(u"Check" + DecimalText(piece + 1));
     }
     if (!m_Piece.Open(sql + m_strFromWhere, m_pConnection, CADORecordset::openQuery))
         return Fail(m_Piece);
     if (m_Piece.IsEOF()) return Changed("its row was not there any more");
     bool same = DocumentSize(WholeNumber(FieldText(m_Piece, u"ContentLength"))) == m_nLength;
     for (std::size_t piece = 0; same && piece < m_Checks.size(); ++piece)
-        same = FieldText(m_Piece, u"Check" + Number(piece + 1)) == m_Checks[piece];
+        same = FieldText(m_Piece, u"Check" + DecimalText(piece + 1)) == m_Checks[piece];
     if (!same) return Changed("its content changed while it was read");
     m_Piece.Close();
     return true;

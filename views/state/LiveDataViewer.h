@@ -52,3 +52,7 @@ public:
 // server's words, else what happened on the client's side (a time-out, the end of the
 // connection).
 std::u16string FailureWords(const CADORecordset& recordset);
+
+// A field of the current row as text; NULL, and a field that cannot be read, give the empty
+// text.
+std::u16string FieldText(CADORecordset& recordset, const std::u16string& field);
