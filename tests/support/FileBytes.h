@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "DataFile.h"
 #include "PageFormat.h"
 #include "PageVerification.h"
@@ -41,4 +43,12 @@ void ResealPage(std::vector<Byte>& bytes, std::uint32_t page) {
     if ((PageHeaderOf(bytes, page).nFlags & page::kFlagChecksum) == 0) return;
     const std::uint32_t checksum = PageChecksum(at);
     std::memcpy(at + page::kTornBits, &checksum, sizeof checksum);
+}
+
+// Changes one byte of a copy, which must hold the byte the change expects there.
+template <typename Byte>
+void ChangeByte(std::vector<Byte>& bytes, std::size_t offset, std::uint8_t from, std::uint8_t to) {
+    ASSERT_LT(offset, bytes.size());
+    ASSERT_EQ(static_cast<std::uint8_t>(bytes[offset]), from) << "at " << offset;
+    bytes[offset] = static_cast<Byte>(to);
 }

@@ -53,6 +53,11 @@ std::uint32_t PageOf(std::size_t offset) {
     return static_cast<std::uint32_t>(offset / page::kSize);
 }
 
+// The byte at offset, which holds from, changed to to.
+std::function<void(Bytes&)> ByteAt(std::size_t offset, std::uint8_t from, std::uint8_t to) {
+    return [=](Bytes& file) { ChangeByte(file, offset, from, to); };
+}
+
 std::string DesignPath() {
     return Design().dirName + "/" + Design().leafName;
 }
@@ -419,12 +424,6 @@ TEST(DamagedSampleSaveTest, DamageTheLoadFoundInWhatSaveReliesOnMakesItNoSuccess
         bool listsDamaged;        // documents are listed as read from damaged rows
         std::vector<std::string> words;
     };
-    const auto byteAt = [](std::size_t offset, std::uint8_t from, std::uint8_t to) {
-        return [=](Bytes& file) {
-            ASSERT_EQ(file[offset], from);
-            file[offset] = to;
-        };
-    };
     // Another table's column lost from the catalog: the catalog is damaged, "AllDocs" is whole.
     const auto breakWebsColumn = [](std::uint32_t columnTable, const SampleFile& sample) {
         return [=](Bytes& file) {
@@ -508,11 +507,7 @@ TEST(DamagedSampleSaveTest, AColumnTheDamagedCatalogGivesNoPlaceStopsSaveNamingI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        ParseRun run(DamagedCopy(folder, c.sample.file,
-                                 [&](Bytes& file) {
-                                     ASSERT_EQ(file[c.offset], c.from);
-                                     file[c.offset] = c.to;
-                                 }),
+        ParseRun run(DamagedCopy(folder, c.sample.file, ByteAt(c.offset, c.from, c.to)),
                      c.sample.version2005);
         EXPECT_FALSE(run.Run());
         const CSqlTable* allDocs = run.Container().FindTable(u"AllDocs");

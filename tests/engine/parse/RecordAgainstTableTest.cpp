@@ -24,13 +24,6 @@ fs::path Sample2000() {
     return fs::path(SAMPLES_DIR) / "sharepoint-sample-2000.mdf";
 }
 
-// Changes one byte of a copy, which must hold the byte the change expects there.
-void ChangeByte(Bytes& bytes, std::size_t offset, std::uint8_t from, std::uint8_t to) {
-    ASSERT_LT(offset, bytes.size());
-    ASSERT_EQ(bytes[offset], from) << "at " << offset;
-    bytes[offset] = to;
-}
-
 // Swaps two pages' contents, each keeping its own page id: records moved between pages as a
 // misdirected write would move them.
 void SwapRecords(Bytes& bytes, std::uint32_t a, std::uint32_t b) {
