@@ -185,8 +185,7 @@ std::string CDocumentSaveSummary::CountsText() const {
     if (!m_InDoubt.empty()) {
         text += "The save may be wrong: the load found damage in what Save relies on:\n";
         for (const CUnreadTable& table : m_InDoubt)
-            text += "  " + OneLineName(table.strTable) + ": " + table.strReason + "\n    " +
-                    InDoubtText(table) + "\n";
+            text += UnreadTableLine(table) + "    " + InDoubtText(table) + "\n";
     }
     if (const std::size_t changed = CountSkipped(ESkipReason::ChangedDuringSave); changed > 0)
         text +=

@@ -162,9 +162,8 @@ private:
                            const std::vector<std::u16string>& notReadWhole);
     // Records the end of the save and writes the summary file; returns !stopped and false when
     // a table, or the data file's catalog, was not read whole or is in doubt, a column Save needs
-    // is missing
-    // (nothing was written), a later step failed, the disk filled or a document changed during
-    // the save.
+    // is missing (nothing was written), a later step failed, the disk filled or a document
+    // changed during the save.
     bool FinishSave(bool stopped);
     // Records the columns a table lacks of those Save needs from it, or whose place in its
     // records the catalog does not give; true when it has them all.

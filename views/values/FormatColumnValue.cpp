@@ -44,7 +44,7 @@ std::u16string CDataViewer::FormatColumnValue(std::span<const std::uint8_t> valu
         case kVarChar:
             return C::VarCharToString(value, inValueFile);
         case kBinary:
-            return u"0x" + C::BinaryToHex(value);
+            return C::BytesToString(value);
         case kChar:
             return C::AnsiToString(value);
         case kNVarChar:
