@@ -294,17 +294,20 @@ bool CADORecordset::IsEOF() const {
 }
 
 bool CADORecordset::HasField(const std::u16string& fieldName) const {
-    return IsOpen() && std::any_of(m_Columns.begin(), m_Columns.end(), [&](const CColumn& column) {
-               return EqualsNoCase(column.m_strName, fieldName);
-           });
+    return FindColumn(fieldName) != nullptr;
 }
 
 std::u16string CADORecordset::GetFieldType(const std::u16string& fieldName) const {
-    if (!IsOpen()) return {};
+    const CColumn* column = FindColumn(fieldName);
+    return column ? column->m_strTypeName : std::u16string();
+}
+
+const CADORecordset::CColumn* CADORecordset::FindColumn(const std::u16string& fieldName) const {
+    if (!IsOpen()) return nullptr;
     const auto column = std::find_if(m_Columns.begin(), m_Columns.end(), [&](const CColumn& c) {
         return EqualsNoCase(c.m_strName, fieldName);
     });
-    return column == m_Columns.end() ? std::u16string() : column->m_strTypeName;
+    return column == m_Columns.end() ? nullptr : &*column;
 }
 
 void CADORecordset::ProbeBinaryField(std::size_t index) {
@@ -340,13 +343,12 @@ CADORecordset::CField* CADORecordset::FindField(const std::u16string& fieldName,
         RecordError(MakeAdoError(kAdoErrorObjectClosed, kSource));
         return nullptr;
     }
-    index = 0;
-    while (index < m_Columns.size() && !EqualsNoCase(m_Columns[index].m_strName, fieldName))
-        ++index;
-    if (index == m_Columns.size()) {
+    const CColumn* column = FindColumn(fieldName);
+    if (!column) {
         RecordError(MakeAdoError(kAdoErrorItemNotFound, kSource));
         return nullptr;
     }
+    index = static_cast<std::size_t>(column - m_Columns.data());
     if (m_bEOF) {
         RecordError(MakeAdoError(kAdoErrorNoCurrentRecord, kSource));
         return nullptr;

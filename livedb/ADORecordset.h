@@ -110,6 +110,9 @@ private:
     CField ReadField(SQLUSMALLINT column, EFieldKind kind);
     // Fetches the first bytes of a pending binary field: enough to know whether it is NULL.
     void ProbeBinaryField(std::size_t index);
+    // The described column of that name (in any letter case); null when there is none or the
+    // recordset is closed.
+    const CColumn* FindColumn(const std::u16string& fieldName) const;
     // The field of the current row by name, with its index; null (recorded) when there is none.
     CField* FindField(const std::u16string& fieldName, std::size_t& index);
     void RecordError(const CAdoError& error);
